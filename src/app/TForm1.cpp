@@ -1,0 +1,236 @@
+#include "TForm1.h"
+
+#include "Application.h"
+#include "AutoSizeLabel.h"
+#include "DirectoryListBox.h"
+#include "DriveComboBox.h"
+#include "FileListBox.h"
+#include "FilterComboBox.h"
+#include "IniFile.h"
+#include "Paths.h"
+#include "SavedSettings.h"
+#include "SettingsLocation.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+// The pictures are compiled into this library; a static library needs them
+// registered by hand.
+static void registerPictures()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace vellicot {
+namespace {
+
+constexpr int clientWidth = 529;
+constexpr int clientHeight = 259;
+
+QFont windowFont()
+{
+    // The Windows Gothic face is asked for by name; fontconfig's metric twin and
+    // then any Japanese Gothic face stand in for it.
+    const QString face = QStringLiteral("ＭＳ Ｐゴシック");
+    QFont::insertSubstitutions(face, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
+                                      QStringLiteral("TakaoPGothic")});
+    QFont font(face);
+    font.setPixelSize(12);
+    return font;
+}
+
+template <typename Control>
+Control* place(Control* control, int left, int top, int width, int height)
+{
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+AutoSizeLabel* heading(QWidget* parent, const char* text)
+{
+    auto* label = new AutoSizeLabel(QString::fromUtf8(text), parent);
+    QFont font = parent->font();
+    font.setBold(true);
+    font.setPixelSize(15);
+    label->setFont(font);
+    return label;
+}
+
+QLabel* picture(QWidget* parent, const char* resource)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(QPixmap(QString::fromUtf8(resource)));
+    return label;
+}
+
+QFrame* bevel(QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(1);
+    return frame;
+}
+
+bool isPlainKey(const QKeyEvent* key)
+{
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+TForm1::TForm1(AppFolders folders, QWidget* parent) : QWidget(parent), folders_(std::move(folders))
+{
+    setWindowTitle(QString::fromUtf8(Application::title));
+    setFont(windowFont());
+    setFixedSize(clientWidth, clientHeight);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    registerPictures();
+    createControls();
+    linkControls();
+    Application::guard([this] { FormCreate(); });
+}
+
+void TForm1::createControls()
+{
+    Label1 = place(heading(this, "メモリカードフォルダ"), 72, 16, 135, 15);
+    Label2 = place(new AutoSizeLabel(QStringLiteral("ディスク空き："), this), 348, 206, 69, 12);
+    Label3 = place(heading(this, "コピー先フォルダ"), 392, 16, 115, 15);
+    Label4 = place(new AutoSizeLabel(QStringLiteral("フォルダ書式："), this), 344, 226, 73, 12);
+    Label5 = place(new AutoSizeLabel(QStringLiteral("Label5"), this), 2, 227, 33, 12);
+    Image1 = place(picture(this, ":/images/card.png"), 26, 5, 33, 33);
+    Bevel1 = place(bevel(this), 345, 203, 184, 17);
+    Image2 = place(picture(this, ":/images/disk.png"), 344, 8, 33, 33);
+    Image3 = place(picture(this, ":/images/refresh.bmp"), 120, 40, 16, 16);
+    Image3->setToolTip(QStringLiteral("リスト更新"));
+    Image4 = place(picture(this, ":/images/start.bmp"), 259, 45, 75, 60);
+    Image4->setScaledContents(true);
+    Image4->setToolTip(QStringLiteral("画像プレビュー"));
+    Bevel2 = place(bevel(this), 254, 40, 86, 70);
+    Bevel1->lower();
+    Bevel2->lower();
+
+    DriveComboBox1 = place(new DriveComboBox(this), 344, 40, 185, 18);
+    DirectoryListBox1 = place(new DirectoryListBox(this), 344, 56, 185, 145);
+    DriveComboBox2 = place(new DriveComboBox(this), 0, 40, 121, 18);
+    Button1 = place(new QPushButton(QStringLiteral(">> コピー(&C)"), this), 256, 144, 81, 25);
+    Button1->setDefault(true);
+    Button2 = place(new QPushButton(QStringLiteral("終了(&Q)"), this), 256, 176, 81, 25);
+    for (QPushButton* button : {Button1, Button2})
+        button->setAutoDefault(true);
+    Edit1 = place(new QLineEdit(QStringLiteral("yyyymmdd-hhnnss"), this), 416, 221, 112, 20);
+    DirectoryListBox2 = place(new DirectoryListBox(this), 0, 56, 137, 145);
+    FileListBox1 = place(new FileListBox(this), 136, 40, 113, 161);
+    FileListBox1->setToolTip(QStringLiteral("部分コピー時に選択（複数選択可）"));
+    FilterComboBox1 = place(new FilterComboBox(this), 0, 202, 137, 20);
+    FilterComboBox1->setFilter(QStringLiteral("JPEGファイル(*.jpg)|*.jpg|すべてのファイル (*.*)|*.*"));
+    ProgressBar1 = place(new QProgressBar(this), 0, 243, 529, 16);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    CheckBox1 = place(new QCheckBox(QStringLiteral("全てコピーする"), this), 144, 205, 97, 17);
+    CheckBox1->setChecked(true);
+    CheckBox2 = place(new QCheckBox(QStringLiteral("Preview"), this), 264, 112, 65, 17);
+    CheckBox2->setChecked(true);
+
+    QWidget* tabOrder[] = {DriveComboBox1, DirectoryListBox1, DriveComboBox2, Button1,      Button2,   Edit1,
+                           DirectoryListBox2, FileListBox1,  FilterComboBox1, ProgressBar1, CheckBox1, CheckBox2};
+    for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    for (QWidget* control : tabOrder)
+        control->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void TForm1::linkControls()
+{
+    DriveComboBox1->setDirList(DirectoryListBox1);
+    DriveComboBox2->setDirList(DirectoryListBox2);
+    DirectoryListBox2->setFileList(FileListBox1);
+    FilterComboBox1->setFileList(FileListBox1);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+}
+
+void TForm1::FormCreate()
+{
+    SettingsPath = settingsPathFor(folders_.executableFolder, folders_.configFolder);
+    const IniFile settings(SettingsPath);
+    const SavedSettings saved = readSettings(settings);
+    Edit1->setText(QString::fromStdString(saved.folderNameFormat));
+    CheckBox2->setChecked(saved.preview);
+    placeWindow(saved.left, saved.top);
+    // The readiness check of the saved source drive belongs here, before the folders open.
+    if (isExistingFolder(saved.saveFolder))
+        DirectoryListBox1->setDirectory(saved.saveFolder);
+    if (isExistingFolder(saved.loadFolder))
+        DirectoryListBox2->setDirectory(saved.loadFolder);
+    changeDirectory(DirectoryListBox1->Directory());
+    // The free-space figure of the destination comes here, then the status line is cleared.
+    Label5->setText(QString());
+}
+
+void TForm1::placeWindow(int left, int top)
+{
+    if (left == -1 && top == -1) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QSize outer = frameGeometry().size();
+        left = (screen.width() - outer.width()) / 2;
+        top = (screen.height() - outer.height()) / 2;
+    }
+    move(left, top);
+}
+
+void TForm1::FormDestroy()
+{
+    SavedSettings current;
+    current.saveFolder = DirectoryListBox1->Directory();
+    current.loadFolder = DirectoryListBox2->Directory();
+    current.folderNameFormat = Edit1->text().toStdString();
+    current.preview = CheckBox2->isChecked();
+    current.left = x();
+    current.top = y();
+    IniFile settings(SettingsPath);
+    writeSettings(settings, current);
+}
+
+void TForm1::Button2Click()
+{
+    close();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!isPlainKey(key))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A focused push button presses itself; anywhere else Enter means copy.
+        if (qobject_cast<QPushButton*>(watched))
+            return false;
+        if (Button1->isEnabled())
+            Button1->click();
+        return true;
+    case Qt::Key_Escape:
+        if (Button2->isEnabled())
+            Button2->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace vellicot

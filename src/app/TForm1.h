@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace vellicot {
+
+class AutoSizeLabel;
+class DirectoryListBox;
+class DriveComboBox;
+class FileListBox;
+class FilterComboBox;
+
+// Where the program looks for its settings file.
+struct AppFolders {
+    std::string executableFolder;
+    std::string configFolder;
+};
+
+// The program's one window: the source column (card drive, folders, files) on
+// the left, the destination column on the right, the copy and quit buttons between.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(AppFolders folders, QWidget* parent = nullptr);
+
+    // Reads the settings, places the window and opens the saved folders.
+    void FormCreate();
+    // Writes the settings; throws when the file cannot be written.
+    void FormDestroy();
+
+    void Button2Click();
+
+    std::string SettingsPath;
+
+    QLabel* Label1;
+    AutoSizeLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    AutoSizeLabel* Label5;
+    QLabel* Image1;
+    QFrame* Bevel1;
+    QLabel* Image2;
+    QLabel* Image3;
+    QLabel* Image4;
+    QFrame* Bevel2;
+    DriveComboBox* DriveComboBox1;
+    DirectoryListBox* DirectoryListBox1;
+    DriveComboBox* DriveComboBox2;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QLineEdit* Edit1;
+    DirectoryListBox* DirectoryListBox2;
+    FileListBox* FileListBox1;
+    FilterComboBox* FilterComboBox1;
+    QProgressBar* ProgressBar1;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void linkControls();
+    void placeWindow(int left, int top);
+
+    AppFolders folders_;
+};
+
+}  // namespace vellicot

@@ -1,0 +1,23 @@
+#include "Application.h"
+#include "TForm1.h"
+
+#include <QIcon>
+#include <QStandardPaths>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    vellicot::Application app(argc, argv);
+    vellicot::Application::guard([&app] {
+        app.setWindowIcon(QIcon(QStringLiteral(":/images/vellicot.png")));
+        const vellicot::AppFolders folders{
+            QCoreApplication::applicationDirPath().toStdString(),
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()};
+        auto Form1 = std::make_unique<vellicot::TForm1>(folders);
+        Form1->show();
+        QApplication::exec();
+        vellicot::Application::guard([&Form1] { Form1->FormDestroy(); });
+    });
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace vellicot {
+
+// Matches a file name against a mask such as "*.jpg" with "*" and "?" wildcards,
+// ASCII letters compared without regard to case. "*.*" matches every name, with
+// or without a dot, as users of such masks expect.
+bool matchesMask(std::string_view name, std::string_view mask);
+
+}  // namespace vellicot

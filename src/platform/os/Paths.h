@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vellicot {
+
+// Folder paths end in "/" only at the root; a name is joined with exactly one "/".
+std::string withTrailingSeparator(std::string_view folder);
+std::string joinPath(std::string_view folder, std::string_view name);
+
+// The folder part of a path, without its final "/" (except for the root).
+std::string parentFolder(std::string_view path);
+
+bool isExistingFolder(const std::string& path);
+bool isExistingFile(const std::string& path);
+
+// The process's current directory as the system reports it; empty when unknown.
+std::string currentDirectory();
+
+// Makes path the process's current directory; throws InOutError on failure.
+void changeDirectory(const std::string& path);
+
+}  // namespace vellicot

@@ -1,0 +1,173 @@
+#include "Volumes.h"
+
+#include "Paths.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace vellicot {
+namespace {
+
+constexpr std::array<std::string_view, 19> pseudoFileSystems = {
+    "proc",      "sysfs",      "cgroup",   "cgroup2",   "devpts",     "mqueue", "bpf",
+    "tracefs",   "debugfs",    "securityfs", "pstore",  "hugetlbfs",  "fusectl", "configfs",
+    "binfmt_misc", "autofs",   "squashfs", "nsfs",      "efivarfs",
+};
+
+constexpr std::array<std::string_view, 9> networkFileSystems = {
+    "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "ceph", "afs",
+};
+
+template <size_t N>
+bool isOneOf(std::string_view value, const std::array<std::string_view, N>& set)
+{
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// mountinfo writes space, tab, newline and backslash as three octal digits.
+std::string decodeOctalEscapes(std::string_view field)
+{
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && field.size() - i >= 4 && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+            field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+            out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                            (field[i + 3] - '0')));
+            i += 3;
+        } else {
+            out.push_back(field[i]);
+        }
+    }
+    return out;
+}
+
+// udev names /dev/disk/by-label links with \xHH for unsafe bytes.
+std::string decodeHexEscapes(std::string_view name)
+{
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\\' && name.size() - i >= 4 && name[i + 1] == 'x' && hexDigit(name[i + 2]) >= 0 &&
+            hexDigit(name[i + 3]) >= 0) {
+            out.push_back(static_cast<char>(hexDigit(name[i + 2]) * 16 + hexDigit(name[i + 3])));
+            i += 3;
+        } else {
+            out.push_back(name[i]);
+        }
+    }
+    return out;
+}
+
+std::string realPath(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+std::string labelOfDevice(const std::string& device)
+{
+    const std::string folder = "/dev/disk/by-label";
+    const std::string target = realPath(device);
+    if (target.empty())
+        return {};
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return {};
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (entry->d_name[0] != '.' && realPath(joinPath(folder, entry->d_name)) == target)
+            return decodeHexEscapes(entry->d_name);
+    }
+    return {};
+}
+
+bool isAncestorOrSelf(std::string_view mountPoint, std::string_view path)
+{
+    if (mountPoint == "/")
+        return !path.empty() && path.front() == '/';
+    if (path.substr(0, mountPoint.size()) != mountPoint)
+        return false;
+    return path.size() == mountPoint.size() || path[mountPoint.size()] == '/';
+}
+
+}  // namespace
+
+std::string Volume::displayName() const
+{
+    return label.empty() ? mountPoint : mountPoint + " [" + label + "]";
+}
+
+std::vector<Volume> parseMountInfo(std::string_view mountInfo)
+{
+    std::vector<Volume> volumes;
+    std::istringstream lines{std::string(mountInfo)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> parts;
+        for (std::string field; fields >> field;)
+            parts.push_back(field);
+        const auto dash = std::find(parts.begin(), parts.end(), "-");
+        if (parts.size() < 5 || dash == parts.end() || parts.end() - dash < 3)
+            continue;
+        Volume volume;
+        volume.mountPoint = decodeOctalEscapes(parts[4]);
+        volume.fileSystem = *(dash + 1);
+        volume.source = decodeOctalEscapes(*(dash + 2));
+        if (isOneOf(volume.fileSystem, pseudoFileSystems))
+            continue;
+        if (isOneOf(volume.fileSystem, networkFileSystems))
+            volume.label = volume.source;
+        volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
+                                     [&](const Volume& v) { return v.mountPoint == volume.mountPoint; }),
+                      volumes.end());
+        volumes.push_back(std::move(volume));
+    }
+    return volumes;
+}
+
+std::vector<Volume> mountedVolumes()
+{
+    std::ifstream file("/proc/self/mountinfo");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<Volume> volumes = parseMountInfo(text.str());
+    // Single files bind-mounted into place (as containers do) are no drives.
+    volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
+                                 [](const Volume& v) { return !isExistingFolder(v.mountPoint); }),
+                  volumes.end());
+    for (Volume& volume : volumes) {
+        if (volume.label.empty() && volume.source.rfind("/dev/", 0) == 0)
+            volume.label = labelOfDevice(volume.source);
+    }
+    std::sort(volumes.begin(), volumes.end(),
+              [](const Volume& a, const Volume& b) { return a.mountPoint < b.mountPoint; });
+    return volumes;
+}
+
+std::string driveRootOf(std::string_view path, const std::vector<Volume>& volumes)
+{
+    std::string best = "/";
+    for (const Volume& volume : volumes) {
+        if (volume.mountPoint.size() > best.size() && isAncestorOrSelf(volume.mountPoint, path))
+            best = volume.mountPoint;
+    }
+    return best;
+}
+
+}  // namespace vellicot

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+namespace vellicot {
+
+// The application object. An exception that escapes an event handler or a paint
+// ends that handler and is shown in the error box; the program then goes on.
+class Application : public QApplication {
+    Q_OBJECT
+
+public:
+    static constexpr const char* title = "Vellicot ver.0.11";
+
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Runs work, showing any exception that escapes it in the error box.
+    static void guard(const std::function<void()>& work);
+};
+
+}  // namespace vellicot

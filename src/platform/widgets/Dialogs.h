@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+namespace vellicot {
+
+enum class DialogType { Warning, Error, Information, Confirmation };
+
+// Buttons of a question box; a box always shows them in this order.
+enum DialogButton : unsigned {
+    mbYes = 1u << 0,
+    mbNo = 1u << 1,
+    mbOK = 1u << 2,
+    mbCancel = 1u << 3,
+    mbAbort = 1u << 4,
+    mbRetry = 1u << 5,
+    mbIgnore = 1u << 6,
+    mbAll = 1u << 7,
+    mbNoToAll = 1u << 8,
+    mbYesToAll = 1u << 9,
+};
+using DialogButtons = unsigned;
+
+// Answers of a box; closing it with its close box answers mrCancel.
+enum ModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+    mrNoToAll = 9,
+    mrYesToAll = 10,
+};
+
+// Everything that asks or tells the user in a box goes through here, so that
+// tests can answer with a script while the real boxes are tested on their own.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A question box; returns the answer.
+    virtual int messageDlg(const QString& text, DialogType type, DialogButtons buttons) = 0;
+    // A notice with the application title as caption and one OK button.
+    virtual void showMessage(const QString& text) = 0;
+    // The application's error box for an error that ended a handler.
+    virtual void showError(const QString& message) = 0;
+
+    static Dialogs& current();
+    // Installs dialogs for the whole program; nullptr brings back the real boxes.
+    static void setCurrent(Dialogs* dialogs);
+};
+
+// The application title: task bar text and caption of notices and the error box.
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
+// The error box shows the message with "." appended when its last character
+// sorts after ".".
+QString errorBoxText(const QString& message);
+
+}  // namespace vellicot

@@ -1,0 +1,118 @@
+#include "DirectoryListBox.h"
+
+#include "DirectoryListing.h"
+#include "DriveComboBox.h"
+#include "DriveFolders.h"
+#include "FileListBox.h"
+#include "Paths.h"
+#include "Volumes.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace vellicot {
+namespace {
+
+constexpr int pathRole = Qt::UserRole;
+constexpr int levelRole = Qt::UserRole + 1;
+constexpr int indentPerLevel = 7;
+constexpr int rowHeight = 16;
+
+class IndentedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(option.rect.left() + indentPerLevel * index.data(levelRole).toInt());
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight};
+    }
+};
+
+}  // namespace
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent), directory_(currentDirectory())
+{
+    setItemDelegate(new IndentedRowDelegate(this));
+    setIconSize(QSize(14, 14));
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { setDirectory(item->data(pathRole).toByteArray().toStdString()); });
+    buildRows();
+}
+
+void DirectoryListBox::setFileList(FileListBox* fileList)
+{
+    fileList_ = fileList;
+    if (fileList_)
+        fileList_->setDirectory(directory_);
+}
+
+void DirectoryListBox::setDirectory(const std::string& path)
+{
+    changeDirectory(path);
+    const std::string entered = currentDirectory();
+    if (entered == directory_)
+        return;
+    directory_ = entered;
+    buildRows();
+    notifyChange();
+}
+
+void DirectoryListBox::Update()
+{
+    buildRows();
+    notifyChange();
+}
+
+std::string DirectoryListBox::rowPath(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry ? entry->data(pathRole).toByteArray().toStdString() : std::string();
+}
+
+void DirectoryListBox::notifyChange()
+{
+    const std::string root = driveRootOf(directory_, mountedVolumes());
+    DriveFolders::remember(root, directory_);
+    if (fileList_)
+        fileList_->setDirectory(directory_);
+    if (driveCombo_)
+        driveCombo_->followDirectory(root);
+    emit directoryChanged();
+}
+
+void DirectoryListBox::buildRows()
+{
+    clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    auto addRow = [this](const QIcon& icon, const std::string& text, const std::string& path, int level) {
+        auto* row = new QListWidgetItem(icon, QString::fromStdString(text), this);
+        row->setData(pathRole, QByteArray::fromStdString(path));
+        row->setData(levelRole, level);
+        return row;
+    };
+
+    addRow(style()->standardIcon(QStyle::SP_DriveHDIcon), "/", "/", 0);
+    int level = 0;
+    for (size_t start = 1; start < directory_.size();) {
+        size_t end = directory_.find('/', start);
+        if (end == std::string::npos)
+            end = directory_.size();
+        addRow(open, directory_.substr(start, end - start), directory_.substr(0, end), ++level);
+        start = end + 1;
+    }
+    setCurrentRow(count() - 1);
+    for (const std::string& name : listSubfolders(directory_))
+        addRow(closed, name, joinPath(directory_, name), level + 1);
+}
+
+}  // namespace vellicot

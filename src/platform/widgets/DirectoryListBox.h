@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <string>
+
+namespace vellicot {
+
+class DriveComboBox;
+class FileListBox;
+
+// The classic folder list: the root row, each folder on the way down, the current
+// folder highlighted, then its sub-folders sorted. A double-click opens a row.
+class DirectoryListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit DirectoryListBox(QWidget* parent = nullptr);
+
+    const std::string& Directory() const { return directory_; }
+    // Enters path (relative paths start from the process's current directory) and
+    // makes it the current directory. Throws InOutError when it cannot be entered.
+    void setDirectory(const std::string& path);
+    // Lists the current folder's rows again and notifies the linked controls.
+    void Update();
+
+    void setFileList(FileListBox* fileList);
+    void setDriveCombo(DriveComboBox* driveCombo) { driveCombo_ = driveCombo; }
+
+    // The folder a row stands for.
+    std::string rowPath(int row) const;
+
+signals:
+    void directoryChanged();
+
+private:
+    void buildRows();
+    void notifyChange();
+
+    std::string directory_;
+    FileListBox* fileList_ = nullptr;
+    DriveComboBox* driveCombo_ = nullptr;
+};
+
+}  // namespace vellicot

@@ -1,0 +1,75 @@
+#include "DriveComboBox.h"
+
+#include "DirectoryListBox.h"
+#include "DriveFolders.h"
+#include "Paths.h"
+#include "Volumes.h"
+
+namespace vellicot {
+
+DriveComboBox::DriveComboBox(QWidget* parent)
+    : QComboBox(parent), drive_(driveRootOf(currentDirectory(), mountedVolumes()))
+{
+    refreshVolumes();
+    connect(this, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { chooseDrive(itemData(index).toByteArray().toStdString()); });
+}
+
+void DriveComboBox::setDirList(DirectoryListBox* dirList)
+{
+    dirList_ = dirList;
+    if (dirList_) {
+        dirList_->setDriveCombo(this);
+        drive_ = driveRootOf(dirList_->Directory(), mountedVolumes());
+        selectDrive();
+    }
+}
+
+void DriveComboBox::chooseDrive(const std::string& root)
+{
+    const std::string previous = drive_;
+    drive_ = root;
+    if (dirList_) {
+        try {
+            dirList_->setDirectory(DriveFolders::folderOf(root));
+        } catch (...) {
+            drive_ = previous;
+            selectDrive();
+            throw;
+        }
+    }
+    selectDrive();
+    emit changed();
+}
+
+void DriveComboBox::followDirectory(const std::string& root)
+{
+    if (root == drive_)
+        return;
+    drive_ = root;
+    selectDrive();
+    emit changed();
+}
+
+void DriveComboBox::refreshVolumes()
+{
+    const QSignalBlocker quiet(this);
+    clear();
+    for (const Volume& volume : mountedVolumes())
+        addItem(QString::fromStdString(volume.displayName()), QByteArray::fromStdString(volume.mountPoint));
+    selectDrive();
+}
+
+void DriveComboBox::showPopup()
+{
+    refreshVolumes();
+    QComboBox::showPopup();
+}
+
+void DriveComboBox::selectDrive()
+{
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(findData(QByteArray::fromStdString(drive_)));
+}
+
+}  // namespace vellicot

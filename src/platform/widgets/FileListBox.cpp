@@ -1,0 +1,121 @@
+#include "FileListBox.h"
+
+#include "DirectoryListing.h"
+#include "Paths.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace vellicot {
+namespace {
+
+constexpr int nameRole = Qt::UserRole;
+constexpr int rowHeight = 12;
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight};
+    }
+};
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::MultiSelection);
+    setItemDelegate(new FixedHeightDelegate(this));
+    setUniformItemSizes(true);
+}
+
+void FileListBox::setDirectory(const std::string& folder)
+{
+    if (folder == directory_)
+        return;
+    changeDirectory(folder);
+    directory_ = currentDirectory();
+    Update();
+}
+
+void FileListBox::setMask(const std::string& mask)
+{
+    if (mask == mask_)
+        return;
+    mask_ = mask;
+    Update();
+}
+
+void FileListBox::Update()
+{
+    changeDirectory(directory_);
+    const std::vector<std::string> names = listFiles(directory_, mask_);
+    clear();
+    setUpdatesEnabled(false);
+    for (const std::string& name : names) {
+        auto* entry = new QListWidgetItem(QString::fromStdString(name));
+        entry->setData(nameRole, QByteArray::fromStdString(name));
+        addItem(entry);
+    }
+    setUpdatesEnabled(true);
+}
+
+std::string FileListBox::FileName() const
+{
+    const QListWidgetItem* focus = currentItem();
+    if (!focus || !focus->isSelected())
+        return {};
+    return joinPath(directory_, focus->data(nameRole).toByteArray().toStdString());
+}
+
+std::string FileListBox::itemName(int index) const
+{
+    return item(index)->data(nameRole).toByteArray().toStdString();
+}
+
+bool FileListBox::Selected(int index) const
+{
+    return item(index)->isSelected();
+}
+
+int FileListBox::GetSelCount() const
+{
+    return static_cast<int>(selectedItems().size());
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event)
+{
+    QListWidget::mousePressEvent(event);
+    if (itemAt(event->position().toPoint()))
+        emit clicked();
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event)
+{
+    QListWidget::keyPressEvent(event);
+    if (isNavigationKey(event->key()))
+        emit clicked();
+}
+
+}  // namespace vellicot

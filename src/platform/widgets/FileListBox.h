@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <string>
+
+namespace vellicot {
+
+// The files of one folder that match a mask, sorted without regard to case.
+// Each click toggles the clicked item's selection and makes it the focus item.
+class FileListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit FileListBox(QWidget* parent = nullptr);
+
+    const std::string& Directory() const { return directory_; }
+    // Lists another folder, making it the current directory; nothing happens when
+    // the folder is the one already listed. Throws InOutError.
+    void setDirectory(const std::string& folder);
+
+    const std::string& Mask() const { return mask_; }
+    void setMask(const std::string& mask);
+
+    // Makes the folder the current directory and reads its names again; on an
+    // error the old entries stay. Throws InOutError.
+    void Update();
+
+    // The full path of the focus item when it is selected, else empty.
+    std::string FileName() const;
+    // The stored name of an item, as bytes.
+    std::string itemName(int index) const;
+    bool Selected(int index) const;
+    int GetSelCount() const;
+
+signals:
+    // A click or a key that moved or toggled the focus item.
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::string directory_;
+    std::string mask_ = "*.jpg";
+};
+
+}  // namespace vellicot

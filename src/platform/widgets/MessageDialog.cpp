@@ -1,0 +1,158 @@
+#include "MessageDialog.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace vellicot {
+namespace {
+
+struct ButtonInfo {
+    DialogButton button;
+    const char* text;
+    ModalResult answer;
+};
+
+constexpr std::array<ButtonInfo, 10> buttonOrder = {{
+    {mbYes, "はい(&Y)", mrYes},
+    {mbNo, "いいえ(&N)", mrNo},
+    {mbOK, "OK", mrOk},
+    {mbCancel, "キャンセル", mrCancel},
+    {mbAbort, "中止(&A)", mrAbort},
+    {mbRetry, "再試行(&R)", mrRetry},
+    {mbIgnore, "無視(&I)", mrIgnore},
+    {mbAll, "すべて(&A)", mrAll},
+    {mbNoToAll, "すべていいえ(&O)", mrNoToAll},
+    {mbYesToAll, "すべてはい(&A)", mrYesToAll},
+}};
+
+int escapeAnswerFor(DialogButtons buttons)
+{
+    if (buttons & mbCancel)
+        return mrCancel;
+    if (buttons & mbNo)
+        return mrNo;
+    if (buttons & mbOK)
+        return mrOk;
+    return mrNone;
+}
+
+QStyle::StandardPixmap pixmapFor(MessageDialog::Icon icon)
+{
+    switch (icon) {
+    case MessageDialog::Icon::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case MessageDialog::Icon::Stop:
+        return QStyle::SP_MessageBoxCritical;
+    case MessageDialog::Icon::Information:
+        return QStyle::SP_MessageBoxInformation;
+    default:
+        return QStyle::SP_MessageBoxQuestion;
+    }
+}
+
+}  // namespace
+
+MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& text, DialogButtons buttons,
+                             QWidget* parent)
+    : QDialog(parent), icon_(icon), escapeAnswer_(escapeAnswerFor(buttons)), text_(text)
+{
+    setWindowTitle(caption);
+    setModal(true);
+
+    auto* message = new QHBoxLayout;
+    if (icon != Icon::None) {
+        auto* picture = new QLabel(this);
+        picture->setPixmap(style()->standardIcon(pixmapFor(icon)).pixmap(32, 32));
+        picture->setAlignment(Qt::AlignTop);
+        message->addWidget(picture);
+    }
+    auto* label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    message->addWidget(label, 1);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (const ButtonInfo& info : buttonOrder) {
+        if (!(buttons & info.button))
+            continue;
+        auto* button = new QPushButton(QString::fromUtf8(info.text), this);
+        button->setAutoDefault(true);
+        const int answer = info.answer;
+        connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
+        row->addWidget(button);
+        buttons_.append(button);
+    }
+    row->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(message);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString MessageDialog::captionFor(DialogType type)
+{
+    switch (type) {
+    case DialogType::Warning:
+        return QStringLiteral("警告");
+    case DialogType::Error:
+        return QStringLiteral("エラー");
+    case DialogType::Information:
+        return QStringLiteral("情報");
+    default:
+        return QStringLiteral("確認");
+    }
+}
+
+MessageDialog::Icon MessageDialog::iconFor(DialogType type)
+{
+    switch (type) {
+    case DialogType::Warning:
+        return Icon::Warning;
+    case DialogType::Error:
+        return Icon::Stop;
+    case DialogType::Information:
+        return Icon::Information;
+    default:
+        return Icon::Question;
+    }
+}
+
+QString MessageDialog::text() const
+{
+    return text_;
+}
+
+void MessageDialog::reject()
+{
+    done(mrCancel);
+}
+
+void MessageDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (escapeAnswer_ != mrNone)
+            done(escapeAnswer_);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MessageDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    if (!buttons_.isEmpty())
+        buttons_.front()->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace vellicot

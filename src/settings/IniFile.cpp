@@ -1,0 +1,236 @@
+#include "IniFile.h"
+
+#include "IniInteger.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vellicot {
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t none = static_cast<size_t>(-1);
+
+// The file's lines without their "\n"; a "\r" of a CRLF file stays on its line.
+struct Lines {
+    std::vector<std::string> lines;
+    bool endsWithNewline = true;
+};
+
+Lines readLines(const std::string& path)
+{
+    Lines result;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return result;
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    const std::string content = buffer.str();
+    size_t start = 0;
+    while (start < content.size()) {
+        const size_t end = content.find('\n', start);
+        if (end == std::string::npos) {
+            result.lines.push_back(content.substr(start));
+            result.endsWithNewline = false;
+            break;
+        }
+        result.lines.push_back(content.substr(start, end - start));
+        start = end + 1;
+    }
+    return result;
+}
+
+std::string_view trim(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string_view contentOf(const std::vector<std::string>& lines, size_t index)
+{
+    std::string_view line = lines[index];
+    if (index == 0 && line.substr(0, byteOrderMark.size()) == byteOrderMark)
+        line.remove_prefix(byteOrderMark.size());
+    return trim(line);
+}
+
+// Where a key stands: its section's header, its own line, and the last
+// non-blank line of the section, after which a new key goes.
+struct Location {
+    size_t section = none;
+    size_t key = none;
+    size_t lastInSection = none;
+    std::string_view rawValue;
+};
+
+Location locate(const std::vector<std::string>& lines, std::string_view section, std::string_view key)
+{
+    Location found;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = contentOf(lines, i);
+        if (!line.empty() && line.front() == '[') {
+            if (found.section != none)
+                break;
+            const size_t close = line.find(']');
+            if (sameName(trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)), section))
+                found.section = found.lastInSection = i;
+            continue;
+        }
+        if (found.section == none || line.empty())
+            continue;
+        found.lastInSection = i;
+        const size_t equals = line.find('=');
+        if (found.key == none && equals != std::string_view::npos && sameName(trim(line.substr(0, equals)), key)) {
+            found.key = i;
+            found.rawValue = trim(line.substr(equals + 1));
+        }
+    }
+    return found;
+}
+
+std::string cleanValue(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    if (value.size() > IniFile::maxValueBytes) {
+        size_t cut = IniFile::maxValueBytes;
+        // Never keep part of a UTF-8 character.
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+            --cut;
+        value = value.substr(0, cut);
+    }
+    return std::string(value);
+}
+
+[[noreturn]] void failWrite(const std::string& path)
+{
+    throw std::runtime_error(path + " に書き込めません");
+}
+
+mode_t newFileMode(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeAll(int fd, const std::string& content)
+{
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Writes the new content beside the file and renames it over, so that a crash
+// leaves either the old file or the new one, never half of one.
+void replaceFile(const std::string& path, const std::string& content)
+{
+    const std::filesystem::path target(path);
+    std::error_code ignored;
+    std::filesystem::create_directories(target.parent_path(), ignored);
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        failWrite(path);
+    const bool written = ::fchmod(fd, newFileMode(path)) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        failWrite(path);
+    }
+}
+
+}  // namespace
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const
+{
+    const Lines file = readLines(path_);
+    const Location found = locate(file.lines, section, key);
+    return found.key == none ? std::string(fallback) : cleanValue(found.rawValue);
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int fallback) const
+{
+    return parseIniInteger(ReadString(section, key, ""), fallback);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const
+{
+    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    Lines file = readLines(path_);
+    const bool crlf = !file.lines.empty() && !file.lines.front().empty() && file.lines.front().back() == '\r';
+    const std::string eol = crlf ? "\r" : "";
+    std::string line = std::string(key) + "=" + std::string(value);
+
+    const Location found = locate(file.lines, section, key);
+    size_t changed;
+    if (found.key != none) {
+        const bool hadReturn = !file.lines[found.key].empty() && file.lines[found.key].back() == '\r';
+        changed = found.key;
+        file.lines[changed] = line + (hadReturn ? "\r" : "");
+    } else if (found.section != none) {
+        changed = found.lastInSection + 1;
+        file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(changed), line + eol);
+    } else {
+        file.lines.push_back("[" + std::string(section) + "]" + eol);
+        file.lines.push_back(line + eol);
+        changed = file.lines.size() - 1;
+    }
+
+    std::string content;
+    for (size_t i = 0; i < file.lines.size(); ++i) {
+        content += file.lines[i];
+        if (i + 1 < file.lines.size() || file.endsWithNewline || changed == i)
+            content += '\n';
+    }
+    replaceFile(path_, content);
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, int value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+}  // namespace vellicot

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace vellicot {
+
+class IniFile;
+
+// What the program remembers between runs.
+struct SavedSettings {
+    static constexpr const char* defaultFolder = "./";
+    static constexpr const char* defaultFolderNameFormat = "yyyymmdd-hhnnss";
+
+    std::string loadFolder = defaultFolder;
+    std::string saveFolder = defaultFolder;
+    std::string folderNameFormat = defaultFolderNameFormat;
+    bool preview = true;
+    int left = -1;
+    int top = -1;
+
+    // Whether loadFolder is a real path rather than the default "./".
+    bool hasSavedSourceFolder() const { return loadFolder.front() != '.'; }
+};
+
+// Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Left, Top.
+// An empty LoadFolder counts as the default.
+SavedSettings readSettings(const IniFile& file);
+
+// Writes key by key: SaveFolder, LoadFolder, FolderNameFormat, Preview, Left, Top;
+// a failed write throws and leaves the later keys unwritten.
+void writeSettings(IniFile& file, const SavedSettings& settings);
+
+}  // namespace vellicot
