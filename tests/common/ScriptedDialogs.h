@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+namespace vellicot::test {
+
+// Answers boxes from a script and records what they said. A question that the
+// script does not expect fails the test and is answered with the close box.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        enum class Kind { Question, Notice, Error } kind;
+        QString text;
+        DialogType type;
+        DialogButtons buttons;
+    };
+
+    static ScriptedDialogs& instance();
+
+    void answerNext(int answer) { answers_.push_back(answer); }
+    void reset();
+    const std::vector<Shown>& shown() const { return shown_; }
+
+    int messageDlg(const QString& text, DialogType type, DialogButtons buttons) override;
+    void showMessage(const QString& text) override;
+    void showError(const QString& message) override;
+
+private:
+    std::deque<int> answers_;
+    std::vector<Shown> shown_;
+};
+
+}  // namespace vellicot::test

@@ -1,0 +1,59 @@
+#include "Volumes.h"
+
+#include <gtest/gtest.h>
+
+namespace vellicot {
+namespace {
+
+TEST(Volumes, MountInfoGivesRealVolumesWithTheirNames)
+{
+    const char* mountInfo =
+        "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "22 21 0:20 / /proc rw,nosuid shared:2 - proc proc rw\n"
+        "23 21 0:21 / /sys rw shared:3 - sysfs sysfs rw\n"
+        "24 23 0:22 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+        "25 21 0:23 / /dev/pts rw - devpts devpts rw\n"
+        "26 21 0:24 / /snap/core/1 ro - squashfs /dev/loop0 ro\n"
+        "27 21 8:17 / /media/user/EOS\\040DIGITAL rw - vfat /dev/sdb1 rw\n"
+        "28 21 0:40 / /mnt/photos rw - nfs4 server:/export/photos rw\n"
+        "29 21 0:41 / /mnt/share rw - cifs //nas/share rw\n"
+        "30 21 0:42 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+        "31 21 0:43 / /mnt/photos rw - tmpfs over rw\n"
+        "garbage line\n";
+    const std::vector<Volume> volumes = parseMountInfo(mountInfo);
+    std::vector<std::string> names;
+    for (const Volume& volume : volumes)
+        names.push_back(volume.displayName());
+    EXPECT_EQ(names, (std::vector<std::string>{"/", "/media/user/EOS DIGITAL", "/mnt/share [//nas/share]",
+                                               "/run/user/1000", "/mnt/photos"}));
+    EXPECT_EQ(volumes[1].fileSystem, "vfat");
+    EXPECT_EQ(volumes[1].source, "/dev/sdb1");
+}
+
+TEST(Volumes, DriveRootIsTheLongestMountPointAboveThePath)
+{
+    std::vector<Volume> volumes(3);
+    volumes[0].mountPoint = "/";
+    volumes[1].mountPoint = "/media/user/CARD";
+    volumes[2].mountPoint = "/media/user/CARD/inner";
+    const std::pair<const char*, const char*> cases[] = {
+        {"/", "/"},
+        {"/home/user/Pictures", "/"},
+        {"/media/user/CARD", "/media/user/CARD"},
+        {"/media/user/CARD/DCIM/100TEST", "/media/user/CARD"},
+        {"/media/user/CARD2/DCIM", "/"},
+        {"/media/user/CARD/inner/x", "/media/user/CARD/inner"},
+    };
+    for (const auto& [path, root] : cases)
+        EXPECT_EQ(driveRootOf(path, volumes), root) << path;
+}
+
+TEST(Volumes, TheRootVolumeIsAlwaysMounted)
+{
+    const std::vector<Volume> volumes = mountedVolumes();
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_EQ(volumes.front().mountPoint, "/");
+}
+
+}  // namespace
+}  // namespace vellicot

@@ -1,0 +1,154 @@
+#include "IniFile.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace vellicot {
+namespace {
+
+using namespace std::string_literals;
+
+struct ReadCase {
+    const char* what;
+    std::string file;
+    const char* section;
+    const char* key;
+    std::string expected;
+};
+
+TEST(IniFile, ReadsByTheRulesOfTheFormat)
+{
+    const ReadCase cases[] = {
+        {"plain", "[PATH]\nLoadFolder=/media/card\n", "PATH", "LoadFolder", "/media/card"},
+        {"names ignore case", "[path]\nLOADFOLDER=/x\n", "Path", "loadfolder", "/x"},
+        {"missing key", "[PATH]\nSaveFolder=/x\n", "PATH", "LoadFolder", "DEFAULT"},
+        {"missing section", "[Window]\nLeft=1\n", "PATH", "Left", "DEFAULT"},
+        {"present but empty", "[Settings]\nFolderNameFormat=\n", "Settings", "FolderNameFormat", ""},
+        {"blanks around", "  [ Settings ]  \n\t FolderNameFormat =  yyyy mm \t\n", "Settings", "FolderNameFormat",
+         "yyyy mm"},
+        {"double quotes", "[S]\nK=\" a b \"\n", "S", "K", " a b "},
+        {"single quotes", "[S]\nK='x'\n", "S", "K", "x"},
+        {"unpaired quote", "[S]\nK=\"x\n", "S", "K", "\"x"},
+        {"equals in value", "[S]\nK=a=b\n", "S", "K", "a=b"},
+        {"CRLF", "[S]\r\nK=v\r\n", "S", "K", "v"},
+        {"byte-order mark", "\xEF\xBB\xBF[S]\nK=v\n", "S", "K", "v"},
+        {"first of duplicate keys", "[S]\nK=1\nK=2\n", "S", "K", "1"},
+        {"first of duplicate sections", "[S]\nA=1\n[S]\nK=2\n", "S", "K", "DEFAULT"},
+        {"key of another section", "[A]\nK=1\n[S]\nX=2\n", "S", "K", "DEFAULT"},
+        {"garbage around", "\x01\x02junk\n[S]\nno equals here\n; K=comment\nK=v\n\xff\xfe\n", "S", "K", "v"},
+        {"no final newline", "[S]\nK=v", "S", "K", "v"},
+        {"unclosed section name", "[S\nK=v\n", "S", "K", "v"},
+        {"bytes kept", "[S]\nK=a\0b\xff\n"s, "S", "K", "a\0b\xff"s},
+        {"Japanese", "[S]\nK=/media/カメラ/写真\n", "S", "K", "/media/カメラ/写真"},
+        {"empty file", "", "S", "K", "DEFAULT"},
+    };
+    for (const ReadCase& c : cases) {
+        const test::TempFolder temp;
+        const IniFile file(temp.write("vellicot.ini", c.file));
+        EXPECT_EQ(file.ReadString(c.section, c.key, "DEFAULT"), c.expected) << c.what;
+    }
+}
+
+TEST(IniFile, AMissingFileReadsAsDefaults)
+{
+    const test::TempFolder temp;
+    const IniFile file(temp / "none.ini");
+    EXPECT_EQ(file.ReadString("PATH", "LoadFolder", "./"), "./");
+    EXPECT_EQ(file.ReadInteger("Window", "Left", -1), -1);
+    EXPECT_TRUE(file.ReadBool("Settings", "Preview", true));
+}
+
+TEST(IniFile, ValuesAreCutAt2047BytesBetweenCharacters)
+{
+    const test::TempFolder temp;
+    std::string japanese;
+    for (int i = 0; i < 1000; ++i)
+        japanese += "写";  // three bytes each
+    const IniFile file(temp.write("v.ini", "[S]\nLong=" + std::string(100 * 1024, 'x') + "\nJ=" + japanese + "\n"));
+    EXPECT_EQ(file.ReadString("S", "Long", ""), std::string(2047, 'x'));
+    EXPECT_EQ(file.ReadString("S", "J", ""), japanese.substr(0, 682 * 3));
+}
+
+TEST(IniFile, ReadsIntegersAndSwitches)
+{
+    const test::TempFolder temp;
+    const IniFile file(temp.write("v.ini", "[W]\nLeft=0x20\nTop=abc\nBig=4294967296\nOn=2\nOff=0\nOdd=yes\n"));
+    EXPECT_EQ(file.ReadInteger("W", "Left", -1), 32);
+    EXPECT_EQ(file.ReadInteger("W", "Top", -1), -1);
+    EXPECT_EQ(file.ReadInteger("W", "Big", -1), -1);
+    EXPECT_TRUE(file.ReadBool("W", "On", false));
+    EXPECT_FALSE(file.ReadBool("W", "Off", true));
+    EXPECT_TRUE(file.ReadBool("W", "Missing", true));
+    EXPECT_TRUE(file.ReadBool("W", "Odd", true));
+}
+
+struct WriteCase {
+    const char* what;
+    std::string before;
+    std::string after;
+};
+
+TEST(IniFile, WritingChangesOnlyTheKeyAndKeepsEveryOtherLine)
+{
+    const WriteCase cases[] = {
+        {"new file", "", "[Settings]\nPreview=0\n"},
+        {"replace in place", "; mine\n[Settings]\nOther=1\npreview = 1 \njunk\n[Window]\nLeft=3\n",
+         "; mine\n[Settings]\nOther=1\nPreview=0\njunk\n[Window]\nLeft=3\n"},
+        {"first of duplicates", "[Settings]\nPreview=1\nPreview=1\n[settings]\nPreview=1\n",
+         "[Settings]\nPreview=0\nPreview=1\n[settings]\nPreview=1\n"},
+        {"add after the section's last line", "[Settings]\nOther=1\n\n[Window]\nLeft=3\n",
+         "[Settings]\nOther=1\nPreview=0\n\n[Window]\nLeft=3\n"},
+        {"add a section at the end", "[Window]\nLeft=3", "[Window]\nLeft=3\n[Settings]\nPreview=0\n"},
+        {"CRLF and byte-order mark", "\xEF\xBB\xBF[Window]\r\nLeft=3\r\n",
+         "\xEF\xBB\xBF[Window]\r\nLeft=3\r\n[Settings]\r\nPreview=0\r\n"},
+        {"CRLF in place", "[Settings]\r\nPreview=1\r\nX=\x01\x02\r\n", "[Settings]\r\nPreview=0\r\nX=\x01\x02\r\n"},
+        {"no final newline kept", "[Settings]\nPreview=1\nA=b", "[Settings]\nPreview=0\nA=b"},
+    };
+    for (const WriteCase& c : cases) {
+        const test::TempFolder temp;
+        const std::string path = c.before.empty() ? temp / "vellicot.ini" : temp.write("vellicot.ini", c.before);
+        IniFile file(path);
+        file.WriteBool("Settings", "Preview", false);
+        EXPECT_EQ(test::readFile(path), c.after) << c.what;
+        EXPECT_FALSE(file.ReadBool("Settings", "Preview", true)) << c.what;
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.path()))
+            ++entries;
+        EXPECT_EQ(entries, 1u) << c.what << ": a temporary file was left behind";
+    }
+}
+
+TEST(IniFile, KeepsTheFilePermissions)
+{
+    const test::TempFolder temp;
+    const std::string path = temp.write("vellicot.ini", "[S]\nK=1\n");
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    IniFile file(path);
+    file.WriteString("S", "K", "2");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+}
+
+TEST(IniFile, AFailedWriteSaysWhereAndLeavesNothingBehind)
+{
+    const test::TempFolder temp;
+    const std::string cases[] = {temp.write("file") + "/vellicot.ini", temp.makeFolder("vellicot.ini")};
+    for (const std::string& path : cases) {
+        IniFile file(path);
+        try {
+            file.WriteString("PATH", "SaveFolder", "/x");
+            ADD_FAILURE() << "wrote " << path;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), path + " に書き込めません");
+        }
+    }
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
+}  // namespace
+}  // namespace vellicot

@@ -1,0 +1,90 @@
+#include "IniFile.h"
+#include "SavedSettings.h"
+#include "SettingsLocation.h"
+#include "TempFolder.h"
+#include "TmpfsMount.h"
+
+#include <gtest/gtest.h>
+
+namespace vellicot {
+namespace {
+
+TEST(SavedSettings, AFreshFileHasItsSectionsAndKeysInOrder)
+{
+    const test::TempFolder temp;
+    IniFile file(temp / "vellicot.ini");
+    SavedSettings settings;
+    settings.saveFolder = "/home/user/写真";
+    settings.loadFolder = "/media/user/CARD/DCIM";
+    settings.left = 224;
+    settings.top = 128;
+    writeSettings(file, settings);
+    EXPECT_EQ(test::readFile(file.fileName()),
+              "[PATH]\n"
+              "SaveFolder=/home/user/写真\n"
+              "LoadFolder=/media/user/CARD/DCIM\n"
+              "[Settings]\n"
+              "FolderNameFormat=yyyymmdd-hhnnss\n"
+              "Preview=1\n"
+              "[Window]\n"
+              "Left=224\n"
+              "Top=128\n");
+}
+
+struct ReadCase {
+    const char* file;
+    SavedSettings expected;
+};
+
+SavedSettings with(std::string load, std::string format, bool preview, int left, int top)
+{
+    SavedSettings settings;
+    settings.loadFolder = std::move(load);
+    settings.folderNameFormat = std::move(format);
+    settings.preview = preview;
+    settings.left = left;
+    settings.top = top;
+    return settings;
+}
+
+TEST(SavedSettings, ReadsWithDefaults)
+{
+    const ReadCase cases[] = {
+        {"", with("./", "yyyymmdd-hhnnss", true, -1, -1)},
+        {"[PATH]\nLoadFolder=\n[Settings]\nFolderNameFormat=\nPreview=0\n", with("./", "", false, -1, -1)},
+        {"[Settings]\nPreview=2\n[Window]\nLeft=0x20\nTop=abc\n", with("./", "yyyymmdd-hhnnss", true, 32, -1)},
+        {"[PATH]\nLoadFolder=/media/card\n[Window]\nLeft=-1\nTop=200\n",
+         with("/media/card", "yyyymmdd-hhnnss", true, -1, 200)},
+    };
+    for (const ReadCase& c : cases) {
+        const test::TempFolder temp;
+        const SavedSettings read = readSettings(IniFile(temp.write("vellicot.ini", c.file)));
+        EXPECT_EQ(read.loadFolder, c.expected.loadFolder) << c.file;
+        EXPECT_EQ(read.saveFolder, "./") << c.file;
+        EXPECT_EQ(read.folderNameFormat, c.expected.folderNameFormat) << c.file;
+        EXPECT_EQ(read.preview, c.expected.preview) << c.file;
+        EXPECT_EQ(read.left, c.expected.left) << c.file;
+        EXPECT_EQ(read.top, c.expected.top) << c.file;
+        EXPECT_EQ(read.hasSavedSourceFolder(), c.expected.loadFolder != "./") << c.file;
+    }
+}
+
+TEST(SettingsLocation, BesideTheProgramWhenWritableOrAlreadyThere)
+{
+    const test::TempFolder temp;
+    const std::string config = temp / "config/vellicot";
+    EXPECT_EQ(settingsPathFor(temp.path(), config), temp / "vellicot.ini");
+
+    test::TmpfsMount empty(temp / "empty", "ro,size=64k");
+    VELLICOT_SKIP_UNLESS_MOUNTED(empty);
+    EXPECT_EQ(settingsPathFor(empty.path(), config), config + "/vellicot.ini");
+
+    test::TmpfsMount holding(temp / "holding", "size=64k");
+    VELLICOT_SKIP_UNLESS_MOUNTED(holding);
+    temp.write("holding/vellicot.ini", "[PATH]\n");
+    ASSERT_TRUE(holding.remountReadOnly());
+    EXPECT_EQ(settingsPathFor(holding.path(), config), holding.path() + "/vellicot.ini");
+}
+
+}  // namespace
+}  // namespace vellicot
