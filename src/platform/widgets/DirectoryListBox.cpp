@@ -43,8 +43,11 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent), direc
     setItemDelegate(new IndentedRowDelegate(this));
     setIconSize(QSize(14, 14));
     setUniformItemSizes(true);
-    connect(this, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { setDirectory(item->data(pathRole).toByteArray().toStdString()); });
+    // Queued, so that the rows are rebuilt after the view has finished with the click.
+    connect(
+        this, &QListWidget::itemDoubleClicked, this,
+        [this](QListWidgetItem* item) { setDirectory(item->data(pathRole).toByteArray().toStdString()); },
+        Qt::QueuedConnection);
     buildRows();
 }
 

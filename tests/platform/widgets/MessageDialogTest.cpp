@@ -1,0 +1,125 @@
+#include "MessageDialog.h"
+#include "WindowDialogs.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vellicot {
+namespace {
+
+constexpr DialogButtons overwriteButtons = mbYes | mbNo | mbAbort | mbNoToAll | mbYesToAll;
+constexpr DialogButtons driveButtons = mbAbort | mbRetry;
+
+QStringList buttonTexts(const MessageDialog& box)
+{
+    QStringList texts;
+    for (const QPushButton* button : box.buttons())
+        texts << button->text();
+    return texts;
+}
+
+TEST(MessageDialog, ButtonsStandInTheFixedOrder)
+{
+    const std::pair<DialogButtons, QStringList> cases[] = {
+        {mbYesToAll | mbNoToAll | mbAbort | mbNo | mbYes,
+         {"はい(&Y)", "いいえ(&N)", "中止(&A)", "すべていいえ(&O)", "すべてはい(&A)"}},
+        {mbRetry | mbAbort, {"中止(&A)", "再試行(&R)"}},
+        {mbOK, {"OK"}},
+        {mbCancel | mbOK | mbIgnore | mbAll, {"OK", "キャンセル", "無視(&I)", "すべて(&A)"}},
+    };
+    for (const auto& [buttons, texts] : cases) {
+        const MessageDialog box("警告", MessageDialog::Icon::Warning, "text", buttons);
+        EXPECT_EQ(buttonTexts(box), texts);
+    }
+}
+
+struct KeyCase {
+    const char* what;
+    DialogButtons buttons;
+    Qt::Key key;
+    int answer;  // mrNone: the box stays open
+};
+
+TEST(MessageDialog, KeysAnswerAsDesigned)
+{
+    const KeyCase cases[] = {
+        {"Enter on the first button of the overwrite box", overwriteButtons, Qt::Key_Return, mrYes},
+        {"Esc in the overwrite box", overwriteButtons, Qt::Key_Escape, mrNo},
+        {"Enter in the drive box", driveButtons, Qt::Key_Return, mrAbort},
+        {"Space in the drive box", driveButtons, Qt::Key_Space, mrAbort},
+        {"Esc in the drive box", driveButtons, Qt::Key_Escape, mrNone},
+        {"Esc in a notice", mbOK, Qt::Key_Escape, mrOk},
+        {"Esc with Cancel", mbYes | mbNo | mbCancel, Qt::Key_Escape, mrCancel},
+        {"Alt+R in the drive box", driveButtons, Qt::Key_R, mrRetry},
+    };
+    for (const KeyCase& c : cases) {
+        MessageDialog box("警告", MessageDialog::Icon::Warning, "text", c.buttons);
+        int answer = mrNone;
+        QObject::connect(&box, &QDialog::finished, [&answer](int result) { answer = result; });
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box)) << c.what;
+        ASSERT_EQ(box.focusWidget(), box.buttons().front()) << c.what;
+        const Qt::KeyboardModifiers modifiers = c.key == Qt::Key_R ? Qt::AltModifier : Qt::NoModifier;
+        QTest::keyClick(box.focusWidget(), c.key, modifiers);
+        // An accelerator presses its button the way a click does, over a short moment.
+        if (c.answer != mrNone)
+            QTest::qWaitFor([&answer] { return answer != mrNone; }, 2000);
+        EXPECT_EQ(answer, c.answer) << c.what;
+        EXPECT_EQ(box.isVisible(), c.answer == mrNone) << c.what;
+    }
+}
+
+TEST(MessageDialog, TheCloseBoxAnswersTwo)
+{
+    for (DialogButtons buttons : {overwriteButtons, driveButtons, DialogButtons(mbOK)}) {
+        MessageDialog box("警告", MessageDialog::Icon::Warning, "text", buttons);
+        box.show();
+        box.close();
+        EXPECT_EQ(box.result(), mrCancel);
+    }
+}
+
+TEST(MessageDialog, RealBoxesShowCaptionTextAndButtons)
+{
+    struct Seen {
+        QString caption, text;
+        QStringList buttons;
+        MessageDialog::Icon icon = MessageDialog::Icon::None;
+    } seen;
+    auto answerWithEsc = [&seen] {
+        QTimer::singleShot(0, [&seen] {
+            auto* box = qobject_cast<MessageDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = {box->windowTitle(), box->text(), buttonTexts(*box), box->icon()};
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+    };
+    WindowDialogs dialogs;
+
+    answerWithEsc();
+    EXPECT_EQ(dialogs.messageDlg("メディア\n再試行", DialogType::Warning, overwriteButtons), mrNo);
+    EXPECT_EQ(seen.caption, "警告");
+    EXPECT_EQ(seen.text, "メディア\n再試行");
+    EXPECT_EQ(seen.icon, MessageDialog::Icon::Warning);
+
+    answerWithEsc();
+    dialogs.showMessage("フォルダが作成できません");
+    EXPECT_EQ(seen.caption, "Vellicot ver.0.11");
+    EXPECT_EQ(seen.buttons, QStringList{"OK"});
+    EXPECT_EQ(seen.icon, MessageDialog::Icon::None);
+
+    answerWithEsc();
+    dialogs.showError("ファイルが見つかりません");
+    EXPECT_EQ(seen.caption, "Vellicot ver.0.11");
+    EXPECT_EQ(seen.text, "ファイルが見つかりません.");
+    EXPECT_EQ(seen.buttons, QStringList{"OK"});
+    EXPECT_EQ(seen.icon, MessageDialog::Icon::Stop);
+}
+
+}  // namespace
+}  // namespace vellicot
