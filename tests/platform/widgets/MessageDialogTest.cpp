@@ -68,7 +68,7 @@ TEST(MessageDialog, KeysAnswerAsDesigned)
         QTest::keyClick(box.focusWidget(), c.key, modifiers);
         // An accelerator presses its button the way a click does, over a short moment.
         if (c.answer != mrNone)
-            QTest::qWaitFor([&answer] { return answer != mrNone; }, 2000);
+            EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer != mrNone; }, 2000)) << c.what;
         EXPECT_EQ(answer, c.answer) << c.what;
         EXPECT_EQ(box.isVisible(), c.answer == mrNone) << c.what;
     }
