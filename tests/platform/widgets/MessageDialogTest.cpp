@@ -67,8 +67,9 @@ TEST(MessageDialog, KeysAnswerAsDesigned)
         const Qt::KeyboardModifiers modifiers = c.key == Qt::Key_R ? Qt::AltModifier : Qt::NoModifier;
         QTest::keyClick(box.focusWidget(), c.key, modifiers);
         // An accelerator presses its button the way a click does, over a short moment.
-        if (c.answer != mrNone)
+        if (c.answer != mrNone) {
             EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer != mrNone; }, 2000)) << c.what;
+        }
         EXPECT_EQ(answer, c.answer) << c.what;
         EXPECT_EQ(box.isVisible(), c.answer == mrNone) << c.what;
     }
