@@ -1,0 +1,280 @@
+#include "Application.h"
+#include "AutoSizeLabel.h"
+#include "DirectoryListBox.h"
+#include "DriveComboBox.h"
+#include "FileListBox.h"
+#include "FilterComboBox.h"
+#include "Paths.h"
+#include "ScriptedDialogs.h"
+#include "TForm1.h"
+#include "TempFolder.h"
+
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace vellicot {
+namespace {
+
+class TForm1Test : public testing::Test {
+protected:
+    ~TForm1Test() override { changeDirectory(startFolder); }
+
+    std::unique_ptr<TForm1> open(const std::string& settings = {})
+    {
+        if (!settings.empty())
+            program.write("vellicot.ini", settings);
+        return std::make_unique<TForm1>(AppFolders{program.path(), program / "config"});
+    }
+
+    static void showActive(TForm1& form)
+    {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    const std::string startFolder = currentDirectory();
+    test::TempFolder program;
+};
+
+QString textOf(const QWidget* control)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    return {};
+}
+
+TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
+{
+    const auto form = open();
+    struct Row {
+        const QWidget* control;
+        const char* name;
+        QRect bounds;
+        std::optional<QString> text;  // none for the drive boxes, which show this machine's volumes
+        QString hint;
+    };
+    const Row rows[] = {
+        {form->Label1, "Label1", {72, 16, 135, 15}, "メモリカードフォルダ", ""},
+        {form->Label2, "Label2", {348, 206, 69, 12}, "ディスク空き：", ""},
+        {form->Label3, "Label3", {392, 16, 115, 15}, "コピー先フォルダ", ""},
+        {form->Label4, "Label4", {344, 226, 73, 12}, "フォルダ書式：", ""},
+        {form->Image1, "Image1", {26, 5, 33, 33}, "", ""},
+        {form->Bevel1, "Bevel1", {345, 203, 184, 17}, "", ""},
+        {form->Image2, "Image2", {344, 8, 33, 33}, "", ""},
+        {form->Image3, "Image3", {120, 40, 16, 16}, "", "リスト更新"},
+        {form->Image4, "Image4", {259, 45, 75, 60}, "", "画像プレビュー"},
+        {form->Bevel2, "Bevel2", {254, 40, 86, 70}, "", ""},
+        {form->DriveComboBox1, "DriveComboBox1", {344, 40, 185, 18}, std::nullopt, ""},
+        {form->DirectoryListBox1, "DirectoryListBox1", {344, 56, 185, 145}, "", ""},
+        {form->DriveComboBox2, "DriveComboBox2", {0, 40, 121, 18}, std::nullopt, ""},
+        {form->Button1, "Button1", {256, 144, 81, 25}, ">> コピー(&C)", ""},
+        {form->Button2, "Button2", {256, 176, 81, 25}, "終了(&Q)", ""},
+        {form->Edit1, "Edit1", {416, 221, 112, 20}, "yyyymmdd-hhnnss", ""},
+        {form->DirectoryListBox2, "DirectoryListBox2", {0, 56, 137, 145}, "", ""},
+        {form->FileListBox1, "FileListBox1", {136, 40, 113, 161}, "", "部分コピー時に選択（複数選択可）"},
+        {form->FilterComboBox1, "FilterComboBox1", {0, 202, 137, 20}, "JPEGファイル(*.jpg)", ""},
+        {form->ProgressBar1, "ProgressBar1", {0, 243, 529, 16}, "", ""},
+        {form->CheckBox1, "CheckBox1", {144, 205, 97, 17}, "全てコピーする", ""},
+        {form->CheckBox2, "CheckBox2", {264, 112, 65, 17}, "Preview", ""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.control->geometry(), row.bounds) << row.name;
+        if (row.text) {
+            EXPECT_EQ(textOf(row.control), *row.text) << row.name;
+        }
+        EXPECT_EQ(row.control->toolTip(), row.hint) << row.name;
+    }
+    EXPECT_EQ(form->windowTitle(), "Vellicot ver.0.11");
+    EXPECT_EQ(form->minimumSize(), QSize(529, 259));
+    EXPECT_EQ(form->maximumSize(), QSize(529, 259));
+    EXPECT_TRUE(form->Button1->isDefault());
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_TRUE(form->CheckBox2->isChecked());
+    EXPECT_EQ(form->ProgressBar1->minimum(), 0);
+    EXPECT_EQ(form->ProgressBar1->maximum(), 100);
+    EXPECT_EQ(form->FileListBox1->Mask(), "*.jpg");
+    EXPECT_EQ(form->FilterComboBox1->count(), 2);
+    EXPECT_EQ(form->FilterComboBox1->itemText(1), "すべてのファイル (*.*)");
+    EXPECT_EQ(form->Label5->text(), "");
+    EXPECT_EQ(form->Label5->pos(), QPoint(2, 227));
+    EXPECT_FALSE(form->Image1->pixmap().isNull());
+    EXPECT_EQ(form->Image4->pixmap().size(), QSize(73, 59));
+}
+
+TEST_F(TForm1Test, TextIsSetInAJapaneseGothicFace)
+{
+    const auto form = open();
+    EXPECT_EQ(form->font().pixelSize(), 12);
+    const QString family = QFontInfo(form->font()).family();
+    EXPECT_TRUE(family.contains("Gothic") || family.contains("CJK JP")) << family.toStdString();
+    EXPECT_TRUE(form->Label1->font().bold());
+    EXPECT_EQ(form->Label1->font().pixelSize(), 15);
+}
+
+TEST_F(TForm1Test, TabVisitsTheControlsInDesignOrder)
+{
+    const auto form = open();
+    const QWidget* expected[] = {form->DriveComboBox1, form->DirectoryListBox1, form->DriveComboBox2,
+                                 form->Button1,        form->Button2,           form->Edit1,
+                                 form->DirectoryListBox2, form->FileListBox1,   form->FilterComboBox1,
+                                 form->CheckBox1,      form->CheckBox2,         form->DriveComboBox1};
+    QWidget* at = form->DriveComboBox1;
+    for (size_t i = 1; i < std::size(expected); ++i) {
+        do
+            at = at->nextInFocusChain();
+        while (!(at->focusPolicy() & Qt::TabFocus) || at == form.get());
+        EXPECT_EQ(at, expected[i]) << "stop " << i;
+    }
+}
+
+TEST_F(TForm1Test, EnterPressesTheCopyButtonUnlessAnotherButtonHasFocus)
+{
+    const auto form = open();
+    showActive(*form);
+    QSignalSpy copies(form->Button1, &QPushButton::clicked);
+    for (QWidget* control : std::initializer_list<QWidget*>{form->Edit1, form->FileListBox1, form->DirectoryListBox1,
+                                                            form->CheckBox1, form->FilterComboBox1})
+        QTest::keyClick(control, Qt::Key_Return);
+    QTest::keyClick(form->Edit1, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(copies.count(), 6);
+    QTest::keyClick(form->Edit1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(form->Edit1, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(copies.count(), 6);
+    form->Button1->setEnabled(false);
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    EXPECT_EQ(copies.count(), 6);
+    EXPECT_TRUE(form->isVisible());
+
+    form->Button2->setFocus();
+    QTest::keyClick(form->Button2, Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(TForm1Test, EscQuitsOnlyWhileTheQuitButtonIsEnabled)
+{
+    const auto form = open();
+    showActive(*form);
+    form->Button2->setEnabled(false);
+    QTest::keyClick(form->Edit1, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    form->Button2->setEnabled(true);
+    QTest::keyClick(form->FileListBox1, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(TForm1Test, AltWithTheUnderlinedLetterPressesItsButton)
+{
+    const auto form = open();
+    showActive(*form);
+    QSignalSpy copies(form->Button1, &QPushButton::clicked);
+    QTest::keyClick(form->Edit1, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&copies] { return copies.count() == 1; }, 2000));
+    QTest::keyClick(form->Edit1, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form->isVisible(); }, 2000));
+}
+
+TEST_F(TForm1Test, StartUpPlacesTheWindow)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint centred((screen.width() - 529) / 2, (screen.height() - 259) / 2);
+    const std::pair<std::string, QPoint> cases[] = {
+        {"", centred},
+        {"[Window]\nLeft=-1\nTop=-1\n", centred},
+        {"[Window]\nLeft=-1\nTop=200\n", {-1, 200}},
+        {"[Window]\nLeft=0x20\nTop=abc\n", {32, -1}},
+        {"[Window]\nLeft=224\nTop=128\n", {224, 128}},
+    };
+    for (const auto& [settings, position] : cases) {
+        const auto form = open(settings.empty() ? "\n" : settings);
+        EXPECT_EQ(form->pos(), position) << settings;
+    }
+}
+
+TEST_F(TForm1Test, StartUpReopensTheSavedFoldersPatternAndPreview)
+{
+    const test::TempFolder card;
+    const test::TempFolder disk;
+    card.write("DCIM/100TEST/IMG_0001.JPG");
+    card.write("DCIM/100TEST/img_0002.jpg");
+    card.write("DCIM/100TEST/MVI_0003.MOV");
+    const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM/100TEST") +
+                           "\n[Settings]\nFolderNameFormat=yyyy\nPreview=0\n");
+    EXPECT_EQ(form->SettingsPath, program / "vellicot.ini");
+    EXPECT_EQ(form->DirectoryListBox1->Directory(), disk.path());
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), card / "DCIM/100TEST");
+    EXPECT_EQ(form->FileListBox1->count(), 2);
+    EXPECT_EQ(form->FileListBox1->itemName(0), "IMG_0001.JPG");
+    EXPECT_EQ(form->Edit1->text(), "yyyy");
+    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_EQ(currentDirectory(), disk.path());
+}
+
+TEST_F(TForm1Test, SavedFoldersThatAreGoneAreIgnored)
+{
+    const std::string gone = program / "gone";
+    const auto form = open("[PATH]\nSaveFolder=" + gone + "\nLoadFolder=" + gone + "\n");
+    EXPECT_EQ(form->DirectoryListBox1->Directory(), startFolder);
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), startFolder);
+    EXPECT_TRUE(test::ScriptedDialogs::instance().shown().empty());
+}
+
+TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
+{
+    const test::TempFolder card;
+    const test::TempFolder disk;
+    card.makeFolder("DCIM");
+    {
+        const auto form = open();
+        form->DirectoryListBox1->setDirectory(disk.path());
+        form->DirectoryListBox2->setDirectory(card / "DCIM");
+        form->Edit1->setText("yyyy年mm月dd日");
+        form->CheckBox2->setChecked(false);
+        form->move(224, 128);
+        form->FormDestroy();
+    }
+    EXPECT_EQ(test::readFile(program / "vellicot.ini"), "[PATH]\nSaveFolder=" + disk.path() +
+                                                            "\nLoadFolder=" + (card / "DCIM") +
+                                                            "\n[Settings]\nFolderNameFormat=yyyy年mm月dd日\n"
+                                                            "Preview=0\n[Window]\nLeft=224\nTop=128\n");
+    changeDirectory(startFolder);
+    const auto reopened = open();
+    EXPECT_EQ(reopened->DirectoryListBox1->Directory(), disk.path());
+    EXPECT_EQ(reopened->DirectoryListBox2->Directory(), card / "DCIM");
+    EXPECT_EQ(reopened->Edit1->text(), "yyyy年mm月dd日");
+    EXPECT_FALSE(reopened->CheckBox2->isChecked());
+    EXPECT_EQ(reopened->pos(), QPoint(224, 128));
+}
+
+TEST_F(TForm1Test, ASettingsFileThatCannotBeWrittenIsReportedAtShutdown)
+{
+    program.makeFolder("vellicot.ini");
+    const auto form = open();
+    Application::guard([&form] { form->FormDestroy(); });
+    const auto& shown = test::ScriptedDialogs::instance().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, test::ScriptedDialogs::Shown::Kind::Error);
+    EXPECT_EQ(shown[0].text, QString::fromStdString(program / "vellicot.ini") + " に書き込めません.");
+}
+
+}  // namespace
+}  // namespace vellicot

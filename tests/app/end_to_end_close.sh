@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Starts the real program in a real X server with a settings file, closes it with
+# Esc, and checks that the settings it read were written back.
+set -euo pipefail
+binary="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp "$binary" "$work/vellicot"
+mkdir -p "$work/photos" "$work/card/DCIM"
+settings="$(printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n[Settings]\nFolderNameFormat=yyyy-mm\nPreview=0\n[Window]\nLeft=40\nTop=50' \
+  "$work/photos" "$work/card/DCIM")"
+printf '%s\n' "$settings" > "$work/vellicot.ini"
+touch -d '2000-01-01' "$work/vellicot.ini"
+
+cd "$work"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  ./vellicot & program=$!
+  window=$(timeout 30 xdotool search --sync --name "^Vellicot ver\.0\.11$" | head -n 1)
+  xdotool windowfocus --sync "$window"
+  xdotool key Escape
+  timeout 30 bash -c "while kill -0 $program 2>/dev/null; do sleep 0.1; done"
+  wait "$program"
+'
+
+actual="$(cat "$work/vellicot.ini")"
+if [ "$actual" != "$settings" ]; then
+  printf 'settings file after closing:\n%s\n---- expected:\n%s\n' "$actual" "$settings"
+  exit 1
+fi
+if [ -z "$(find "$work/vellicot.ini" -newermt '2001-01-01')" ]; then
+  echo "the settings file was not written at shutdown"
+  exit 1
+fi
+echo "settings written back as expected"
