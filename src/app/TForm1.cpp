@@ -158,7 +158,7 @@ void TForm1::linkControls()
     DriveComboBox2->setDirList(DirectoryListBox2);
     DirectoryListBox2->setFileList(FileListBox1);
     FilterComboBox1->setFileList(FileListBox1);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button2, &QPushButton::clicked, this, [this] { Application::guard([this] { Button2Click(); }); });
 }
 
 void TForm1::FormCreate()

@@ -1,5 +1,6 @@
 #include "DirectoryListBox.h"
 
+#include "Application.h"
 #include "DirectoryListing.h"
 #include "DriveComboBox.h"
 #include "DriveFolders.h"
@@ -46,7 +47,10 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent), direc
     // Queued, so that the rows are rebuilt after the view has finished with the click.
     connect(
         this, &QListWidget::itemDoubleClicked, this,
-        [this](QListWidgetItem* item) { setDirectory(item->data(pathRole).toByteArray().toStdString()); },
+        [this](QListWidgetItem* item) {
+            const std::string path = item->data(pathRole).toByteArray().toStdString();
+            Application::guard([this, &path] { setDirectory(path); });
+        },
         Qt::QueuedConnection);
     buildRows();
 }

@@ -1,5 +1,6 @@
 #include "DriveComboBox.h"
 
+#include "Application.h"
 #include "DirectoryListBox.h"
 #include "DriveFolders.h"
 #include "Paths.h"
@@ -12,7 +13,10 @@ DriveComboBox::DriveComboBox(QWidget* parent)
 {
     refreshVolumes();
     connect(this, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { chooseDrive(itemData(index).toByteArray().toStdString()); });
+            [this](int index) {
+                const std::string root = itemData(index).toByteArray().toStdString();
+                Application::guard([this, &root] { chooseDrive(root); });
+            });
 }
 
 void DriveComboBox::setDirList(DirectoryListBox* dirList)

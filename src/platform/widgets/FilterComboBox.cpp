@@ -1,5 +1,6 @@
 #include "FilterComboBox.h"
 
+#include "Application.h"
 #include "FileListBox.h"
 
 #include <QStringList>
@@ -10,7 +11,7 @@ FilterComboBox::FilterComboBox(QWidget* parent) : QComboBox(parent)
 {
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this] {
         if (fileList_)
-            fileList_->setMask(Mask());
+            Application::guard([this] { fileList_->setMask(Mask()); });
     });
 }
 

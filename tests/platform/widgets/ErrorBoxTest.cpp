@@ -2,8 +2,8 @@
 #include "ScriptedDialogs.h"
 
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QTest>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -27,37 +27,50 @@ TEST(ErrorBox, AppendsAFullStopAfterCharactersThatSortAfterIt)
 }
 
 class ThrowingWidget : public QWidget {
-public:
-    int paints = 0;
-
 protected:
-    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("ファイルが見つかりません"); }
-    void paintEvent(QPaintEvent*) override
+    bool event(QEvent* event) override
     {
-        ++paints;
-        throw std::runtime_error("JPEG エラー #41");
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("ファイルが見つかりません");
+        return QWidget::event(event);
     }
+    void paintEvent(QPaintEvent*) override { throw std::runtime_error("JPEG エラー #41"); }
 };
 
-TEST(ErrorBox, AnExceptionFromAHandlerOrAPaintIsShownAndTheProgramGoesOn)
+QStringList errorsShown()
 {
-    auto& dialogs = test::ScriptedDialogs::instance();
-    ThrowingWidget widget;
-    widget.resize(40, 40);
-    widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-    widget.repaint();
-    QTest::mouseClick(&widget, Qt::LeftButton);
-
-    ASSERT_GE(dialogs.shown().size(), 2u);
-    bool sawPaintError = false;
-    for (const auto& shown : dialogs.shown()) {
+    QStringList texts;
+    for (const auto& shown : test::ScriptedDialogs::instance().shown()) {
         EXPECT_EQ(shown.kind, test::ScriptedDialogs::Shown::Kind::Error);
-        sawPaintError = sawPaintError || shown.text == "JPEG エラー #41.";
+        texts << shown.text;
     }
-    EXPECT_TRUE(sawPaintError);
-    EXPECT_EQ(dialogs.shown().back().text, "ファイルが見つかりません.");
-    EXPECT_TRUE(widget.isVisible());
+    return texts;
+}
+
+TEST(ErrorBox, AnExceptionThatEscapesAHandlerOrAPaintIsShownAndTheProgramGoesOn)
+{
+    ThrowingWidget widget;
+    QEvent custom(QEvent::User);
+    QPaintEvent paint(QRect(0, 0, 10, 10));
+    EXPECT_FALSE(QCoreApplication::sendEvent(&widget, &custom));
+    QCoreApplication::sendEvent(&widget, &paint);
+    EXPECT_EQ(errorsShown(), (QStringList{"ファイルが見つかりません.", "JPEG エラー #41."}));
+}
+
+TEST(ErrorBox, AGuardedHandlerReportsItsErrorAndTheButtonWorksAgain)
+{
+    QPushButton button;
+    int presses = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&presses] {
+        Application::guard([&presses] {
+            if (++presses == 1)
+                throw std::runtime_error("I/O エラー (5)");
+        });
+    });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(errorsShown(), QStringList{"I/O エラー (5)"});
 }
 
 }  // namespace
