@@ -2,10 +2,13 @@
 
 #include "Application.h"
 #include "AutoSizeLabel.h"
+#include "Clock.h"
+#include "CurrentLocale.h"
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
+#include "FolderNaming.h"
 #include "IniFile.h"
 #include "Paths.h"
 #include "SavedSettings.h"
@@ -159,6 +162,7 @@ void TForm1::linkControls()
     DirectoryListBox2->setFileList(FileListBox1);
     FilterComboBox1->setFileList(FileListBox1);
     connect(Button2, &QPushButton::clicked, this, [this] { Application::guard([this] { Button2Click(); }); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { Application::guard([this] { Edit1Change(); }); });
 }
 
 void TForm1::FormCreate()
@@ -177,6 +181,7 @@ void TForm1::FormCreate()
     changeDirectory(DirectoryListBox1->Directory());
     // The free-space figure of the destination comes here, then the status line is cleared.
     Label5->setText(QString());
+    ShowFormatExample();
 }
 
 void TForm1::placeWindow(int left, int top)
@@ -206,6 +211,25 @@ void TForm1::FormDestroy()
 void TForm1::Button2Click()
 {
     close();
+}
+
+void TForm1::Edit1Change()
+{
+    ShowFormatExample();
+}
+
+void TForm1::ShowFormatExample()
+{
+    const Moment moment = Now();
+    const std::string example = FormatDateTime(Edit1->text().toStdString(), moment, CurrentLocale::values());
+    Edit1->setToolTip(QStringLiteral("実例：") + QString::fromStdString(example));
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        CurrentLocale::reload();
+    QWidget::changeEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

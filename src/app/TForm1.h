@@ -39,6 +39,9 @@ public:
     void FormDestroy();
 
     void Button2Click();
+    void Edit1Change();
+    // Sets the hint of Edit1 to an example name from its pattern and the time now.
+    void ShowFormatExample();
 
     std::string SettingsPath;
 
@@ -68,6 +71,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();

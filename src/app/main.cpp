@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "CurrentLocale.h"
 #include "TForm1.h"
 
 #include <QIcon>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     vellicot::Application app(argc, argv);
     vellicot::Application::guard([&app] {
         app.setWindowIcon(QIcon(QStringLiteral(":/images/vellicot.png")));
+        vellicot::CurrentLocale::reload();
         const vellicot::AppFolders folders{
             QCoreApplication::applicationDirPath().toStdString(),
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()};

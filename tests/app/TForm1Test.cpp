@@ -1,5 +1,7 @@
 #include "Application.h"
 #include "AutoSizeLabel.h"
+#include "Clock.h"
+#include "CurrentLocale.h"
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
@@ -71,7 +73,7 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
         const char* name;
         QRect bounds;
         std::optional<QString> text;  // none for the drive boxes, which show this machine's volumes
-        QString hint;
+        std::optional<QString> hint;  // none for Edit1, whose hint shows the time now
     };
     const Row rows[] = {
         {form->Label1, "Label1", {72, 16, 135, 15}, "メモリカードフォルダ", ""},
@@ -89,7 +91,7 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
         {form->DriveComboBox2, "DriveComboBox2", {0, 40, 121, 18}, std::nullopt, ""},
         {form->Button1, "Button1", {256, 144, 81, 25}, ">> コピー(&C)", ""},
         {form->Button2, "Button2", {256, 176, 81, 25}, "終了(&Q)", ""},
-        {form->Edit1, "Edit1", {416, 221, 112, 20}, "yyyymmdd-hhnnss", ""},
+        {form->Edit1, "Edit1", {416, 221, 112, 20}, "yyyymmdd-hhnnss", std::nullopt},
         {form->DirectoryListBox2, "DirectoryListBox2", {0, 56, 137, 145}, "", ""},
         {form->FileListBox1, "FileListBox1", {136, 40, 113, 161}, "", "部分コピー時に選択（複数選択可）"},
         {form->FilterComboBox1, "FilterComboBox1", {0, 202, 137, 20}, "JPEGファイル(*.jpg)", ""},
@@ -102,8 +104,11 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
         if (row.text) {
             EXPECT_EQ(textOf(row.control), *row.text) << row.name;
         }
-        EXPECT_EQ(row.control->toolTip(), row.hint) << row.name;
+        if (row.hint) {
+            EXPECT_EQ(row.control->toolTip(), *row.hint) << row.name;
+        }
     }
+    EXPECT_TRUE(form->Edit1->toolTip().startsWith("実例："));
     EXPECT_EQ(form->windowTitle(), "Vellicot ver.0.11");
     EXPECT_EQ(form->minimumSize(), QSize(529, 259));
     EXPECT_EQ(form->maximumSize(), QSize(529, 259));
@@ -274,6 +279,28 @@ TEST_F(TForm1Test, ASettingsFileThatCannotBeWrittenIsReportedAtShutdown)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, test::ScriptedDialogs::Shown::Kind::Error);
     EXPECT_EQ(shown[0].text, QString::fromStdString(program / "vellicot.ini") + " に書き込めません.");
+}
+
+class FixedClock : public Clock {
+public:
+    FixedClock() { Clock::setCurrent(this); }
+    ~FixedClock() override { Clock::setCurrent(nullptr); }
+    Moment now() const override { return {1999, 11, 10, 18, 43, 32, 500, 4}; }
+};
+
+TEST_F(TForm1Test, ThePatternBoxShowsAnExampleNameAsItsHint)
+{
+    const FixedClock clock;
+    CurrentLocale::set(LocaleValues::defaults());
+    const auto form = open("[Settings]\nFolderNameFormat=yyyymmdd-hhnnss\n");
+    EXPECT_EQ(form->Edit1->toolTip(), "実例：19991110-184332");
+    form->Edit1->selectAll();
+    QTest::keyClicks(form->Edit1, "yyyy-mm");
+    EXPECT_EQ(form->Edit1->toolTip(), "実例：1999-11");
+    form->Edit1->setText("hh時mm分");
+    EXPECT_EQ(form->Edit1->toolTip(), "実例：18時11分");
+    form->Edit1->clear();
+    EXPECT_EQ(form->Edit1->toolTip(), "実例：11/10/99 6:43:32 pm");
 }
 
 }  // namespace
