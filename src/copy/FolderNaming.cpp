@@ -1,6 +1,5 @@
 #include "FolderNaming.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace vellicot {
@@ -31,36 +30,38 @@ bool startsWithFolded(std::string_view text, size_t pos, std::string_view upper)
 // characters; once a piece has been cut, nothing more is written.
 class Output {
 public:
-    explicit Output(const CodePage& codePage) : codePage_(codePage) { text_.reserve(maxFormattedBytes); }
+    explicit Output(const CodePage& codePage) : codePage_(codePage) {}
 
     bool full() const { return full_; }
-    std::string take() { return std::move(text_); }
+    std::string take() const { return std::string(text_, size_); }
 
     void append(std::string_view piece)
     {
         if (full_)
             return;
-        const size_t room = maxFormattedBytes - text_.size();
-        if (piece.size() <= room) {
-            text_.append(piece);
-            return;
+        const size_t room = maxFormattedBytes - size_;
+        if (piece.size() > room) {
+            piece = piece.substr(0, codePage_.prefixWithin(piece, room));
+            full_ = true;
         }
-        text_.append(piece.substr(0, codePage_.prefixWithin(piece, room)));
-        full_ = true;
+        piece.copy(text_ + size_, piece.size());
+        size_ += piece.size();
     }
 
     void appendNumber(int value, int minDigits)
     {
-        if (full_)
-            return;
-        char digits[16];
-        const int length = std::snprintf(digits, sizeof digits, "%0*d", minDigits, value);
-        append(std::string_view(digits, static_cast<size_t>(length)));
+        char digits[12];
+        char* end = digits + sizeof digits;
+        char* start = end;
+        for (unsigned rest = static_cast<unsigned>(value); rest != 0 || end - start < minDigits; rest /= 10)
+            *--start = static_cast<char>('0' + rest % 10);
+        append(std::string_view(start, static_cast<size_t>(end - start)));
     }
 
 private:
     const CodePage& codePage_;
-    std::string text_;
+    char text_[maxFormattedBytes];
+    size_t size_ = 0;
     bool full_ = false;
 };
 
