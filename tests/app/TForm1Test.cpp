@@ -278,7 +278,7 @@ TEST_F(TForm1Test, ASettingsFileThatCannotBeWrittenIsReportedAtShutdown)
     const auto& shown = test::ScriptedDialogs::instance().shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, test::ScriptedDialogs::Shown::Kind::Error);
-    EXPECT_EQ(shown[0].text, QString::fromStdString(program / "vellicot.ini") + " に書き込めません.");
+    EXPECT_EQ(shown[0].text, program / "vellicot.ini" + " に書き込めません.");
 }
 
 class FixedClock : public Clock {

@@ -16,11 +16,11 @@ void ScriptedDialogs::reset()
     shown_.clear();
 }
 
-int ScriptedDialogs::messageDlg(const QString& text, DialogType type, DialogButtons buttons)
+int ScriptedDialogs::messageDlg(const std::string& text, DialogType type, DialogButtons buttons)
 {
     shown_.push_back({Shown::Kind::Question, text, type, buttons});
     if (answers_.empty()) {
-        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        ADD_FAILURE() << "unexpected question: " << text;
         return mrCancel;
     }
     const int answer = answers_.front();
@@ -28,12 +28,12 @@ int ScriptedDialogs::messageDlg(const QString& text, DialogType type, DialogButt
     return answer;
 }
 
-void ScriptedDialogs::showMessage(const QString& text)
+void ScriptedDialogs::showMessage(const std::string& text)
 {
     shown_.push_back({Shown::Kind::Notice, text, DialogType::Information, mbOK});
 }
 
-void ScriptedDialogs::showError(const QString& message)
+void ScriptedDialogs::showError(const std::string& message)
 {
     shown_.push_back({Shown::Kind::Error, errorBoxText(message), DialogType::Error, mbOK});
 }

@@ -2,9 +2,8 @@
 
 #include "Dialogs.h"
 
-#include <QString>
-
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace vellicot::test {
@@ -15,7 +14,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
         enum class Kind { Question, Notice, Error } kind;
-        QString text;
+        std::string text;
         DialogType type;
         DialogButtons buttons;
     };
@@ -26,9 +25,9 @@ public:
     void reset();
     const std::vector<Shown>& shown() const { return shown_; }
 
-    int messageDlg(const QString& text, DialogType type, DialogButtons buttons) override;
-    void showMessage(const QString& text) override;
-    void showError(const QString& message) override;
+    int messageDlg(const std::string& text, DialogType type, DialogButtons buttons) override;
+    void showMessage(const std::string& text) override;
+    void showError(const std::string& message) override;
 
 private:
     std::deque<int> answers_;

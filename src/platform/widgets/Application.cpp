@@ -1,7 +1,5 @@
 #include "Application.h"
 
-#include "Dialogs.h"
-
 #include <exception>
 
 namespace vellicot {
@@ -9,7 +7,8 @@ namespace vellicot {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("vellicot"));
-    setApplicationTitle(QString::fromUtf8(title));
+    setApplicationTitle(title);
+    Dialogs::setCurrent(&windowDialogs_);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
@@ -24,9 +23,9 @@ void Application::guard(const std::function<void()>& work)
     try {
         work();
     } catch (const std::exception& error) {
-        Dialogs::current().showError(QString::fromUtf8(error.what()));
+        Dialogs::current().showError(error.what());
     } catch (...) {
-        Dialogs::current().showError(QStringLiteral("不明なエラーです"));
+        Dialogs::current().showError("不明なエラーです");
     }
 }
 

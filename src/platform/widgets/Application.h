@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowDialogs.h"
+
 #include <QApplication>
 
 #include <functional>
@@ -23,6 +25,9 @@ public:
 
     // Runs work, showing any exception that escapes it in the error box.
     static void guard(const std::function<void()>& work);
+
+private:
+    WindowDialogs windowDialogs_;
 };
 
 }  // namespace vellicot

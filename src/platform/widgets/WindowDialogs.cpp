@@ -4,21 +4,24 @@
 
 namespace vellicot {
 
-int WindowDialogs::messageDlg(const QString& text, DialogType type, DialogButtons buttons)
+int WindowDialogs::messageDlg(const std::string& text, DialogType type, DialogButtons buttons)
 {
-    MessageDialog box(MessageDialog::captionFor(type), MessageDialog::iconFor(type), text, buttons);
+    MessageDialog box(MessageDialog::captionFor(type), MessageDialog::iconFor(type), QString::fromStdString(text),
+                      buttons);
     return box.exec();
 }
 
-void WindowDialogs::showMessage(const QString& text)
+void WindowDialogs::showMessage(const std::string& text)
 {
-    MessageDialog box(applicationTitle(), MessageDialog::Icon::None, text, mbOK);
+    MessageDialog box(QString::fromStdString(applicationTitle()), MessageDialog::Icon::None,
+                      QString::fromStdString(text), mbOK);
     box.exec();
 }
 
-void WindowDialogs::showError(const QString& message)
+void WindowDialogs::showError(const std::string& message)
 {
-    MessageDialog box(applicationTitle(), MessageDialog::Icon::Stop, errorBoxText(message), mbOK);
+    MessageDialog box(QString::fromStdString(applicationTitle()), MessageDialog::Icon::Stop,
+                      QString::fromStdString(errorBoxText(message)), mbOK);
     box.exec();
 }
 

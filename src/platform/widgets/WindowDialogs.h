@@ -7,9 +7,9 @@ namespace vellicot {
 // The real boxes, shown modally on the screen.
 class WindowDialogs : public Dialogs {
 public:
-    int messageDlg(const QString& text, DialogType type, DialogButtons buttons) override;
-    void showMessage(const QString& text) override;
-    void showError(const QString& message) override;
+    int messageDlg(const std::string& text, DialogType type, DialogButtons buttons) override;
+    void showMessage(const std::string& text) override;
+    void showError(const std::string& message) override;
 };
 
 }  // namespace vellicot

@@ -14,7 +14,7 @@ namespace {
 
 TEST(ErrorBox, AppendsAFullStopAfterCharactersThatSortAfterIt)
 {
-    const std::pair<QString, QString> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"ファイルが見つかりません", "ファイルが見つかりません."},
         {"JPEG エラー #52", "JPEG エラー #52."},
         {"I/O エラー (5)", "I/O エラー (5)"},
@@ -23,7 +23,7 @@ TEST(ErrorBox, AppendsAFullStopAfterCharactersThatSortAfterIt)
         {"", ""},
     };
     for (const auto& [message, shown] : cases)
-        EXPECT_EQ(errorBoxText(message), shown) << message.toStdString();
+        EXPECT_EQ(errorBoxText(message), shown) << message;
 }
 
 class ThrowingWidget : public QWidget {
@@ -37,12 +37,12 @@ protected:
     void paintEvent(QPaintEvent*) override { throw std::runtime_error("JPEG エラー #41"); }
 };
 
-QStringList errorsShown()
+std::vector<std::string> errorsShown()
 {
-    QStringList texts;
+    std::vector<std::string> texts;
     for (const auto& shown : test::ScriptedDialogs::instance().shown()) {
         EXPECT_EQ(shown.kind, test::ScriptedDialogs::Shown::Kind::Error);
-        texts << shown.text;
+        texts.push_back(shown.text);
     }
     return texts;
 }
@@ -54,7 +54,7 @@ TEST(ErrorBox, AnExceptionThatEscapesAHandlerOrAPaintIsShownAndTheProgramGoesOn)
     QPaintEvent paint(QRect(0, 0, 10, 10));
     EXPECT_FALSE(QCoreApplication::sendEvent(&widget, &custom));
     QCoreApplication::sendEvent(&widget, &paint);
-    EXPECT_EQ(errorsShown(), (QStringList{"ファイルが見つかりません.", "JPEG エラー #41."}));
+    EXPECT_EQ(errorsShown(), (std::vector<std::string>{"ファイルが見つかりません.", "JPEG エラー #41."}));
 }
 
 TEST(ErrorBox, AGuardedHandlerReportsItsErrorAndTheButtonWorksAgain)
@@ -70,7 +70,7 @@ TEST(ErrorBox, AGuardedHandlerReportsItsErrorAndTheButtonWorksAgain)
     QTest::mouseClick(&button, Qt::LeftButton);
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(presses, 2);
-    EXPECT_EQ(errorsShown(), QStringList{"I/O エラー (5)"});
+    EXPECT_EQ(errorsShown(), std::vector<std::string>{"I/O エラー (5)"});
 }
 
 }  // namespace

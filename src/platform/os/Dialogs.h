@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace vellicot {
 
@@ -42,24 +42,25 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // Texts are UTF-8.
     // A question box; returns the answer.
-    virtual int messageDlg(const QString& text, DialogType type, DialogButtons buttons) = 0;
+    virtual int messageDlg(const std::string& text, DialogType type, DialogButtons buttons) = 0;
     // A notice with the application title as caption and one OK button.
-    virtual void showMessage(const QString& text) = 0;
+    virtual void showMessage(const std::string& text) = 0;
     // The application's error box for an error that ended a handler.
-    virtual void showError(const QString& message) = 0;
+    virtual void showError(const std::string& message) = 0;
 
+    // The boxes in use: the application installs the real ones, tests a script.
     static Dialogs& current();
-    // Installs dialogs for the whole program; nullptr brings back the real boxes.
     static void setCurrent(Dialogs* dialogs);
 };
 
 // The application title: task bar text and caption of notices and the error box.
-QString applicationTitle();
-void setApplicationTitle(const QString& title);
+const std::string& applicationTitle();
+void setApplicationTitle(const std::string& title);
 
 // The error box shows the message with "." appended when its last character
 // sorts after ".".
-QString errorBoxText(const QString& message);
+std::string errorBoxText(const std::string& message);
 
 }  // namespace vellicot
