@@ -2,17 +2,21 @@
 
 #include "Application.h"
 #include "AutoSizeLabel.h"
+#include "ClickableImage.h"
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
+#include "DriveReadiness.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "FolderNaming.h"
+#include "FreeSpace.h"
 #include "IniFile.h"
 #include "Paths.h"
 #include "SavedSettings.h"
 #include "SettingsLocation.h"
+#include "Volumes.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -66,9 +70,10 @@ AutoSizeLabel* heading(QWidget* parent, const char* text)
     return label;
 }
 
-QLabel* picture(QWidget* parent, const char* resource)
+template <typename Label = QLabel>
+Label* picture(QWidget* parent, const char* resource)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new Label(parent);
     label->setPixmap(QPixmap(QString::fromUtf8(resource)));
     return label;
 }
@@ -114,7 +119,7 @@ void TForm1::createControls()
     Image1 = place(picture(this, ":/images/card.png"), 26, 5, 33, 33);
     Bevel1 = place(bevel(this), 345, 203, 184, 17);
     Image2 = place(picture(this, ":/images/disk.png"), 344, 8, 33, 33);
-    Image3 = place(picture(this, ":/images/refresh.bmp"), 120, 40, 16, 16);
+    Image3 = place(picture<ClickableImage>(this, ":/images/refresh.bmp"), 120, 40, 16, 16);
     Image3->setToolTip(QStringLiteral("リスト更新"));
     Image4 = place(picture(this, ":/images/start.bmp"), 259, 45, 75, 60);
     Image4->setScaledContents(true);
@@ -163,6 +168,9 @@ void TForm1::linkControls()
     FilterComboBox1->setFileList(FileListBox1);
     connect(Button2, &QPushButton::clicked, this, [this] { Application::guard([this] { Button2Click(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Application::guard([this] { Edit1Change(); }); });
+    connect(DriveComboBox1, &DriveComboBox::changed, this,
+            [this] { Application::guard([this] { DriveComboBox1Change(); }); });
+    connect(Image3, &ClickableImage::clicked, this, [this] { Application::guard([this] { Image3Click(); }); });
 }
 
 void TForm1::FormCreate()
@@ -173,13 +181,14 @@ void TForm1::FormCreate()
     Edit1->setText(QString::fromStdString(saved.folderNameFormat));
     CheckBox2->setChecked(saved.preview);
     placeWindow(saved.left, saved.top);
-    // The readiness check of the saved source drive belongs here, before the folders open.
+    if (saved.hasSavedSourceFolder())
+        CheckDriveReady(driveRootOfPath(saved.loadFolder));
     if (isExistingFolder(saved.saveFolder))
         DirectoryListBox1->setDirectory(saved.saveFolder);
     if (isExistingFolder(saved.loadFolder))
         DirectoryListBox2->setDirectory(saved.loadFolder);
     changeDirectory(DirectoryListBox1->Directory());
-    // The free-space figure of the destination comes here, then the status line is cleared.
+    ShowFreeSpace("");
     Label5->setText(QString());
     ShowFormatExample();
 }
@@ -211,6 +220,24 @@ void TForm1::FormDestroy()
 void TForm1::Button2Click()
 {
     close();
+}
+
+void TForm1::DriveComboBox1Change()
+{
+    ShowFreeSpace("");
+}
+
+void TForm1::ShowFreeSpace(const std::string& path)
+{
+    Label2->setText(QString::fromStdString(freeSpaceCaption(DiskFree(path))));
+}
+
+void TForm1::Image3Click()
+{
+    if (!CheckDriveReady(DriveComboBox2->Drive()))
+        return;
+    DirectoryListBox2->Update();
+    FileListBox1->Update();
 }
 
 void TForm1::Edit1Change()

@@ -14,6 +14,7 @@ class QPushButton;
 namespace vellicot {
 
 class AutoSizeLabel;
+class ClickableImage;
 class DirectoryListBox;
 class DriveComboBox;
 class FileListBox;
@@ -39,7 +40,12 @@ public:
     void FormDestroy();
 
     void Button2Click();
+    void DriveComboBox1Change();
     void Edit1Change();
+    void Image3Click();
+    // Shows the free space of the volume that holds path (the current directory's
+    // volume for the empty path) in Label2.
+    void ShowFreeSpace(const std::string& path);
     // Sets the hint of Edit1 to an example name from its pattern and the time now.
     void ShowFormatExample();
 
@@ -53,7 +59,7 @@ public:
     QLabel* Image1;
     QFrame* Bevel1;
     QLabel* Image2;
-    QLabel* Image3;
+    ClickableImage* Image3;
     QLabel* Image4;
     QFrame* Bevel2;
     DriveComboBox* DriveComboBox1;

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "AutoSizeLabel.h"
+#include "ClickableImage.h"
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "DirectoryListBox.h"
@@ -77,7 +78,6 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
     };
     const Row rows[] = {
         {form->Label1, "Label1", {72, 16, 135, 15}, "メモリカードフォルダ", ""},
-        {form->Label2, "Label2", {348, 206, 69, 12}, "ディスク空き：", ""},
         {form->Label3, "Label3", {392, 16, 115, 15}, "コピー先フォルダ", ""},
         {form->Label4, "Label4", {344, 226, 73, 12}, "フォルダ書式：", ""},
         {form->Image1, "Image1", {26, 5, 33, 33}, "", ""},
@@ -121,6 +121,8 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
     EXPECT_EQ(form->FilterComboBox1->count(), 2);
     EXPECT_EQ(form->FilterComboBox1->itemText(1), "すべてのファイル (*.*)");
     EXPECT_EQ(form->Label5->text(), "");
+    EXPECT_EQ(form->Label2->pos(), QPoint(348, 206));
+    EXPECT_TRUE(form->Label2->text().startsWith("ディスク空き：") && form->Label2->text().endsWith(" KB."));
     EXPECT_EQ(form->Label5->pos(), QPoint(2, 227));
     EXPECT_FALSE(form->Image1->pixmap().isNull());
     EXPECT_EQ(form->Image4->pixmap().size(), QSize(73, 59));

@@ -10,6 +10,17 @@ ScriptedDialogs& ScriptedDialogs::instance()
     return dialogs;
 }
 
+ScriptedDialogs::Installed::Installed()
+{
+    instance().reset();
+    Dialogs::setCurrent(&instance());
+}
+
+ScriptedDialogs::Installed::~Installed()
+{
+    Dialogs::setCurrent(nullptr);
+}
+
 void ScriptedDialogs::reset()
 {
     answers_.clear();
@@ -23,9 +34,11 @@ int ScriptedDialogs::messageDlg(const std::string& text, DialogType type, Dialog
         ADD_FAILURE() << "unexpected question: " << text;
         return mrCancel;
     }
-    const int answer = answers_.front();
+    const Answer next = std::move(answers_.front());
     answers_.pop_front();
-    return answer;
+    if (next.action)
+        next.action();
+    return next.answer;
 }
 
 void ScriptedDialogs::showMessage(const std::string& text)

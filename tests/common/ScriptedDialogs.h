@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace vellicot::test {
 
 // Answers boxes from a script and records what they said. A question that the
 // script does not expect fails the test and is answered with the close box.
+// Installed for every test of a Qt test program; others install it with Installed.
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
@@ -21,16 +23,29 @@ public:
 
     static ScriptedDialogs& instance();
 
-    void answerNext(int answer) { answers_.push_back(answer); }
+    // The next question is answered with answer, after action has run (to insert
+    // a card while the box is up, say).
+    void answerNext(int answer, std::function<void()> action = {}) { answers_.push_back({answer, std::move(action)}); }
+    size_t unanswered() const { return answers_.size(); }
     void reset();
     const std::vector<Shown>& shown() const { return shown_; }
+
+    // Installs the script, empty, for the life of the object.
+    struct Installed {
+        Installed();
+        ~Installed();
+    };
 
     int messageDlg(const std::string& text, DialogType type, DialogButtons buttons) override;
     void showMessage(const std::string& text) override;
     void showError(const std::string& message) override;
 
 private:
-    std::deque<int> answers_;
+    struct Answer {
+        int answer;
+        std::function<void()> action;
+    };
+    std::deque<Answer> answers_;
     std::vector<Shown> shown_;
 };
 

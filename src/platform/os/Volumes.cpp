@@ -9,7 +9,9 @@
 #include <dirent.h>
 #include <fstream>
 #include <memory>
+#include <pwd.h>
 #include <sstream>
+#include <sys/statvfs.h>
 
 namespace vellicot {
 namespace {
@@ -105,6 +107,39 @@ bool isAncestorOrSelf(std::string_view mountPoint, std::string_view path)
     return path.size() == mountPoint.size() || path[mountPoint.size()] == '/';
 }
 
+std::vector<std::string> componentsOf(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::istringstream stream(path);
+    for (std::string part; std::getline(stream, part, '/');) {
+        if (!part.empty())
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+std::string joined(const std::vector<std::string>& parts, size_t count)
+{
+    std::string path;
+    for (size_t i = 0; i < count; ++i)
+        path += "/" + parts[i];
+    return path.empty() ? "/" : path;
+}
+
+// Where a card would be mounted by the usual conventions, or empty.
+std::string removableMountPoint(const std::vector<std::string>& parts)
+{
+    if (parts.size() >= 4 && parts[0] == "run" && parts[1] == "media")
+        return joined(parts, 4);
+    if (parts.size() >= 2 && parts[0] == "media") {
+        const bool underUser = parts.size() >= 3 && ::getpwnam(parts[1].c_str()) != nullptr;
+        return joined(parts, underUser ? 3 : 2);
+    }
+    if (parts.size() >= 2 && parts[0] == "mnt")
+        return joined(parts, 2);
+    return {};
+}
+
 }  // namespace
 
 std::string Volume::displayName() const
@@ -133,6 +168,9 @@ std::vector<Volume> parseMountInfo(std::string_view mountInfo)
             continue;
         if (isOneOf(volume.fileSystem, networkFileSystems))
             volume.label = volume.source;
+        else if ((volume.fileSystem == "tmpfs" || volume.fileSystem == "ramfs") && volume.source != "none" &&
+                 volume.source != volume.fileSystem)
+            volume.label = volume.source;
         volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
                                      [&](const Volume& v) { return v.mountPoint == volume.mountPoint; }),
                       volumes.end());
@@ -158,6 +196,46 @@ std::vector<Volume> mountedVolumes()
     std::sort(volumes.begin(), volumes.end(),
               [](const Volume& a, const Volume& b) { return a.mountPoint < b.mountPoint; });
     return volumes;
+}
+
+std::string driveRootOfPath(const std::string& path)
+{
+    const std::string absolute = !path.empty() && path.front() == '/' ? path : joinPath(currentDirectory(), path);
+    const std::vector<Volume> volumes = mountedVolumes();
+    std::string existing = realPath(absolute);
+    if (existing.empty()) {
+        const std::vector<std::string> parts = componentsOf(absolute);
+        const std::string removable = removableMountPoint(parts);
+        if (!removable.empty())
+            return removable;
+        for (size_t count = parts.size(); existing.empty(); --count)
+            existing = realPath(joined(parts, count));
+    }
+    return driveRootOf(existing, volumes);
+}
+
+bool volumeAnswers(const std::string& root)
+{
+    if (root != "/") {
+        const std::vector<Volume> volumes = mountedVolumes();
+        const bool mounted = std::any_of(volumes.begin(), volumes.end(),
+                                         [&root](const Volume& volume) { return volume.mountPoint == root; });
+        if (!mounted)
+            return false;
+    }
+    struct statvfs figures {};
+    if (::statvfs(root.c_str(), &figures) != 0)
+        return false;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(root.c_str()), ::closedir);
+    return dir != nullptr;
+}
+
+std::int64_t DiskFree(const std::string& path)
+{
+    struct statvfs figures {};
+    if (::statvfs(path.empty() ? "." : path.c_str(), &figures) != 0)
+        return -1;
+    return static_cast<std::int64_t>(figures.f_bavail) * static_cast<std::int64_t>(figures.f_frsize);
 }
 
 std::string driveRootOf(std::string_view path, const std::vector<Volume>& volumes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,7 @@ struct Volume {
     std::string mountPoint;
     std::string fileSystem;
     std::string source;
-    std::string label;  // the volume label, or the network name of a network share
+    std::string label;  // the volume label, the network name of a share, or a RAM disk's name
 
     // The text a drive box shows: the mount point, then "[label]" when there is one.
     std::string displayName() const;
@@ -27,5 +28,20 @@ std::vector<Volume> mountedVolumes();
 // The mount point of the volume that holds an absolute path: the longest mount
 // point that is the path or one of its ancestors; "/" when none is.
 std::string driveRootOf(std::string_view path, const std::vector<Volume>& volumes);
+
+// The drive root of a path as the mount table stands now. For a path that does
+// not exist (a card that has been taken out) it is the removable-media mount
+// point the path would lie under (/media/USER/NAME, /run/media/USER/NAME,
+// /media/NAME, /mnt/NAME), else the volume of its nearest existing ancestor.
+// A relative path starts from the current directory.
+std::string driveRootOfPath(const std::string& path);
+
+// Whether the volume at root answers: root is a mount point now, its file system
+// reports its figures and its folder can be read.
+bool volumeAnswers(const std::string& root);
+
+// Bytes free for this user on the volume that holds path (the current directory's
+// volume for the empty path); -1 when the query fails.
+std::int64_t DiskFree(const std::string& path);
 
 }  // namespace vellicot

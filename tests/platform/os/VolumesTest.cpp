@@ -25,7 +25,7 @@ TEST(Volumes, MountInfoGivesRealVolumesWithTheirNames)
     for (const Volume& volume : volumes)
         names.push_back(volume.displayName());
     EXPECT_EQ(names, (std::vector<std::string>{"/", "/media/user/EOS DIGITAL", "/mnt/share [//nas/share]",
-                                               "/run/user/1000", "/mnt/photos"}));
+                                               "/run/user/1000", "/mnt/photos [over]"}));
     EXPECT_EQ(volumes[1].fileSystem, "vfat");
     EXPECT_EQ(volumes[1].source, "/dev/sdb1");
 }
