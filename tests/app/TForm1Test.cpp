@@ -10,7 +10,7 @@
 #include "Paths.h"
 #include "ScriptedDialogs.h"
 #include "TForm1.h"
-#include "TempFolder.h"
+#include "FormFixture.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
@@ -31,27 +31,7 @@
 namespace vellicot {
 namespace {
 
-class TForm1Test : public testing::Test {
-protected:
-    ~TForm1Test() override { changeDirectory(startFolder); }
-
-    std::unique_ptr<TForm1> open(const std::string& settings = {})
-    {
-        if (!settings.empty())
-            program.write("vellicot.ini", settings);
-        return std::make_unique<TForm1>(AppFolders{program.path(), program / "config"});
-    }
-
-    static void showActive(TForm1& form)
-    {
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
-
-    const std::string startFolder = currentDirectory();
-    test::TempFolder program;
-};
+using TForm1Test = FormFixture;
 
 QString textOf(const QWidget* control)
 {

@@ -8,9 +8,12 @@
 
 namespace vellicot::test {
 
-TempFolder::TempFolder()
+TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path().string()) {}
+
+TempFolder::TempFolder(const std::string& parent)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vellicot-test-XXXXXX").string();
+    std::filesystem::create_directories(parent);
+    std::string pattern = (std::filesystem::path(parent) / "vellicot-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");
     path_ = std::filesystem::canonical(pattern).string();

@@ -4,10 +4,12 @@
 
 namespace vellicot::test {
 
-// A fresh folder under the system's temporary folder, removed with its contents.
+// A fresh folder, under the system's temporary folder unless another parent is
+// given, removed with its contents.
 class TempFolder {
 public:
     TempFolder();
+    explicit TempFolder(const std::string& parent);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

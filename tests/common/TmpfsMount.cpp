@@ -7,20 +7,27 @@
 
 namespace vellicot::test {
 
-TmpfsMount::TmpfsMount(std::string mountPoint, const std::string& options) : mountPoint_(std::move(mountPoint))
+TmpfsMount::TmpfsMount(std::string mountPoint, std::string options, std::string source)
+    : mountPoint_(std::move(mountPoint)), options_(std::move(options)), source_(std::move(source))
 {
     std::error_code ignored;
     std::filesystem::create_directories(mountPoint_, ignored);
+    mount();
+}
+
+bool TmpfsMount::mount()
+{
     unsigned long flags = 0;
-    std::string data = options;
+    std::string data = options_;
     if (data == "ro" || data.rfind("ro,", 0) == 0) {
         flags |= MS_RDONLY;
         data = data.size() > 3 ? data.substr(3) : std::string();
     }
-    if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", flags, data.c_str()) == 0)
+    if (::mount(source_.c_str(), mountPoint_.c_str(), "tmpfs", flags, data.c_str()) == 0)
         mounted_ = true;
     else
         reason_ = std::strerror(errno);
+    return mounted_;
 }
 
 TmpfsMount::~TmpfsMount()

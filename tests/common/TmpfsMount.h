@@ -9,7 +9,8 @@ namespace vellicot::test {
 // refuses, mounted() is false and reason() says why, for the test to skip.
 class TmpfsMount {
 public:
-    TmpfsMount(std::string mountPoint, const std::string& options);
+    // source names the RAM disk, which shows as its label.
+    TmpfsMount(std::string mountPoint, std::string options, std::string source = "tmpfs");
     ~TmpfsMount();
     TmpfsMount(const TmpfsMount&) = delete;
     TmpfsMount& operator=(const TmpfsMount&) = delete;
@@ -19,11 +20,15 @@ public:
     const std::string& path() const { return mountPoint_; }
 
     bool remountReadOnly();
+    // Puts the medium in again, empty; returns whether it worked.
+    bool mount();
     // Takes the medium out; returns whether it worked.
     bool unmount();
 
 private:
     std::string mountPoint_;
+    std::string options_;
+    std::string source_;
     std::string reason_;
     bool mounted_ = false;
 };

@@ -1,6 +1,11 @@
+#include "Paths.h"
+#include "TempFolder.h"
+#include "TmpfsMount.h"
 #include "Volumes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vellicot {
 namespace {
@@ -46,6 +51,65 @@ TEST(Volumes, DriveRootIsTheLongestMountPointAboveThePath)
     };
     for (const auto& [path, root] : cases)
         EXPECT_EQ(driveRootOf(path, volumes), root) << path;
+}
+
+TEST(Volumes, AMountedVolumeAnswersAndOneTakenOutDoesNot)
+{
+    const test::TempFolder temp;
+    test::TmpfsMount card(temp / "CARD", "size=1m", "カメラ\tCARD");
+    VELLICOT_SKIP_UNLESS_MOUNTED(card);
+    EXPECT_TRUE(volumeAnswers(card.path()));
+    EXPECT_TRUE(volumeAnswers("/"));
+    EXPECT_FALSE(volumeAnswers(temp.path()));
+    EXPECT_FALSE(volumeAnswers(temp / "nothing"));
+    const std::vector<Volume> volumes = mountedVolumes();
+    EXPECT_TRUE(std::any_of(volumes.begin(), volumes.end(), [&card](const Volume& volume) {
+        return volume.displayName() == card.path() + " [カメラ\tCARD]";
+    }));
+
+    ASSERT_TRUE(card.unmount());
+    EXPECT_FALSE(volumeAnswers(card.path()));
+}
+
+TEST(Volumes, TheDriveRootOfAPathFollowsTheMountsOrTheUsualPlacesOfCards)
+{
+    const test::TempFolder temp;
+    test::TmpfsMount card(temp / "CARD", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(card);
+    temp.makeFolder("CARD/DCIM");
+    const std::string root = driveRootOf("/", mountedVolumes());
+    const std::pair<std::string, std::string> cases[] = {
+        {card.path(), card.path()},
+        {temp / "CARD/DCIM", card.path()},
+        {temp / "CARD/DCIM/gone/deeper", card.path()},
+        {"/media/root/CARD/DCIM/100TEST", "/media/root/CARD"},
+        {"/media/VELLICOT-CARD/DCIM", "/media/VELLICOT-CARD"},
+        {"/run/media/someone/CARD/DCIM", "/run/media/someone/CARD"},
+        {"/mnt/VELLICOT-CARD/DCIM", "/mnt/VELLICOT-CARD"},
+        {"/vellicot-nowhere/a/b", root},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(driveRootOfPath(path), expected) << path;
+
+    const std::string before = currentDirectory();
+    changeDirectory(card.path());
+    EXPECT_EQ(driveRootOfPath("DCIM"), card.path());
+    changeDirectory(before);
+}
+
+TEST(Volumes, DiskFreeIsTheSpaceLeftForThisUser)
+{
+    const test::TempFolder temp;
+    test::TmpfsMount disk(temp / "disk", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(disk);
+    EXPECT_EQ(DiskFree(disk.path()), 1024 * 1024);
+    temp.write("disk/photo.jpg", std::string(256 * 1024, 'x'));
+    EXPECT_EQ(DiskFree(disk.path() + "/photo.jpg"), 768 * 1024);
+    const std::string before = currentDirectory();
+    changeDirectory(disk.path());
+    EXPECT_EQ(DiskFree(""), 768 * 1024);
+    changeDirectory(before);
+    EXPECT_EQ(DiskFree(temp / "gone/deeper"), -1);
 }
 
 TEST(Volumes, TheRootVolumeIsAlwaysMounted)

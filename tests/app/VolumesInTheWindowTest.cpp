@@ -1,0 +1,159 @@
+#include "AutoSizeLabel.h"
+#include "ClickableImage.h"
+#include "DirectoryListBox.h"
+#include "DriveComboBox.h"
+#include "FileListBox.h"
+#include "FilterComboBox.h"
+#include "FormFixture.h"
+#include "ScriptedDialogs.h"
+#include "TmpfsMount.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace vellicot {
+namespace {
+
+using VolumesInTheWindowTest = FormFixture;
+
+QStringList fileNames(const FileListBox& list)
+{
+    QStringList names;
+    for (int i = 0; i < list.count(); ++i)
+        names << QString::fromStdString(list.itemName(i));
+    return names;
+}
+
+void clickRefresh(TForm1& form)
+{
+    QTest::mouseClick(form.Image3, Qt::LeftButton);
+}
+
+TEST_F(VolumesInTheWindowTest, ASavedCardThatIsOutIsAskedForBeforeTheWindowShows)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "playing a card needs root";
+    // Where the desktop mounts cards, so that the card's place is known while it is out.
+    const test::TempFolder media("/media");
+    test::TmpfsMount card(media.path(), "size=64k");
+    VELLICOT_SKIP_UNLESS_MOUNTED(card);
+    media.makeFolder("DCIM");
+    ASSERT_TRUE(card.unmount());
+    auto& dialogs = test::ScriptedDialogs::instance();
+    dialogs.answerNext(mrAbort, [] {
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->isVisible());
+    });
+    const auto form = open("[PATH]\nLoadFolder=" + card.path() + "/DCIM\n");
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), startFolder);
+    EXPECT_EQ(form->Label5->text(), "");
+}
+
+TEST_F(VolumesInTheWindowTest, TheFreeSpaceLabelShowsTheDestinationVolume)
+{
+    test::TmpfsMount disk(program / "disk", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(disk);
+    const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\n");
+    EXPECT_EQ(form->Label2->text(), "ディスク空き：1,024 KB.");
+    program.write("disk/IMG_0001.JPG", std::string(300 * 1024, 'x'));
+    form->DriveComboBox1Change();
+    EXPECT_EQ(form->Label2->text(), "ディスク空き：724 KB.");
+    EXPECT_GE(form->Label2->width(), form->Label2->sizeHint().width());
+    form->ShowFreeSpace(program / "gone/deeper");
+    EXPECT_EQ(form->Label2->text(), "ディスク空き：0 KB.");
+}
+
+TEST_F(VolumesInTheWindowTest, ChoosingADestinationVolumeShowsItsFreeSpace)
+{
+    test::TmpfsMount disk(program / "disk", "size=2m", "DISK");
+    VELLICOT_SKIP_UNLESS_MOUNTED(disk);
+    const auto form = open();
+    form->DriveComboBox1->showPopup();
+    form->DriveComboBox1->hidePopup();
+    const int index = form->DriveComboBox1->findText(QString::fromStdString(disk.path() + " [DISK]"));
+    ASSERT_NE(index, -1);
+    form->DriveComboBox1->chooseDrive(disk.path());
+    EXPECT_EQ(form->DirectoryListBox1->Directory(), disk.path());
+    EXPECT_EQ(form->Label2->text(), "ディスク空き：2,048 KB.");
+}
+
+TEST_F(VolumesInTheWindowTest, TheRefreshIconReReadsTheSourceLists)
+{
+    const test::TempFolder card;
+    for (const char* name : {"DCIM/A.jpg", "DCIM/B.jpg", "DCIM/x.MOV"})
+        card.write(name);
+    const auto form = open("[PATH]\nLoadFolder=" + (card / "DCIM") + "\n");
+    form->FileListBox1->item(1)->setSelected(true);
+    std::filesystem::remove(card / "DCIM/A.jpg");
+    card.write("DCIM/C.JPG");
+    card.makeFolder("DCIM/101NEW");
+
+    clickRefresh(*form);
+    EXPECT_EQ(fileNames(*form->FileListBox1), (QStringList{"B.jpg", "C.JPG"}));
+    EXPECT_EQ(form->FileListBox1->GetSelCount(), 0);
+    EXPECT_FALSE(form->DirectoryListBox2->findItems("101NEW", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(currentDirectory(), card / "DCIM");
+
+    form->FileListBox1->setMask("*.*");
+    card.write("DCIM/y.MOV");
+    clickRefresh(*form);
+    EXPECT_EQ(fileNames(*form->FileListBox1), (QStringList{"B.jpg", "C.JPG", "x.MOV", "y.MOV"}));
+    EXPECT_TRUE(test::ScriptedDialogs::instance().shown().empty());
+}
+
+TEST_F(VolumesInTheWindowTest, AVanishedSourceFolderIsReportedAndTheListKeepsItsEntries)
+{
+    const struct {
+        const char* removed;
+        const char* message;
+    } cases[] = {
+        {"DCIM/100TEST", "ファイルが見つかりません."},
+        {"DCIM", "不正なファイル名です."},
+    };
+    for (const auto& c : cases) {
+        const test::TempFolder card;
+        card.write("DCIM/100TEST/IMG_0001.JPG");
+        const auto form = open("[PATH]\nLoadFolder=" + (card / "DCIM/100TEST") + "\n");
+        std::filesystem::remove_all(card / c.removed);
+        auto& dialogs = test::ScriptedDialogs::instance();
+        dialogs.reset();
+        clickRefresh(*form);
+        ASSERT_EQ(dialogs.shown().size(), 1u) << c.removed;
+        EXPECT_EQ(dialogs.shown()[0].kind, test::ScriptedDialogs::Shown::Kind::Error);
+        EXPECT_EQ(dialogs.shown()[0].text, c.message);
+        EXPECT_EQ(fileNames(*form->FileListBox1), QStringList{"IMG_0001.JPG"}) << c.removed;
+        changeDirectory(startFolder);
+    }
+}
+
+TEST_F(VolumesInTheWindowTest, RefreshingWithTheCardOutAsksForItAndReadsItWhenItIsBack)
+{
+    test::TmpfsMount card(program / "CARD", "size=64k", "CARD");
+    VELLICOT_SKIP_UNLESS_MOUNTED(card);
+    program.write("CARD/DCIM/IMG_0001.JPG");
+    const auto form = open("[PATH]\nSaveFolder=" + program.path() + "\nLoadFolder=" + card.path() + "/DCIM\n");
+    EXPECT_EQ(form->DriveComboBox2->Drive(), card.path());
+    EXPECT_EQ(form->DriveComboBox2->currentText(), QString::fromStdString(card.path() + " [CARD]"));
+    ASSERT_TRUE(card.unmount());
+    auto& dialogs = test::ScriptedDialogs::instance();
+
+    dialogs.answerNext(mrAbort);
+    clickRefresh(*form);
+    EXPECT_EQ(fileNames(*form->FileListBox1), QStringList{"IMG_0001.JPG"});
+
+    dialogs.answerNext(mrRetry, [this, &card] {
+        card.mount();
+        program.write("CARD/DCIM/IMG_0002.JPG");
+    });
+    clickRefresh(*form);
+    EXPECT_EQ(fileNames(*form->FileListBox1), QStringList{"IMG_0002.JPG"});
+    EXPECT_EQ(dialogs.shown().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vellicot
