@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "AutoSizeLabel.h"
 #include "ClickableImage.h"
+#include "CopyRun.h"
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "DirectoryListBox.h"
@@ -19,6 +20,7 @@
 #include "Volumes.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -166,6 +168,7 @@ void TForm1::linkControls()
     DriveComboBox2->setDirList(DirectoryListBox2);
     DirectoryListBox2->setFileList(FileListBox1);
     FilterComboBox1->setFileList(FileListBox1);
+    connect(Button1, &QPushButton::clicked, this, [this] { Application::guard([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Application::guard([this] { Button2Click(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Application::guard([this] { Edit1Change(); }); });
     connect(DriveComboBox1, &DriveComboBox::changed, this,
@@ -215,6 +218,29 @@ void TForm1::FormDestroy()
     current.top = y();
     IniFile settings(SettingsPath);
     writeSettings(settings, current);
+}
+
+void TForm1::Button1Click()
+{
+    if (CopyState != RunState::Idle) {
+        CopyState = RunState::StopRequested;
+        return;
+    }
+    CopyState = RunState::Copying;
+    CopyRun(*this).run();
+    if (closeRequested_)
+        close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // A run goes on to its end; the window closes after it.
+    if (CopyState != RunState::Idle) {
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TForm1::Button2Click()

@@ -20,6 +20,10 @@ class DriveComboBox;
 class FileListBox;
 class FilterComboBox;
 
+// Whether a copy run is going on; a press of the copy button during a run only
+// asks it to stop.
+enum class RunState { Idle = 0, Copying = 1, StopRequested = 2 };
+
 // Where the program looks for its settings file.
 struct AppFolders {
     std::string executableFolder;
@@ -39,6 +43,7 @@ public:
     // Writes the settings; throws when the file cannot be written.
     void FormDestroy();
 
+    void Button1Click();
     void Button2Click();
     void DriveComboBox1Change();
     void Edit1Change();
@@ -50,6 +55,10 @@ public:
     void ShowFormatExample();
 
     std::string SettingsPath;
+    RunState CopyState = RunState::Idle;
+
+    // Whether the window was asked to close during a run; it closes when the run ends.
+    bool closeRequested() const { return closeRequested_; }
 
     QLabel* Label1;
     AutoSizeLabel* Label2;
@@ -78,6 +87,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
@@ -85,6 +95,7 @@ private:
     void placeWindow(int left, int top);
 
     AppFolders folders_;
+    bool closeRequested_ = false;
 };
 
 }  // namespace vellicot

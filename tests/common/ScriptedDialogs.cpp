@@ -51,4 +51,9 @@ void ScriptedDialogs::showError(const std::string& message)
     shown_.push_back({Shown::Kind::Error, errorBoxText(message), DialogType::Error, mbOK});
 }
 
+void ScriptedDialogs::beep()
+{
+    shown_.push_back({Shown::Kind::Beep, "", DialogType::Information, 0});
+}
+
 }  // namespace vellicot::test

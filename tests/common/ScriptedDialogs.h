@@ -15,7 +15,7 @@ namespace vellicot::test {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        enum class Kind { Question, Notice, Error } kind;
+        enum class Kind { Question, Notice, Error, Beep } kind;
         std::string text;
         DialogType type;
         DialogButtons buttons;
@@ -39,6 +39,7 @@ public:
     int messageDlg(const std::string& text, DialogType type, DialogButtons buttons) override;
     void showMessage(const std::string& text) override;
     void showError(const std::string& message) override;
+    void beep() override;
 
 private:
     struct Answer {

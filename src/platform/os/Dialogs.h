@@ -49,6 +49,8 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     // The application's error box for an error that ended a handler.
     virtual void showError(const std::string& message) = 0;
+    // The system's alert sound.
+    virtual void beep() = 0;
 
     // The boxes in use: the application installs the real ones, tests a script.
     static Dialogs& current();

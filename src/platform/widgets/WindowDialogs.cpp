@@ -2,6 +2,8 @@
 
 #include "MessageDialog.h"
 
+#include <QApplication>
+
 namespace vellicot {
 
 int WindowDialogs::messageDlg(const std::string& text, DialogType type, DialogButtons buttons)
@@ -23,6 +25,11 @@ void WindowDialogs::showError(const std::string& message)
     MessageDialog box(QString::fromStdString(applicationTitle()), MessageDialog::Icon::Stop,
                       QString::fromStdString(errorBoxText(message)), mbOK);
     box.exec();
+}
+
+void WindowDialogs::beep()
+{
+    QApplication::beep();
 }
 
 }  // namespace vellicot

@@ -10,6 +10,7 @@ public:
     int messageDlg(const std::string& text, DialogType type, DialogButtons buttons) override;
     void showMessage(const std::string& text) override;
     void showError(const std::string& message) override;
+    void beep() override;
 };
 
 }  // namespace vellicot
