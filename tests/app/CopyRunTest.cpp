@@ -1,0 +1,354 @@
+#include "AutoSizeLabel.h"
+#include "Clock.h"
+#include "CurrentLocale.h"
+#include "DirectoryListBox.h"
+#include "FileListBox.h"
+#include "FormFixture.h"
+#include "ScriptedDialogs.h"
+#include "TmpfsMount.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellicot {
+namespace {
+
+namespace fs = std::filesystem;
+using Shown = test::ScriptedDialogs::Shown;
+
+class FixedClock : public Clock {
+public:
+    FixedClock() { Clock::setCurrent(this); }
+    ~FixedClock() override { Clock::setCurrent(nullptr); }
+    Moment now() const override { return {1999, 11, 10, 18, 43, 32, 500, 4}; }
+};
+
+// The files of a folder and their contents.
+std::map<std::string, std::string> contentsOf(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    if (fs::exists(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            files[entry.path().filename().string()] = test::readFile(entry.path().string());
+    }
+    return files;
+}
+
+std::string photo(char tag, size_t size)
+{
+    std::string bytes(size, tag);
+    for (size_t i = 0; i < size; i += 7)
+        bytes[i] = static_cast<char>(i * 31 + 7);
+    return bytes;
+}
+
+class CopyRunTest : public FormFixture {
+protected:
+    CopyRunTest() { CurrentLocale::set(LocaleValues::defaults()); }
+
+    // Opens the window on the card's DCIM folder and the destination.
+    std::unique_ptr<TForm1> openOn(const std::string& source, const std::string& destination,
+                                   const std::string& pattern = "yyyymmdd-hhnnss")
+    {
+        auto form = open("[PATH]\nSaveFolder=" + destination + "\nLoadFolder=" + source + "\n");
+        form->Edit1->setText(QString::fromStdString(pattern));
+        return form;
+    }
+
+    static void expectIdleLook(const TForm1& form)
+    {
+        EXPECT_EQ(form.CopyState, RunState::Idle);
+        EXPECT_EQ(form.Button1->text(), ">> コピー(&C)");
+        EXPECT_TRUE(form.Button2->isEnabled());
+        EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(form.ProgressBar1->value(), 0);
+    }
+
+    std::vector<Shown::Kind> kindsShown() const
+    {
+        std::vector<Shown::Kind> kinds;
+        for (const Shown& shown : dialogs.shown())
+            kinds.push_back(shown.kind);
+        return kinds;
+    }
+
+    const FixedClock clock;
+    test::ScriptedDialogs& dialogs = test::ScriptedDialogs::instance();
+    const test::TempFolder card;
+    const test::TempFolder disk;
+    const std::string source = card / "DCIM";
+    const std::string runFolder = disk / "19991110-184332";
+};
+
+TEST_F(CopyRunTest, CopiesEveryListedPhotoByteForByteWithItsTimeAndPermissions)
+{
+    card.write("DCIM/IMG_0001.JPG", photo('a', 300000));
+    card.write("DCIM/img_0002.jpg", photo('b', 1));
+    card.write("DCIM/IMG_0003.CR2", photo('c', 10));
+    card.write("DCIM/empty.jpg", "");
+    fs::permissions(card / "DCIM/img_0002.jpg", fs::perms(0640));
+    const timespec times[2] = {{981173106, 123456789}, {981173106, 987654321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (card / "DCIM/IMG_0001.JPG").c_str(), times, 0), 0);
+
+    const auto form = openOn(source, disk.path());
+    form->Button1->click();
+
+    EXPECT_TRUE(contentsOf(runFolder) == (std::map<std::string, std::string>{{"IMG_0001.JPG", photo('a', 300000)},
+                                                                              {"empty.jpg", ""},
+                                                                              {"img_0002.jpg", photo('b', 1)}}));
+    struct stat original {}, copy {};
+    ASSERT_EQ(::stat((card / "DCIM/IMG_0001.JPG").c_str(), &original), 0);
+    ASSERT_EQ(::stat((runFolder + "/IMG_0001.JPG").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mtim.tv_sec, original.st_mtim.tv_sec);
+    EXPECT_EQ(copy.st_mtim.tv_nsec, original.st_mtim.tv_nsec);
+    EXPECT_EQ(fs::status(runFolder + "/img_0002.jpg").permissions(), fs::perms(0640));
+    EXPECT_EQ(form->Label5->text(), "3個のファイルをコピーしました。");
+    EXPECT_FALSE(form->DirectoryListBox1->findItems("19991110-184332", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(contentsOf(source).size(), 4u);
+    expectIdleLook(*form);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(CopyRunTest, WithCopyAllOffOnlyTheSelectedFilesAreCopied)
+{
+    for (const char* name : {"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG", "DCIM/IMG_0003.JPG"})
+        card.write(name, name);
+    const auto form = openOn(source, disk.path());
+    form->CheckBox1->setChecked(false);
+    form->Button1->click();
+    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+    EXPECT_FALSE(fs::exists(runFolder));
+
+    form->FileListBox1->item(0)->setSelected(true);
+    form->FileListBox1->item(2)->setSelected(true);
+    form->Button1->click();
+    EXPECT_EQ(contentsOf(runFolder), (std::map<std::string, std::string>{{"IMG_0001.JPG", "DCIM/IMG_0001.JPG"},
+                                                                           {"IMG_0003.JPG", "DCIM/IMG_0003.JPG"}}));
+    EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
+}
+
+TEST_F(CopyRunTest, AnEmptyListHasNothingToCopy)
+{
+    card.makeFolder("DCIM");
+    const auto form = openOn(source, disk.path());
+    form->Button1->click();
+    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+    EXPECT_FALSE(fs::exists(runFolder));
+    expectIdleLook(*form);
+}
+
+TEST_F(CopyRunTest, TheOverwriteQuestionDecidesFileByFile)
+{
+    const struct {
+        const char* what;
+        std::vector<int> answers;
+        const char* kept;  // per file 1..4: n new, o old, - absent
+        int copied;
+    } cases[] = {
+        {"yes", {mrYes, mrYes}, "nnnn", 4},
+        {"no", {mrNo, mrNo}, "onon", 2},
+        {"close box", {mrCancel, mrCancel}, "onon", 2},
+        {"abort", {mrAbort}, "o-o-", 0},
+        {"no to all", {mrNoToAll}, "onon", 2},
+        {"yes to all", {mrYesToAll}, "nnnn", 4},
+        {"no, then yes to all", {mrNo, mrYesToAll}, "onnn", 3},
+    };
+    for (const auto& c : cases) {
+        const test::TempFolder cardNow, diskNow;
+        for (char n : {'1', '2', '3', '4'})
+            cardNow.write(std::string("DCIM/IMG_000") + n + ".JPG", std::string("new") + n);
+        for (char n : {'1', '3'})
+            diskNow.write(std::string("run/IMG_000") + n + ".JPG", std::string("old") + n);
+        dialogs.reset();
+        for (int answer : c.answers)
+            dialogs.answerNext(answer);
+        const auto form = openOn(cardNow / "DCIM", diskNow.path(), "'run'");
+        form->Button1->click();
+
+        const auto files = contentsOf(diskNow / "run");
+        for (int i = 0; i < 4; ++i) {
+            const std::string name = "IMG_000" + std::to_string(i + 1) + ".JPG";
+            const char want = c.kept[i];
+            const auto found = files.find(name);
+            if (want == '-') {
+                EXPECT_EQ(found, files.end()) << c.what << ' ' << name;
+            } else {
+                ASSERT_NE(found, files.end()) << c.what << ' ' << name;
+                EXPECT_EQ(found->second, (want == 'n' ? "new" : "old") + std::to_string(i + 1)) << c.what;
+            }
+        }
+        EXPECT_EQ(form->Label5->text(), QString::number(c.copied) + "個のファイルをコピーしました。") << c.what;
+        EXPECT_EQ(dialogs.shown().size(), c.answers.size()) << c.what;
+        EXPECT_EQ(dialogs.unanswered(), 0u) << c.what;
+        expectIdleLook(*form);
+        changeDirectory(startFolder);
+    }
+    const Shown& question = dialogs.shown().front();
+    EXPECT_EQ(question.text, "コピー先に同名のファイルが存在します。\n"
+                             "上書きした場合は、コピー先の同名ファイルは消去されます。\n"
+                             "上書きしますか？");
+    EXPECT_EQ(question.type, DialogType::Warning);
+    EXPECT_EQ(question.buttons, DialogButtons(mbYes | mbNo | mbAbort | mbNoToAll | mbYesToAll));
+}
+
+TEST_F(CopyRunTest, TwoRunsInTheSameSecondShareTheirFolder)
+{
+    card.write("DCIM/IMG_0001.JPG", "one");
+    card.write("DCIM/IMG_0002.JPG", "two");
+    const auto form = openOn(source, disk.path());
+    form->Button1->click();
+    dialogs.answerNext(mrNoToAll);
+    form->Button1->click();
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(form->Label5->text(), "0個のファイルをコピーしました。");
+    EXPECT_EQ(contentsOf(runFolder).size(), 2u);
+}
+
+TEST_F(CopyRunTest, ADiskThatFillsUpStopsTheRunAndLosesNothing)
+{
+    test::TmpfsMount full(disk / "full", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(full);
+    for (char n : {'1', '2', '3', '4'})
+        card.write(std::string("DCIM/IMG_000") + n + ".JPG", photo(n, 300 * 1024));
+    const std::string old = photo('o', 200 * 1024);
+    disk.write("full/run/IMG_0003.JPG", old);
+    dialogs.answerNext(mrYesToAll);
+    const auto form = openOn(source, full.path(), "'run'");
+    form->Button1->click();
+
+    // Compared whole, so that a failure does not print a megabyte.
+    EXPECT_TRUE(contentsOf(full.path() + "/run") == (std::map<std::string, std::string>{
+                                                         {"IMG_0001.JPG", photo('1', 300 * 1024)},
+                                                         {"IMG_0002.JPG", photo('2', 300 * 1024)},
+                                                         {"IMG_0003.JPG", old}}));
+    ASSERT_EQ(kindsShown(), (std::vector<Shown::Kind>{Shown::Kind::Question, Shown::Kind::Notice}));
+    EXPECT_EQ(dialogs.shown()[1].text, "コピーできません。コピー先ディスクの空き容量を確認してください。");
+    EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
+    expectIdleLook(*form);
+}
+
+TEST_F(CopyRunTest, AReadOnlyDestinationCannotTakeTheRunFolder)
+{
+    test::TmpfsMount readOnly(disk / "ro", "ro,size=64k");
+    VELLICOT_SKIP_UNLESS_MOUNTED(readOnly);
+    card.write("DCIM/IMG_0001.JPG", "x");
+    const auto form = openOn(source, readOnly.path());
+    form->Button1->click();
+    ASSERT_EQ(kindsShown(), std::vector<Shown::Kind>{Shown::Kind::Notice});
+    EXPECT_EQ(dialogs.shown()[0].text, "フォルダが作成できません");
+    EXPECT_EQ(form->Label5->text(), QString::fromStdString(readOnly.path() + "/19991110-184332"));
+    EXPECT_TRUE(contentsOf(readOnly.path()).empty());
+    expectIdleLook(*form);
+}
+
+TEST_F(CopyRunTest, APhotoDeletedAfterTheListWasReadStopsTheRunWithABeep)
+{
+    for (const char* name : {"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG", "DCIM/IMG_0003.JPG"})
+        card.write(name, name);
+    const auto form = openOn(source, disk.path());
+    fs::remove(card / "DCIM/IMG_0002.JPG");
+    form->Button1->click();
+    ASSERT_EQ(kindsShown(), (std::vector<Shown::Kind>{Shown::Kind::Beep, Shown::Kind::Notice}));
+    EXPECT_EQ(dialogs.shown()[1].text, card / "DCIM/IMG_0002.JPG" + "が見つかりません。\n処理を中止します。");
+    EXPECT_EQ(contentsOf(runFolder), (std::map<std::string, std::string>{{"IMG_0001.JPG", "DCIM/IMG_0001.JPG"}}));
+    EXPECT_EQ(form->Label5->text(), "1個のファイルをコピーしました。");
+    expectIdleLook(*form);
+}
+
+// Runs action as an event that arrives while file n (from 1) is being copied:
+// the run sees it when it next lets events through.
+template <typename Action>
+void whileCopying(TForm1& form, int n, Action action)
+{
+    QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, &form, [n, action](int value) {
+        if (value == n)
+            QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);
+    });
+}
+
+TEST_F(CopyRunTest, AStopPressEndsTheRunAfterTheFileInHand)
+{
+    for (const char* name : {"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG", "DCIM/IMG_0003.JPG"})
+        card.write(name, name);
+    const auto form = openOn(source, disk.path());
+    QString captionDuringRun;
+    whileCopying(*form, 2, [&form, &captionDuringRun] {
+        captionDuringRun = form->Button1->text();
+        EXPECT_FALSE(form->Button2->isEnabled());
+        form->Button1->click();
+    });
+    form->Button1->click();
+    EXPECT_EQ(captionDuringRun, "中止(&S)");
+    EXPECT_EQ(contentsOf(runFolder).size(), 2u);
+    EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
+    expectIdleLook(*form);
+}
+
+TEST_F(CopyRunTest, APressWhileTheLastFileIsCopiedStartsNoNewRun)
+{
+    card.write("DCIM/IMG_0001.JPG", "one");
+    card.write("DCIM/IMG_0002.JPG", "two");
+    const auto form = openOn(source, disk.path());
+    whileCopying(*form, 2, [&form] { form->Button1->click(); });
+    form->Button1->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
+    EXPECT_TRUE(dialogs.shown().empty());
+    expectIdleLook(*form);
+}
+
+TEST_F(CopyRunTest, AListThatGrowsShorterDuringTheRunEndsIt)
+{
+    for (const char* name : {"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG", "DCIM/IMG_0003.JPG"})
+        card.write(name, name);
+    const std::string other = card.makeFolder("OTHER");
+    const auto form = openOn(source, disk.path());
+    whileCopying(*form, 1, [&form, other] { form->DirectoryListBox2->setDirectory(other); });
+    form->Button1->click();
+    EXPECT_EQ(contentsOf(runFolder).size(), 1u);
+    EXPECT_EQ(form->Label5->text(), "1個のファイルをコピーしました。");
+    expectIdleLook(*form);
+}
+
+TEST_F(CopyRunTest, ClosingTheWindowDuringARunLetsItFinishWithoutQuestions)
+{
+    for (const char* name : {"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG", "DCIM/IMG_0003.JPG"})
+        card.write(name, "new");
+    disk.write("run/IMG_0002.JPG", "old");
+    const auto form = openOn(source, disk.path(), "'run'");
+    showActive(*form);
+    whileCopying(*form, 1, [&form] { form->close(); });
+    form->Button1->click();
+    EXPECT_EQ(contentsOf(disk / "run"), (std::map<std::string, std::string>{
+                                            {"IMG_0001.JPG", "new"}, {"IMG_0002.JPG", "old"}, {"IMG_0003.JPG", "new"}}));
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(CopyRunTest, ACardThatIsOutAndAbortedMeansNoRun)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "playing a card needs root";
+    const test::TempFolder media("/media");
+    test::TmpfsMount cardVolume(media.path(), "size=64k");
+    VELLICOT_SKIP_UNLESS_MOUNTED(cardVolume);
+    media.write("DCIM/IMG_0001.JPG", "x");
+    const auto form = openOn(cardVolume.path() + "/DCIM", disk.path());
+    ASSERT_TRUE(cardVolume.unmount());
+    dialogs.answerNext(mrAbort);
+    form->Button1->click();
+    EXPECT_FALSE(fs::exists(runFolder));
+    EXPECT_EQ(form->Label5->text(), "");
+    expectIdleLook(*form);
+}
+
+}  // namespace
+}  // namespace vellicot
