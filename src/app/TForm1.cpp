@@ -41,6 +41,7 @@ namespace {
 
 constexpr int clientWidth = 529;
 constexpr int clientHeight = 259;
+constexpr int freeSpaceLabelWidth = 180;
 
 QFont windowFont()
 {
@@ -114,7 +115,9 @@ TForm1::TForm1(AppFolders folders, QWidget* parent) : QWidget(parent), folders_(
 void TForm1::createControls()
 {
     Label1 = place(heading(this, "メモリカードフォルダ"), 72, 16, 135, 15);
-    Label2 = place(new AutoSizeLabel(QStringLiteral("ディスク空き："), this), 348, 206, 69, 12);
+    // The free-space figure changes before every copied file: a label as wide as
+    // its frame holds any figure without measuring the text again each time.
+    Label2 = place(new QLabel(QStringLiteral("ディスク空き："), this), 348, 206, freeSpaceLabelWidth, 12);
     Label3 = place(heading(this, "コピー先フォルダ"), 392, 16, 115, 15);
     Label4 = place(new AutoSizeLabel(QStringLiteral("フォルダ書式："), this), 344, 226, 73, 12);
     Label5 = place(new AutoSizeLabel(QStringLiteral("Label5"), this), 2, 227, 33, 12);

@@ -61,7 +61,7 @@ public:
     bool closeRequested() const { return closeRequested_; }
 
     QLabel* Label1;
-    AutoSizeLabel* Label2;
+    QLabel* Label2;
     QLabel* Label3;
     QLabel* Label4;
     AutoSizeLabel* Label5;

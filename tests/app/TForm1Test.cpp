@@ -101,7 +101,7 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
     EXPECT_EQ(form->FilterComboBox1->count(), 2);
     EXPECT_EQ(form->FilterComboBox1->itemText(1), "すべてのファイル (*.*)");
     EXPECT_EQ(form->Label5->text(), "");
-    EXPECT_EQ(form->Label2->pos(), QPoint(348, 206));
+    EXPECT_EQ(form->Label2->geometry(), QRect(348, 206, 180, 12));
     EXPECT_TRUE(form->Label2->text().startsWith("ディスク空き：") && form->Label2->text().endsWith(" KB."));
     EXPECT_EQ(form->Label5->pos(), QPoint(2, 227));
     EXPECT_FALSE(form->Image1->pixmap().isNull());

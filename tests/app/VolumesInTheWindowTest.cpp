@@ -63,7 +63,7 @@ TEST_F(VolumesInTheWindowTest, TheFreeSpaceLabelShowsTheDestinationVolume)
     program.write("disk/IMG_0001.JPG", std::string(300 * 1024, 'x'));
     form->DriveComboBox1Change();
     EXPECT_EQ(form->Label2->text(), "ディスク空き：724 KB.");
-    EXPECT_GE(form->Label2->width(), form->Label2->sizeHint().width());
+    EXPECT_GE(form->Label2->width(), form->Label2->sizeHint().width()) << "the figure is clipped";
     form->ShowFreeSpace(program / "gone/deeper");
     EXPECT_EQ(form->Label2->text(), "ディスク空き：0 KB.");
 }

@@ -91,28 +91,82 @@ bool copyBytes(int in, int out)
 
 }  // namespace
 
+// Copies the bytes, the permission bits and the times of the source into out.
+bool fill(int in, const struct stat& info, int out)
+{
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    return copyBytes(in, out) && ::fchmod(out, info.st_mode & 0777) == 0 && ::futimens(out, times) == 0;
+}
+
+// A name beside the destination that no file has yet, hidden from listings.
+std::string hiddenNameFor(const std::string& destination, unsigned attempt)
+{
+    const std::string name = destination.substr(destination.rfind('/') + 1);
+    return joinPath(parentFolder(destination), "." + name + ".vellicot-" + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(attempt));
+}
+
+// Writes into a file without a name, which takes the destination's name only once
+// complete: nothing half-written can ever be seen, even after a crash. False when
+// the file system cannot do that (then *unsupported is set) or the copy failed.
+bool copyThroughUnnamedFile(int in, const struct stat& info, const std::string& destination, bool* unsupported)
+{
+    FileDescriptor out(::open(parentFolder(destination).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (out.get() < 0) {
+        *unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        return false;
+    }
+    if (!fill(in, info, out.get()))
+        return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(out.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return out.close();
+    if (errno != EEXIST) {
+        *unsupported = true;  // no /proc, say
+        return false;
+    }
+    // A file is being replaced: the copy takes a hidden name, then the file's place.
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        const std::string hidden = hiddenNameFor(destination, attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (::rename(hidden.c_str(), destination.c_str()) == 0)
+                return out.close();
+            ::unlink(hidden.c_str());
+            return false;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool copyThroughHiddenFile(int in, const struct stat& info, const std::string& destination)
+{
+    const std::string name = destination.substr(destination.rfind('/') + 1);
+    std::string temporary = joinPath(parentFolder(destination), "." + name + ".vellicot-XXXXXX");
+    FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (out.get() < 0)
+        return false;
+    const bool written = fill(in, info, out.get());
+    if (!out.close() || !written || ::rename(temporary.c_str(), destination.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool copyFileSafely(const std::string& source, const std::string& destination)
 {
     FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-
-    const std::string folder = parentFolder(destination);
-    const std::string name = destination.substr(destination.rfind('/') + 1);
-    std::string temporary = joinPath(folder, "." + name + ".vellicot-XXXXXX");
-    FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (out.get() < 0)
+    bool unsupported = false;
+    if (copyThroughUnnamedFile(in.get(), info, destination, &unsupported))
+        return true;
+    if (!unsupported)
         return false;
-
-    const timespec times[2] = {info.st_atim, info.st_mtim};
-    const bool written = copyBytes(in.get(), out.get()) && ::fchmod(out.get(), info.st_mode & 0777) == 0 &&
-                         ::futimens(out.get(), times) == 0;
-    if (!out.close() || !written || ::rename(temporary.c_str(), destination.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ::lseek(in.get(), 0, SEEK_SET) == 0 && copyThroughHiddenFile(in.get(), info, destination);
 }
 
 bool syncFileSystemOf(const std::string& path)
