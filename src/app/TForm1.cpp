@@ -11,10 +11,12 @@
 #include "DriveReadiness.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
+#include "FileExtension.h"
 #include "FolderNaming.h"
 #include "FreeSpace.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "PreviewBox.h"
 #include "SavedSettings.h"
 #include "SettingsLocation.h"
 #include "Volumes.h"
@@ -126,8 +128,7 @@ void TForm1::createControls()
     Image2 = place(picture(this, ":/images/disk.png"), 344, 8, 33, 33);
     Image3 = place(picture<ClickableImage>(this, ":/images/refresh.bmp"), 120, 40, 16, 16);
     Image3->setToolTip(QStringLiteral("リスト更新"));
-    Image4 = place(picture(this, ":/images/start.bmp"), 259, 45, 75, 60);
-    Image4->setScaledContents(true);
+    Image4 = place(new PreviewBox(QImage(QStringLiteral(":/images/start.bmp")), this), 259, 45, 75, 60);
     Image4->setToolTip(QStringLiteral("画像プレビュー"));
     Bevel2 = place(bevel(this), 254, 40, 86, 70);
     Bevel1->lower();
@@ -176,6 +177,8 @@ void TForm1::linkControls()
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Application::guard([this] { Edit1Change(); }); });
     connect(DriveComboBox1, &DriveComboBox::changed, this,
             [this] { Application::guard([this] { DriveComboBox1Change(); }); });
+    connect(FileListBox1, &FileListBox::clicked, this,
+            [this] { Application::guard([this] { FileListBox1Click(); }); });
     connect(Image3, &ClickableImage::clicked, this, [this] { Application::guard([this] { Image3Click(); }); });
 }
 
@@ -267,6 +270,17 @@ void TForm1::Image3Click()
         return;
     DirectoryListBox2->Update();
     FileListBox1->Update();
+}
+
+void TForm1::FileListBox1Click()
+{
+    CheckBox1->setChecked(false);
+    if (!CheckBox2->isChecked())
+        return;
+    const std::string fileName = FileListBox1->FileName();
+    if (UpperCase(ExtractFileExt(fileName)) != ".JPG")
+        return;
+    Image4->loadFile(fileName);
 }
 
 void TForm1::Edit1Change()

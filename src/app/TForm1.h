@@ -19,6 +19,7 @@ class DirectoryListBox;
 class DriveComboBox;
 class FileListBox;
 class FilterComboBox;
+class PreviewBox;
 
 // Whether a copy run is going on; a press of the copy button during a run only
 // asks it to stop.
@@ -47,6 +48,7 @@ public:
     void Button2Click();
     void DriveComboBox1Change();
     void Edit1Change();
+    void FileListBox1Click();
     void Image3Click();
     // Shows the free space of the volume that holds path (the current directory's
     // volume for the empty path) in Label2.
@@ -69,7 +71,7 @@ public:
     QFrame* Bevel1;
     QLabel* Image2;
     ClickableImage* Image3;
-    QLabel* Image4;
+    PreviewBox* Image4;
     QFrame* Bevel2;
     DriveComboBox* DriveComboBox1;
     DirectoryListBox* DirectoryListBox1;

@@ -19,8 +19,7 @@ namespace {
 
 // Message codes in the order of release 6a; the installed library numbers its
 // messages by the same names in a longer list.
-constexpr int absent = -1;
-constexpr std::array<int, 82> release6aOrder = {
+constexpr std::array<int, 72> release6aOrder = {
     JMSG_NOMESSAGE,         JERR_ARITH_NOTIMPL,        JERR_BAD_ALIGN_TYPE,     JERR_BAD_ALLOC_CHUNK,
     JERR_BAD_BUFFER_MODE,   JERR_BAD_COMPONENT_ID,     JERR_BAD_DCTSIZE,        JERR_BAD_IN_COLORSPACE,
     JERR_BAD_J_COLORSPACE,  JERR_BAD_LENGTH,           JERR_BAD_LIB_VERSION,    JERR_BAD_MCU_SIZE,
@@ -39,9 +38,7 @@ constexpr std::array<int, 82> release6aOrder = {
     JERR_SOF_DUPLICATE,     JERR_SOF_NO_SOS,           JERR_SOF_UNSUPPORTED,    JERR_SOI_DUPLICATE,
     JERR_SOS_NO_SOF,        JERR_TFILE_CREATE,         JERR_TFILE_READ,         JERR_TFILE_SEEK,
     JERR_TFILE_WRITE,       JERR_TOO_LITTLE_DATA,      JERR_UNKNOWN_MARKER,     JERR_VIRTUAL_BUG,
-    JERR_WIDTH_OVERFLOW,    JERR_XMS_READ,             JERR_XMS_WRITE,          absent,
-    absent,                 absent,                    absent,                  absent,
-    absent,                 absent,
+    JERR_WIDTH_OVERFLOW,    JERR_XMS_READ,             JERR_XMS_WRITE,
 };
 
 // The decoder's state for one pass over the bytes. Errors leave the library by

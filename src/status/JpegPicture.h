@@ -45,6 +45,8 @@ public:
     // the first call throws. Rows a failed decode did not reach are grey.
     const PixelStore& decode(bool paletteScreen);
     bool decoded() const { return decoded_; }
+    // The pixels as decoding left them; empty before the first decode.
+    const PixelStore& store() const { return store_; }
 
 private:
     explicit JpegPicture(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}

@@ -1,5 +1,6 @@
 #include "PixelStore.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,11 +30,14 @@ void unmap(Memory& memory)
     memory = {};
 }
 
+// A header can promise far more pixels than a photo has; a store beyond a quarter
+// of this machine's memory, or beyond 2 GiB, is refused rather than touched.
 size_t largestStore()
 {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(pageSize) / 2 : 1u << 30;
+    const size_t memory = pages > 0 && pageSize > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(pageSize) : 0;
+    return std::min(memory / 4, size_t{2} << 30);
 }
 
 Memory acquire(size_t bytes)

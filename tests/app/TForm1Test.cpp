@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "TForm1.h"
 #include "FormFixture.h"
+#include "PreviewBox.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
@@ -105,7 +106,7 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
     EXPECT_TRUE(form->Label2->text().startsWith("ディスク空き：") && form->Label2->text().endsWith(" KB."));
     EXPECT_EQ(form->Label5->pos(), QPoint(2, 227));
     EXPECT_FALSE(form->Image1->pixmap().isNull());
-    EXPECT_EQ(form->Image4->pixmap().size(), QSize(73, 59));
+    EXPECT_EQ(form->Image4->picture(), nullptr);
 }
 
 TEST_F(TForm1Test, TextIsSetInAJapaneseGothicFace)

@@ -1,0 +1,77 @@
+#include "PreviewBox.h"
+
+#include "Dialogs.h"
+#include "JpegPicture.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <new>
+
+namespace vellicot {
+
+PreviewBox::PreviewBox(const QImage& startPicture, QWidget* parent)
+    : QWidget(parent), startPicture_(startPicture),
+      paletteScreen_(QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->depth() <= 8)
+{
+}
+
+PreviewBox::~PreviewBox() = default;
+
+void PreviewBox::loadFile(const std::string& path)
+{
+    picture_ = JpegPicture::load(path);
+    update();
+}
+
+// The first paint after a load decodes; a failure is reported once, after the
+// paint, and the box shows what the decode reached.
+QImage PreviewBox::scaledPicture()
+{
+    if (!picture_->decoded()) {
+        std::string failure;
+        try {
+            picture_->decode(paletteScreen_);
+        } catch (const std::bad_alloc&) {
+            failure = "メモリが不足しています";
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        if (!failure.empty())
+            QMetaObject::invokeMethod(
+                this, [failure] { Dialogs::current().showError(failure); }, Qt::QueuedConnection);
+    }
+    const PixelStore& store = picture_->store();
+    if (store.width() == 0 || store.height() == 0)
+        return {};
+    QImage scaled(width(), height(), QImage::Format_RGB32);
+    for (int y = 0; y < scaled.height(); ++y) {
+        const std::uint8_t* source = store.row(static_cast<int>(static_cast<long>(y) * store.height() / height()));
+        auto* target = reinterpret_cast<QRgb*>(scaled.scanLine(y));
+        for (int x = 0; x < scaled.width(); ++x) {
+            const int column = static_cast<int>(static_cast<long>(x) * store.width() / width());
+            if (store.bytesPerPixel() == 1) {
+                target[x] = 0xFF000000u | store.palette[source[column]];
+            } else {
+                const std::uint8_t* pixel = source + 3 * column;
+                target[x] = qRgb(pixel[0], pixel[1], pixel[2]);
+            }
+        }
+    }
+    return scaled;
+}
+
+void PreviewBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!picture_) {
+        painter.drawImage(rect(), startPicture_);
+        return;
+    }
+    const QImage scaled = scaledPicture();
+    if (!scaled.isNull())
+        painter.drawImage(0, 0, scaled);
+}
+
+}  // namespace vellicot

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+namespace vellicot {
+
+class JpegPicture;
+
+// The preview: the start picture until a JPEG file loads, then that picture,
+// decoded at its first paint and drawn over the whole box by nearest neighbour,
+// its aspect ratio not kept.
+class PreviewBox : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PreviewBox(const QImage& startPicture, QWidget* parent = nullptr);
+    ~PreviewBox() override;
+
+    // Loads a JPEG file in place of the picture shown. On failure the picture
+    // shown stays and the error is thrown.
+    void loadFile(const std::string& path);
+
+    const JpegPicture* picture() const { return picture_.get(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage scaledPicture();
+
+    QImage startPicture_;
+    std::unique_ptr<JpegPicture> picture_;
+    bool paletteScreen_;
+};
+
+}  // namespace vellicot

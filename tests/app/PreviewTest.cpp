@@ -1,0 +1,155 @@
+#include "FileListBox.h"
+#include "FilterComboBox.h"
+#include "FormFixture.h"
+#include "JpegFixtures.h"
+#include "JpegPicture.h"
+#include "PreviewBox.h"
+#include "ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+#include <fstream>
+
+namespace vellicot {
+namespace {
+
+using test::JpegKind;
+
+class PreviewTest : public FormFixture {
+protected:
+    PreviewTest()
+    {
+        test::writeBytes(card / "IMG_0001.JPG", test::makeJpeg(120, 90, JpegKind::Colour));
+        test::writeBytes(card / "IMG_0002.jpg", test::makeJpeg(90, 120, JpegKind::Greyscale));
+        test::writeBytes(card / "IMG_0003.JPG", {});
+        card.write("IMG_0004.jpg", "BM\x36\x00\x00\x00 not a JPEG at all");
+        card.write("IMG_0005.bmp", "BM");
+        card.write("IMG_0006.jpeg", "x");
+        form = open("[PATH]\nLoadFolder=" + card.path() + "\n");
+        showActive(*form);
+    }
+
+    int rowOf(const char* name) const
+    {
+        for (int i = 0; i < form->FileListBox1->count(); ++i) {
+            if (form->FileListBox1->itemName(i) == name)
+                return i;
+        }
+        return -1;
+    }
+
+    void click(const char* name)
+    {
+        const int row = rowOf(name);
+        ASSERT_GE(row, 0) << name;
+        const QRect box = form->FileListBox1->visualItemRect(form->FileListBox1->item(row));
+        QTest::mouseClick(form->FileListBox1->viewport(), Qt::LeftButton, {}, box.center());
+    }
+
+    // What the box shows, after its paint.
+    QImage shown()
+    {
+        const QImage image = form->Image4->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCoreApplication::processEvents();
+        return image;
+    }
+
+    void showAllFiles()
+    {
+        form->FilterComboBox1->setCurrentIndex(1);
+        form->FileListBox1->setMask("*.*");
+    }
+
+    test::ScriptedDialogs& dialogs = test::ScriptedDialogs::instance();
+    const test::TempFolder card;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(PreviewTest, AClickedPhotoFillsTheBoxPixelForPixelFromItsStore)
+{
+    click("IMG_0001.JPG");
+    EXPECT_TRUE(form->FileListBox1->Selected(rowOf("IMG_0001.JPG")));
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    ASSERT_NE(form->Image4->picture(), nullptr);
+    const QImage image = shown();
+    const PixelStore& store = form->Image4->picture()->store();
+    ASSERT_EQ(store.width(), 120);
+    ASSERT_EQ(image.size(), QSize(75, 60));
+    for (const QPoint at : {QPoint(0, 0), QPoint(74, 0), QPoint(0, 59), QPoint(74, 59), QPoint(37, 30)}) {
+        const std::uint8_t* pixel = store.row(at.y() * 90 / 60) + 3 * (at.x() * 120 / 75);
+        EXPECT_EQ(image.pixel(at), qRgb(pixel[0], pixel[1], pixel[2])) << at.x() << "," << at.y();
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(PreviewTest, ClickingAgainDeselectsAndLeavesThePicture)
+{
+    click("IMG_0001.JPG");
+    const JpegPicture* picture = form->Image4->picture();
+    form->CheckBox1->setChecked(true);
+    click("IMG_0001.JPG");
+    EXPECT_FALSE(form->FileListBox1->Selected(rowOf("IMG_0001.JPG")));
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_EQ(form->Image4->picture(), picture);
+}
+
+TEST_F(PreviewTest, AGreyscalePhotoShowsInGrey)
+{
+    click("IMG_0002.jpg");
+    const QImage image = shown();
+    for (const QPoint at : {QPoint(3, 3), QPoint(60, 40)})
+        EXPECT_TRUE(qRed(image.pixel(at)) == qGreen(image.pixel(at)) && qGreen(image.pixel(at)) == qBlue(image.pixel(at)));
+    EXPECT_EQ(form->Image4->picture()->store().palette.size(), 236u);
+}
+
+TEST_F(PreviewTest, WithPreviewOffOrAnotherKindOfFileOnlyCopyAllIsCleared)
+{
+    showAllFiles();
+    form->CheckBox2->setChecked(false);
+    click("IMG_0001.JPG");
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_EQ(form->Image4->picture(), nullptr);
+
+    form->CheckBox2->setChecked(true);
+    for (const char* name : {"IMG_0005.bmp", "IMG_0006.jpeg"}) {
+        form->CheckBox1->setChecked(true);
+        click(name);
+        EXPECT_FALSE(form->CheckBox1->isChecked()) << name;
+        EXPECT_EQ(form->Image4->picture(), nullptr) << name;
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(PreviewTest, ABitmapNamedJpgIsReportedAndThePreviousPictureStays)
+{
+    click("IMG_0001.JPG");
+    const JpegPicture* picture = form->Image4->picture();
+    click("IMG_0004.jpg");
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, "JPEG エラー #52.");
+    EXPECT_EQ(form->Image4->picture(), picture);
+}
+
+TEST_F(PreviewTest, AnEmptyFileIsReportedOnceAtItsFirstPaint)
+{
+    click("IMG_0003.JPG");
+    EXPECT_TRUE(dialogs.shown().empty());
+    shown();
+    shown();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, test::ScriptedDialogs::Shown::Kind::Error);
+    EXPECT_EQ(dialogs.shown()[0].text, "JPEG エラー #41.");
+}
+
+TEST_F(PreviewTest, AFileOpenForWritingElsewhereCannotBeOpened)
+{
+    std::ofstream writer(card / "IMG_0001.JPG", std::ios::app);
+    click("IMG_0001.JPG");
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, "ファイル " + (card / "IMG_0001.JPG") + " は開けません.");
+    EXPECT_EQ(form->Image4->picture(), nullptr);
+}
+
+}  // namespace
+}  // namespace vellicot

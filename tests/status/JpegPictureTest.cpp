@@ -1,0 +1,179 @@
+#include "JpegFixtures.h"
+#include "JpegPicture.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <jerror.h>
+
+namespace vellicot {
+namespace {
+
+using test::JpegKind;
+
+std::vector<unsigned char> storeBytes(const PixelStore& store)
+{
+    std::vector<unsigned char> bytes;
+    for (int y = 0; y < store.height(); ++y)
+        bytes.insert(bytes.end(), store.row(y), store.row(y) + store.stride());
+    return bytes;
+}
+
+TEST(JpegPicture, AColourPhotoDecodesAsDjpegDecodesIt)
+{
+    const test::TempFolder temp;
+    for (const bool progressive : {false, true}) {
+        const std::string path = temp / (progressive ? "progressive.jpg" : "baseline.jpg");
+        test::writeBytes(path, test::makeJpeg(97, 61, JpegKind::Colour, progressive));
+        const auto picture = JpegPicture::load(path);
+        EXPECT_EQ(picture->width(), 97);
+        EXPECT_EQ(picture->height(), 61);
+        EXPECT_FALSE(picture->grayscale());
+        EXPECT_EQ(picture->progressive(), progressive);
+        EXPECT_FALSE(picture->decoded());
+        const PixelStore& store = picture->decode(false);
+        ASSERT_EQ(store.bytesPerPixel(), 3);
+        const std::vector<unsigned char> reference = test::djpegPixels(path);
+        if (reference.empty())
+            GTEST_SKIP() << "djpeg is not installed";
+        EXPECT_TRUE(storeBytes(store) == reference) << (progressive ? "progressive" : "baseline");
+    }
+}
+
+TEST(JpegPicture, AGreyscalePhotoTakes236EvenGreyLevels)
+{
+    const test::TempFolder temp;
+    const std::string path = temp / "grey.jpg";
+    test::writeBytes(path, test::makeJpeg(64, 48, JpegKind::Greyscale));
+    const auto picture = JpegPicture::load(path);
+    EXPECT_TRUE(picture->grayscale());
+    const PixelStore& store = picture->decode(false);
+    ASSERT_EQ(store.bytesPerPixel(), 1);
+    ASSERT_EQ(store.palette.size(), 236u);
+    for (size_t i = 0; i < store.palette.size(); ++i) {
+        const std::uint32_t entry = store.palette[i];
+        EXPECT_EQ(entry & 0xFF, (entry >> 8) & 0xFF);
+        EXPECT_EQ(entry & 0xFF, (entry >> 16) & 0xFF);
+        EXPECT_EQ(entry & 0xFF, (i * 255 + 235 / 2) / 235);
+    }
+    const std::vector<unsigned char> reference = test::djpegPixels(path, "-colors 236");
+    if (reference.empty())
+        GTEST_SKIP() << "djpeg is not installed";
+    std::vector<unsigned char> levels;
+    for (unsigned char index : storeBytes(store))
+        levels.push_back(static_cast<unsigned char>(store.palette[index] & 0xFF));
+    EXPECT_TRUE(levels == reference);
+}
+
+TEST(JpegPicture, CmykShowsAsRgb)
+{
+    const auto picture = JpegPicture::fromBytes(test::makeJpeg(16, 16, JpegKind::Cmyk));
+    const PixelStore& store = picture->decode(false);
+    ASSERT_EQ(store.bytesPerPixel(), 3);
+    const std::uint8_t* pixel = store.row(8) + 3 * 8;
+    EXPECT_NEAR(pixel[0], 255, 3);
+    EXPECT_NEAR(pixel[1], 0, 3);
+    EXPECT_NEAR(pixel[2], 255, 3);
+}
+
+struct BadCase {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    int loadError;    // 0: loads
+    int decodeError;  // 0: decodes
+};
+
+std::vector<unsigned char> truncated(std::vector<unsigned char> bytes, size_t keep)
+{
+    bytes.resize(keep);
+    return bytes;
+}
+
+std::vector<unsigned char> withFrame(int precision, int width, int height)
+{
+    auto bytes = test::makeJpeg(32, 32, JpegKind::Colour);
+    test::patchFrame(bytes, precision, width, height);
+    return bytes;
+}
+
+TEST(JpegPicture, BrokenFilesAreReportedWithTheOldNumbers)
+{
+    const auto photo = test::makeJpeg(200, 150, JpegKind::Colour);
+    const BadCase cases[] = {
+        {"a bitmap named .jpg", {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0}, 52, 0},
+        {"start of image and nothing more", {0xFF, 0xD8}, 50, 0},
+        {"no bytes at all", {}, 0, 41},
+        {"cut in the middle of the pixels", truncated(photo, photo.size() / 2), 0, 0},
+        {"a 1 x 1 picture", test::makeJpeg(1, 1, JpegKind::Colour), 0, 0},
+        {"12-bit samples", withFrame(12, 32, 32), 13, 0},
+    };
+    for (const BadCase& c : cases) {
+        std::unique_ptr<JpegPicture> picture;
+        try {
+            picture = JpegPicture::fromBytes(c.bytes);
+            EXPECT_EQ(c.loadError, 0) << c.what;
+        } catch (const JpegError& error) {
+            EXPECT_EQ(error.code(), c.loadError) << c.what;
+            EXPECT_EQ(std::string(error.what()), "JPEG エラー #" + std::to_string(c.loadError)) << c.what;
+            continue;
+        }
+        try {
+            picture->decode(false);
+            EXPECT_EQ(c.decodeError, 0) << c.what;
+        } catch (const JpegError& error) {
+            EXPECT_EQ(error.code(), c.decodeError) << c.what;
+        }
+        EXPECT_TRUE(picture->decoded()) << c.what;
+        EXPECT_NO_THROW(picture->decode(false)) << c.what << ": reported once";
+    }
+}
+
+TEST(JpegPicture, APictureTooLargeForMemoryIsAnErrorNotACrash)
+{
+    const auto picture = JpegPicture::fromBytes(withFrame(8, 65500, 65500));
+    EXPECT_EQ(picture->width(), 65500);
+    try {
+        picture->decode(false);
+        FAIL() << "decoded a 12 GB picture";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "メモリが不足しています");
+    }
+    EXPECT_EQ(picture->store().width(), 0);
+}
+
+TEST(JpegPicture, AFileThatCannotBeOpenedIsNamed)
+{
+    const test::TempFolder temp;
+    const std::string path = temp / "IMG_0001.JPG";
+    auto expectRefused = [&path](const char* why) {
+        try {
+            JpegPicture::load(path);
+            ADD_FAILURE() << why;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "ファイル " + path + " は開けません") << why;
+        }
+    };
+    expectRefused("missing");
+    test::writeBytes(path, test::makeJpeg(8, 8, JpegKind::Colour));
+    {
+        std::ofstream writer(path, std::ios::app);
+        expectRefused("open for writing elsewhere");
+    }
+    EXPECT_NO_THROW(JpegPicture::load(path));
+}
+
+TEST(JpegPicture, LibraryNumbersBecomeTheOldOnes)
+{
+    const std::pair<int, int> cases[] = {
+        {JERR_NO_SOI, 52},       {JERR_NO_IMAGE, 50},      {JERR_INPUT_EMPTY, 41}, {JERR_BAD_PRECISION, 13},
+        {JERR_BAD_HUFF_TABLE, 28}, {JERR_ARITH_NOTIMPL, 1}, {JERR_XMS_WRITE, 71},
+        {JERR_BAD_DCT_COEF, JERR_BAD_DCT_COEF},
+    };
+    for (const auto& [library, old] : cases)
+        EXPECT_EQ(release6aMessageCode(library), old) << library;
+}
+
+}  // namespace
+}  // namespace vellicot
