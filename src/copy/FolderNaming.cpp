@@ -1,29 +1,15 @@
 #include "FolderNaming.h"
 
+#include "AsciiText.h"
+
 #include <vector>
 
 namespace vellicot {
 namespace {
 
-char foldAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool isLetter(char folded)
 {
     return folded >= 'A' && folded <= 'Z';
-}
-
-bool startsWithFolded(std::string_view text, size_t pos, std::string_view upper)
-{
-    if (text.size() - pos < upper.size())
-        return false;
-    for (size_t i = 0; i < upper.size(); ++i) {
-        if (foldAscii(text[pos + i]) != upper[i])
-            return false;
-    }
-    return true;
 }
 
 // The output area: pieces are appended as far as the limit reaches, cut between

@@ -1,5 +1,7 @@
 #include "LocaleValues.h"
 
+#include "AsciiText.h"
+
 namespace vellicot {
 namespace {
 
@@ -11,22 +13,6 @@ constexpr std::array<const char*, 12> longMonths = {"January", "February", "Marc
 constexpr std::array<const char*, 7> shortDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::array<const char*, 7> longDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                  "Thursday", "Friday", "Saturday"};
-
-char foldAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool startsWithFolded(std::string_view text, size_t pos, std::string_view upper)
-{
-    if (text.size() - pos < upper.size())
-        return false;
-    for (size_t i = 0; i < upper.size(); ++i) {
-        if (foldAscii(text[pos + i]) != upper[i])
-            return false;
-    }
-    return true;
-}
 
 // A separator is one byte; a longer one cannot be held and takes the default.
 char separatorOr(const std::optional<std::string>& item, char fallback)

@@ -1,5 +1,7 @@
 #include "FileExtension.h"
 
+#include "AsciiText.h"
+
 namespace vellicot {
 
 std::string ExtractFileExt(std::string_view path)
@@ -14,10 +16,8 @@ std::string ExtractFileExt(std::string_view path)
 
 std::string UpperCase(std::string text)
 {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : text)
+        c = foldAscii(c);
     return text;
 }
 

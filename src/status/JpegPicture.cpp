@@ -1,5 +1,7 @@
 #include "JpegPicture.h"
 
+#include "FileDescriptor.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -198,28 +200,13 @@ private:
     std::unique_ptr<Session> session_;
 };
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads the whole file; refuses it while another process has it open for
 // writing, which a read lease detects. Where no lease can be taken (a file of
 // another user, a file system without leases) the file is read as it is.
 bool readWhole(const std::string& path, std::vector<unsigned char>& bytes)
 {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
         return false;

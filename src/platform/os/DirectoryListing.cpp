@@ -1,5 +1,6 @@
 #include "DirectoryListing.h"
 
+#include "AsciiText.h"
 #include "FileMask.h"
 #include "InOutError.h"
 
@@ -59,10 +60,8 @@ std::vector<std::string> listEntries(DIR* dir, Keep keep)
 std::string foldedKey(const std::string& name)
 {
     std::string key = name;
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : key)
+        c = foldAscii(c);
     return key;
 }
 

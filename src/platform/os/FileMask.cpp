@@ -1,14 +1,8 @@
 #include "FileMask.h"
 
+#include "AsciiText.h"
+
 namespace vellicot {
-namespace {
-
-char foldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
 
 bool matchesMask(std::string_view name, std::string_view mask)
 {

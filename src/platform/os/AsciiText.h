@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+namespace vellicot {
+
+// Upper-cases the ASCII letters a to z only.
+constexpr char foldAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether text holds upper at pos, ASCII letters compared without regard to case.
+inline bool startsWithFolded(std::string_view text, size_t pos, std::string_view upper)
+{
+    if (text.size() - pos < upper.size())
+        return false;
+    for (size_t i = 0; i < upper.size(); ++i) {
+        if (foldAscii(text[pos + i]) != upper[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace vellicot
