@@ -9,12 +9,12 @@ class SystemClock : public Clock {
 public:
     Moment now() const override
     {
-        timespec spec {};
-        ::clock_gettime(CLOCK_REALTIME, &spec);
+        timespec clockTime {};
+        ::clock_gettime(CLOCK_REALTIME, &clockTime);
         tm local {};
-        ::localtime_r(&spec.tv_sec, &local);
+        ::localtime_r(&clockTime.tv_sec, &local);
         return Moment{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                      local.tm_sec,         static_cast<int>(spec.tv_nsec / 1000000), local.tm_wday + 1};
+                      local.tm_sec,         static_cast<int>(clockTime.tv_nsec / 1000000), local.tm_wday + 1};
     }
 };
 

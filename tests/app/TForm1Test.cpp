@@ -286,5 +286,18 @@ TEST_F(TForm1Test, ThePatternBoxShowsAnExampleNameAsItsHint)
     EXPECT_EQ(form->Edit1->toolTip(), "実例：11/10/99 6:43:32 pm");
 }
 
+TEST_F(TForm1Test, ALocaleChangeReloadsTheLocaleValues)
+{
+    const auto form = open();
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(form.get(), &change);
+    EXPECT_EQ(CurrentLocale::values().dateSeparator, '.');
+    EXPECT_EQ(CurrentLocale::values().longMonthNames[2], "März");
+    qputenv("LC_ALL", saved);
+    CurrentLocale::set(LocaleValues::defaults());
+}
+
 }  // namespace
 }  // namespace vellicot
