@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     LocaleValues locale = LocaleValues::defaults();
-    locale.codePage = pages[data[0] % 3];
+    locale.codePage = *pages[data[0] % 3];
     const Moment& moment = moments[(data[0] / 3) % 4];
     if (data[0] & 0x80)
         locale.eraText = [](const Moment&, std::string_view picture) {

@@ -54,7 +54,7 @@ private:
 class Expander {
 public:
     Expander(const Moment& moment, const LocaleValues& locale, Output& out)
-        : moment_(moment), locale_(locale), codePage_(*locale.codePage), out_(out)
+        : moment_(moment), locale_(locale), codePage_(locale.codePage), out_(out)
     {
     }
 
@@ -298,7 +298,7 @@ std::string FormatDateTime(std::string_view pattern, const Moment& moment, const
     pattern = pattern.substr(0, pattern.find('\0'));
     if (pattern.empty())
         pattern = "c";
-    Output out(*locale.codePage);
+    Output out(locale.codePage);
     Expander(moment, locale, out).expand(pattern, 1);
     return out.take();
 }
@@ -307,7 +307,7 @@ std::string BuildRunFolderPath(std::string_view destinationFolder, std::string_v
                                const LocaleValues& locale)
 {
     std::string path(destinationFolder);
-    if (!locale.codePage->endsWithCharacter(path, '/'))
+    if (!locale.codePage.endsWithCharacter(path, '/'))
         path += '/';
     return path + FormatDateTime(pattern, moment, locale);
 }

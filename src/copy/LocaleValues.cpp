@@ -101,7 +101,7 @@ LocaleValues buildLocaleValues(const LocaleItems& items)
     }
     const int calendarType = items.calendarType.value_or(1);
     const auto datePattern = [&](const std::optional<std::string>& item, const char* fallback) {
-        return item ? adjustDatePatternForEra(*item, calendarType, values.primaryLanguage, *values.codePage)
+        return item ? adjustDatePatternForEra(*item, calendarType, values.primaryLanguage, values.codePage)
                     : std::string(fallback);
     };
     values.shortDatePattern = datePattern(items.shortDate, "m/d/yy");

@@ -32,7 +32,7 @@ struct LocaleValues {
     std::array<std::string, 7> longDayNames;   // Sunday first
     int primaryLanguage = 9;  // English
     int subLanguage = 1;      // United States
-    const CodePage* codePage = &CodePage::utf8();
+    CodePage codePage = CodePage::utf8();
     EraText eraText;
 
     static LocaleValues defaults();

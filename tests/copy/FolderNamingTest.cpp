@@ -47,7 +47,7 @@ void expectRows(const std::vector<Row>& rows, const LocaleValues& locale)
 LocaleValues withCodePage(const CodePage& codePage)
 {
     LocaleValues locale = LocaleValues::defaults();
-    locale.codePage = &codePage;
+    locale.codePage = codePage;
     return locale;
 }
 

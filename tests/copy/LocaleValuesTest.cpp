@@ -23,7 +23,7 @@ TEST(LocaleValues, DefaultsWhenNothingCanBeRead)
     EXPECT_EQ(values.longDayNames.back(), "Saturday");
     EXPECT_EQ(values.primaryLanguage, languageEnglish);
     EXPECT_EQ(values.subLanguage, 1);
-    EXPECT_EQ(values.codePage, &CodePage::utf8());
+    EXPECT_EQ(values.codePage.kind(), CodePage::Kind::Utf8);
     EXPECT_FALSE(values.eraText);
 }
 
