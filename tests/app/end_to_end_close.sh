@@ -12,16 +12,9 @@ settings="$(printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n[Settings]\nFolderName
 printf '%s\n' "$settings" > "$work/vellicot.ini"
 touch -d '2000-01-01' "$work/vellicot.ini"
 
+here="$(cd "$(dirname "$0")" && pwd)"
 cd "$work"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  set -euo pipefail
-  ./vellicot & program=$!
-  window=$(timeout 30 xdotool search --sync --name "^Vellicot ver\.0\.11$" | head -n 1)
-  xdotool windowfocus --sync "$window"
-  xdotool key Escape
-  timeout 30 bash -c "while kill -0 $program 2>/dev/null; do sleep 0.1; done"
-  wait "$program"
-'
+"$here/in_program_window.sh" 'xdotool key Escape'
 
 actual="$(cat "$work/vellicot.ini")"
 if [ "$actual" != "$settings" ]; then

@@ -27,21 +27,16 @@ head -c 1000 /dev/urandom > "$card/DCIM/100TEST/MVI_0006.MOV"
 cp "$binary" "$work/vellicot"
 printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n' "$work/photos" "$card/DCIM/100TEST" > "$work/vellicot.ini"
 
+here="$(cd "$(dirname "$0")" && pwd)"
 before=$(date +%s)
 cd "$work"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  set -euo pipefail
-  ./vellicot & program=$!
-  window=$(timeout 30 xdotool search --sync --name "^Vellicot ver\.0\.11$" | head -n 1)
-  xdotool windowfocus --sync "$window"
+# The run is over when the folder holds all five photos and no temporary file.
+"$here/in_program_window.sh" '
   xdotool key Return
-  # The run is over when the folder holds all five photos and no temporary file.
   timeout 60 bash -c "until [ \$(find photos -mindepth 2 -name \"IMG_*.JPG\" | wc -l) -eq 5 ] &&
                             [ -z \"\$(find photos -name \".*\")\" ]; do sleep 0.2; done"
   sleep 1
   xdotool key Escape
-  timeout 30 bash -c "while kill -0 $program 2>/dev/null; do sleep 0.1; done"
-  wait "$program"
 '
 after=$(date +%s)
 
