@@ -44,14 +44,14 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent), direc
     setItemDelegate(new IndentedRowDelegate(this));
     setIconSize(QSize(14, 14));
     setUniformItemSizes(true);
-    // Queued, so that the rows are rebuilt after the view has finished with the click.
-    connect(
-        this, &QListWidget::itemDoubleClicked, this,
-        [this](QListWidgetItem* item) {
-            const std::string path = item->data(pathRole).toByteArray().toStdString();
-            Application::guard([this, &path] { setDirectory(path); });
-        },
-        Qt::QueuedConnection);
+    // The folder opens after the view has finished with the click, since opening
+    // rebuilds the rows; the row's path is read now, while its item exists.
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        const std::string path = item->data(pathRole).toByteArray().toStdString();
+        QMetaObject::invokeMethod(
+            this, [this, path] { Application::guard([this, &path] { setDirectory(path); }); },
+            Qt::QueuedConnection);
+    });
     buildRows();
 }
 

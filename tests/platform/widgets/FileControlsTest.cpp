@@ -42,12 +42,17 @@ void clickRow(QListWidget& list, int row)
 }
 
 // What a mouse sends for a double-click: press, release, double-click, release.
-void doubleClickRow(QListWidget& list, int row)
+void sendDoubleClick(QListWidget& list, int row)
 {
     const QPoint centre = list.visualItemRect(list.item(row)).center();
     clickRow(list, row);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, centre);
+}
+
+void doubleClickRow(QListWidget& list, int row)
+{
+    sendDoubleClick(list, row);
     QCoreApplication::processEvents();
 }
 
@@ -107,6 +112,16 @@ TEST_F(FileControlsTest, DoubleClickOnARowAboveGoesUp)
     doubleClickRow(tree, rowOf(tree, "DCIM"));
     EXPECT_EQ(tree.Directory(), card / "DCIM");
     EXPECT_TRUE(rowTexts(files).isEmpty());
+}
+
+TEST_F(FileControlsTest, TwoDoubleClicksBeforeTheFirstOpensAreBothCarriedOut)
+{
+    tree.setDirectory(card / "DCIM");
+    sendDoubleClick(tree, rowOf(tree, "101TEST"));
+    sendDoubleClick(tree, rowOf(tree, "100TEST"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.Directory(), card / "DCIM/100TEST");
+    EXPECT_EQ(rowTexts(files), (QStringList{"IMG_0001.JPG", "img_0002.jpg"}));
 }
 
 TEST_F(FileControlsTest, TheFilterChoosesTheMask)
