@@ -14,7 +14,6 @@
 namespace vellicot {
 namespace {
 
-
 bool writeAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
@@ -68,8 +67,6 @@ bool copyBytes(int in, int out)
     }
 }
 
-}  // namespace
-
 // Copies the bytes, the permission bits and the times of the source into out.
 bool fill(int in, const struct stat& info, int out)
 {
@@ -77,12 +74,12 @@ bool fill(int in, const struct stat& info, int out)
     return copyBytes(in, out) && ::fchmod(out, info.st_mode & 0777) == 0 && ::futimens(out, times) == 0;
 }
 
-// A name beside the destination that no file has yet, hidden from listings.
-std::string hiddenNameFor(const std::string& destination, unsigned attempt)
+// The start of a name beside the destination, hidden from listings, for its copy
+// while it is being written.
+std::string hiddenPrefixFor(const std::string& destination)
 {
     const std::string name = destination.substr(destination.rfind('/') + 1);
-    return joinPath(parentFolder(destination), "." + name + ".vellicot-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(attempt));
+    return joinPath(parentFolder(destination), "." + name + ".vellicot-");
 }
 
 // Writes into a file without a name, which takes the destination's name only once
@@ -106,7 +103,8 @@ bool copyThroughUnnamedFile(int in, const struct stat& info, const std::string& 
     }
     // A file is being replaced: the copy takes a hidden name, then the file's place.
     for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-        const std::string hidden = hiddenNameFor(destination, attempt);
+        const std::string hidden =
+            hiddenPrefixFor(destination) + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             if (::rename(hidden.c_str(), destination.c_str()) == 0)
                 return out.close();
@@ -121,8 +119,7 @@ bool copyThroughUnnamedFile(int in, const struct stat& info, const std::string& 
 
 bool copyThroughHiddenFile(int in, const struct stat& info, const std::string& destination)
 {
-    const std::string name = destination.substr(destination.rfind('/') + 1);
-    std::string temporary = joinPath(parentFolder(destination), "." + name + ".vellicot-XXXXXX");
+    std::string temporary = hiddenPrefixFor(destination) + "XXXXXX";
     FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0)
         return false;
@@ -133,6 +130,8 @@ bool copyThroughHiddenFile(int in, const struct stat& info, const std::string& d
     }
     return true;
 }
+
+}  // namespace
 
 bool copyFileSafely(const std::string& source, const std::string& destination)
 {
