@@ -3,8 +3,11 @@
 // times `cp -r` of the same set plus one `sync`. Prints the ratios, then what
 // the per-file steps of a run cost on their own.
 #include "Application.h"
-#include "AutoSizeLabel.h"
+#include "Clock.h"
+#include "Drives.h"
 #include "FileCopy.h"
+#include "FileDescriptor.h"
+#include "SystemFileSystem.h"
 #include "TForm1.h"
 #include "Volumes.h"
 
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -25,6 +29,15 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+vellicot::SystemClock systemClock;
+vellicot::SystemDrives systemDrives;
+vellicot::SystemFileSystem systemFiles;
+
+vellicot::Services services()
+{
+    return {vellicot::Dialogs::current(), systemClock, systemDrives, systemFiles};
+}
 
 double secondsSince(Clock::time_point start)
 {
@@ -65,7 +78,7 @@ double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path&
     const std::string settings = "[PATH]\nSaveFolder=" + destination.string() + "\nLoadFolder=" + source.string() + "\n";
     fs::create_directories(root / "program");
     std::ofstream(root / "program/vellicot.ini") << settings;
-    vellicot::TForm1 form(vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
+    vellicot::TForm1 form(services(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
     form.Edit1->setText("'run'");
     const auto start = Clock::now();
     form.Button1->click();
@@ -103,17 +116,16 @@ void profileSteps(const fs::path& root, const fs::path& set)
         files.push_back(entry.path());
     const fs::path target = root / "profile";
     fs::create_directories(target);
-    vellicot::TForm1 form(vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
+    vellicot::TForm1 form(services(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
     const double n = static_cast<double>(files.size());
     auto start = Clock::now();
     for (size_t i = 0; i < files.size(); ++i)
         QCoreApplication::processEvents();
     const double events = secondsSince(start) / n;
     start = Clock::now();
-    for (size_t i = 0; i < files.size(); ++i) {
-        form.ShowFreeSpace(target.string());
-        form.Label2->repaint();
-    }
+    const vellicot::FileDescriptor folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (size_t i = 0; i < files.size(); ++i)
+        form.showFreeSpace(systemFiles.freeSpace(folder.get()).value);
     const double freeSpace = secondsSince(start) / n;
     start = Clock::now();
     for (size_t i = 0; i < files.size(); ++i)
@@ -121,10 +133,10 @@ void profileSteps(const fs::path& root, const fs::path& set)
     const double statvfs = secondsSince(start) / n;
     start = Clock::now();
     for (const fs::path& file : files)
-        vellicot::copyFileSafely(file.string(), (target / file.filename()).string());
+        vellicot::copyFileSafely(systemFiles, file.string(), folder.get(), file.filename().string());
     const double copy = secondsSince(start) / n;
     start = Clock::now();
-    vellicot::syncFileSystemOf(target.string());
+    systemFiles.syncFileSystem(folder.get());
     const double sync = secondsSince(start);
     std::printf("per file: events %.1f us, free-space label and repaint %.1f us (statvfs alone %.1f us), "
                 "safe copy %.1f us; one sync %.1f ms\n",

@@ -3,8 +3,8 @@
 #include "Application.h"
 #include "AutoSizeLabel.h"
 #include "ClickableImage.h"
-#include "CopyRun.h"
 #include "Clock.h"
+#include "CopyRun.h"
 #include "CurrentLocale.h"
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
@@ -20,6 +20,8 @@
 #include "SavedSettings.h"
 #include "SettingsLocation.h"
 #include "Volumes.h"
+
+#include <QCoreApplication>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -98,7 +100,8 @@ bool isPlainKey(const QKeyEvent* key)
 
 }  // namespace
 
-TForm1::TForm1(AppFolders folders, QWidget* parent) : QWidget(parent), folders_(std::move(folders))
+TForm1::TForm1(const Services& services, AppFolders folders, QWidget* parent)
+    : QWidget(parent), services_(services), folders_(std::move(folders))
 {
     setWindowTitle(QString::fromUtf8(Application::title));
     setFont(windowFont());
@@ -191,13 +194,13 @@ void TForm1::FormCreate()
     CheckBox2->setChecked(saved.preview);
     placeWindow(saved.left, saved.top);
     if (saved.hasSavedSourceFolder())
-        CheckDriveReady(driveRootOfPath(saved.loadFolder));
+        CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(saved.loadFolder));
     if (isExistingFolder(saved.saveFolder))
         DirectoryListBox1->setDirectory(saved.saveFolder);
     if (isExistingFolder(saved.loadFolder))
         DirectoryListBox2->setDirectory(saved.loadFolder);
     changeDirectory(DirectoryListBox1->Directory());
-    ShowFreeSpace("");
+    ShowFreeSpace();
     Label5->setText(QString());
     ShowFormatExample();
 }
@@ -233,7 +236,15 @@ void TForm1::Button1Click()
         return;
     }
     CopyState = RunState::Copying;
-    CopyRun(*this).run();
+    const CopyPlaces places{DirectoryListBox2->Directory(), DirectoryListBox2->volume(), DirectoryListBox1->Directory(),
+                            DirectoryListBox1->volume(), Edit1->text().toStdString()};
+    try {
+        CopyRun(services_, *this, *this, CurrentLocale::values()).run(places);
+    } catch (...) {
+        CopyState = RunState::Idle;
+        throw;
+    }
+    CopyState = RunState::Idle;
     if (closeRequested_)
         close();
 }
@@ -256,17 +267,17 @@ void TForm1::Button2Click()
 
 void TForm1::DriveComboBox1Change()
 {
-    ShowFreeSpace("");
+    ShowFreeSpace();
 }
 
-void TForm1::ShowFreeSpace(const std::string& path)
+void TForm1::ShowFreeSpace()
 {
-    Label2->setText(QString::fromStdString(freeSpaceCaption(DiskFree(path))));
+    Label2->setText(QString::fromStdString(freeSpaceCaption(services_.drives.diskFree(DirectoryListBox1->volume()))));
 }
 
 void TForm1::Image3Click()
 {
-    if (!CheckDriveReady(DriveComboBox2->Drive()))
+    if (!CheckDriveReady(services_.dialogs, services_.drives, DriveComboBox2->Drive()))
         return;
     DirectoryListBox2->Update();
     FileListBox1->Update();
@@ -290,9 +301,73 @@ void TForm1::Edit1Change()
 
 void TForm1::ShowFormatExample()
 {
-    const Moment moment = Now();
+    const Moment moment = services_.clock.now();
     const std::string example = FormatDateTime(Edit1->text().toStdString(), moment, CurrentLocale::values());
     Edit1->setToolTip(QStringLiteral("実例：") + QString::fromStdString(example));
+}
+
+int TForm1::itemCount() const
+{
+    return FileListBox1->count();
+}
+
+std::string TForm1::itemName(int index) const
+{
+    return FileListBox1->itemName(index);
+}
+
+bool TForm1::isSelected(int index) const
+{
+    return FileListBox1->Selected(index);
+}
+
+int TForm1::selectedCount() const
+{
+    return FileListBox1->GetSelCount();
+}
+
+bool TForm1::copyAll() const
+{
+    return CheckBox1->isChecked();
+}
+
+void TForm1::showStatus(const std::string& text)
+{
+    Label5->setText(QString::fromStdString(text));
+}
+
+void TForm1::showProgress(int position, int maximum)
+{
+    ProgressBar1->setMaximum(maximum);
+    ProgressBar1->setValue(position);
+}
+
+void TForm1::showRunning(bool running)
+{
+    Button1->setText(running ? QStringLiteral("中止(&S)") : QStringLiteral(">> コピー(&C)"));
+    Button2->setEnabled(!running);
+    if (running)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void TForm1::showFreeSpace(std::int64_t bytes)
+{
+    Label2->setText(QString::fromStdString(freeSpaceCaption(bytes)));
+    // The window paints nothing while a file is copied: the figure goes up now.
+    Label2->repaint();
+}
+
+void TForm1::refreshDestination()
+{
+    DirectoryListBox1->Update();
+}
+
+bool TForm1::letEventsThrough()
+{
+    QCoreApplication::processEvents();
+    return CopyState == RunState::StopRequested;
 }
 
 void TForm1::changeEvent(QEvent* event)

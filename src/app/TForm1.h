@@ -1,5 +1,9 @@
 #pragma once
 
+#include "CopyDisplay.h"
+#include "CopySource.h"
+#include "Services.h"
+
 #include <QWidget>
 
 #include <string>
@@ -33,11 +37,12 @@ struct AppFolders {
 
 // The program's one window: the source column (card drive, folders, files) on
 // the left, the destination column on the right, the copy and quit buttons between.
-class TForm1 : public QWidget {
+// A copy run reads the file list and shows itself through the window.
+class TForm1 : public QWidget, public CopySource, public CopyDisplay {
     Q_OBJECT
 
 public:
-    explicit TForm1(AppFolders folders, QWidget* parent = nullptr);
+    TForm1(const Services& services, AppFolders folders, QWidget* parent = nullptr);
 
     // Reads the settings, places the window and opens the saved folders.
     void FormCreate();
@@ -50,9 +55,9 @@ public:
     void Edit1Change();
     void FileListBox1Click();
     void Image3Click();
-    // Shows the free space of the volume that holds path (the current directory's
-    // volume for the empty path) in Label2.
-    void ShowFreeSpace(const std::string& path);
+    // Shows the free space of the destination tree's volume in Label2: 0 KB when
+    // that volume is gone.
+    void ShowFreeSpace();
     // Sets the hint of Edit1 to an example name from its pattern and the time now.
     void ShowFormatExample();
 
@@ -86,6 +91,22 @@ public:
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox2;
 
+    // The copy run's view of the file list.
+    int itemCount() const override;
+    std::string itemName(int index) const override;
+    bool isSelected(int index) const override;
+    int selectedCount() const override;
+    bool copyAll() const override;
+
+    // The copy run's view of the window.
+    void showStatus(const std::string& text) override;
+    void showProgress(int position, int maximum) override;
+    void showRunning(bool running) override;
+    void showFreeSpace(std::int64_t bytes) override;
+    void refreshDestination() override;
+    bool letEventsThrough() override;
+    bool closing() const override { return closeRequested_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -96,6 +117,7 @@ private:
     void linkControls();
     void placeWindow(int left, int top);
 
+    const Services services_;
     AppFolders folders_;
     bool closeRequested_ = false;
 };

@@ -1,5 +1,8 @@
 #include "Application.h"
+#include "Clock.h"
 #include "CurrentLocale.h"
+#include "Drives.h"
+#include "SystemFileSystem.h"
 #include "TForm1.h"
 
 #include <QIcon>
@@ -13,10 +16,14 @@ int main(int argc, char** argv)
     vellicot::Application::guard([&app] {
         app.setWindowIcon(QIcon(QStringLiteral(":/images/vellicot.png")));
         vellicot::CurrentLocale::reload();
+        vellicot::SystemClock clock;
+        vellicot::SystemDrives drives;
+        vellicot::SystemFileSystem files;
+        const vellicot::Services services{vellicot::Dialogs::current(), clock, drives, files};
         const vellicot::AppFolders folders{
             QCoreApplication::applicationDirPath().toStdString(),
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()};
-        auto Form1 = std::make_unique<vellicot::TForm1>(folders);
+        auto Form1 = std::make_unique<vellicot::TForm1>(services, folders);
         Form1->show();
         QApplication::exec();
         vellicot::Application::guard([&Form1] { Form1->FormDestroy(); });

@@ -8,14 +8,13 @@ namespace vellicot {
 class Clock {
 public:
     virtual ~Clock() = default;
+    // The current local date and time, to the millisecond.
     virtual Moment now() const = 0;
-
-    static const Clock& current();
-    // Installs a clock for the whole program; nullptr brings back the system clock.
-    static void setCurrent(const Clock* clock);
 };
 
-// The current local date and time, to the millisecond.
-Moment Now();
+class SystemClock : public Clock {
+public:
+    Moment now() const override;
+};
 
 }  // namespace vellicot

@@ -1,14 +1,14 @@
 #include "DriveReadiness.h"
 
 #include "Dialogs.h"
-#include "Volumes.h"
+#include "Drives.h"
 
 namespace vellicot {
 
-bool CheckDriveReady(const std::string& root)
+bool CheckDriveReady(Dialogs& dialogs, Drives& drives, const std::string& root)
 {
-    while (!volumeAnswers(root)) {
-        const int answer = Dialogs::current().messageDlg(
+    while (!drives.answers(root)) {
+        const int answer = dialogs.messageDlg(
             "メディアがセットされていないか、ドライブの準備ができていません。\n"
             "メディアをセットして「再試行」ボタンを押して下さい。",
             DialogType::Warning, mbAbort | mbRetry);

@@ -24,13 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using Shown = test::ScriptedDialogs::Shown;
 
-class FixedClock : public Clock {
-public:
-    FixedClock() { Clock::setCurrent(this); }
-    ~FixedClock() override { Clock::setCurrent(nullptr); }
-    Moment now() const override { return {1999, 11, 10, 18, 43, 32, 500, 4}; }
-};
-
 // The files of a folder and their contents.
 std::map<std::string, std::string> contentsOf(const std::string& folder)
 {
@@ -80,7 +73,6 @@ protected:
         return kinds;
     }
 
-    const FixedClock clock;
     test::ScriptedDialogs& dialogs = test::ScriptedDialogs::instance();
     const test::TempFolder card;
     const test::TempFolder disk;

@@ -3,6 +3,7 @@
 #include "Paths.h"
 #include "TForm1.h"
 #include "TempFolder.h"
+#include "TestServices.h"
 
 #include <QTest>
 
@@ -22,7 +23,7 @@ protected:
     {
         if (!settings.empty())
             program.write("vellicot.ini", settings);
-        return std::make_unique<TForm1>(AppFolders{program.path(), program / "config"});
+        return std::make_unique<TForm1>(system.services(), AppFolders{program.path(), program / "config"});
     }
 
     static void showActive(TForm1& form)
@@ -32,6 +33,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
+    test::TestServices system;
     const std::string startFolder = currentDirectory();
     test::TempFolder program;
 };

@@ -264,16 +264,8 @@ TEST_F(TForm1Test, ASettingsFileThatCannotBeWrittenIsReportedAtShutdown)
     EXPECT_EQ(shown[0].text, program / "vellicot.ini" + " に書き込めません.");
 }
 
-class FixedClock : public Clock {
-public:
-    FixedClock() { Clock::setCurrent(this); }
-    ~FixedClock() override { Clock::setCurrent(nullptr); }
-    Moment now() const override { return {1999, 11, 10, 18, 43, 32, 500, 4}; }
-};
-
 TEST_F(TForm1Test, ThePatternBoxShowsAnExampleNameAsItsHint)
 {
-    const FixedClock clock;
     CurrentLocale::set(LocaleValues::defaults());
     const auto form = open("[Settings]\nFolderNameFormat=yyyymmdd-hhnnss\n");
     EXPECT_EQ(form->Edit1->toolTip(), "実例：19991110-184332");

@@ -64,7 +64,9 @@ TEST_F(VolumesInTheWindowTest, TheFreeSpaceLabelShowsTheDestinationVolume)
     form->DriveComboBox1Change();
     EXPECT_EQ(form->Label2->text(), "ディスク空き：724 KB.");
     EXPECT_GE(form->Label2->width(), form->Label2->sizeHint().width()) << "the figure is clipped";
-    form->ShowFreeSpace(program / "gone/deeper");
+    // Taken away, the volume leaves its empty mount point on the disk beneath.
+    ASSERT_TRUE(disk.unmount());
+    form->DriveComboBox1Change();
     EXPECT_EQ(form->Label2->text(), "ディスク空き：0 KB.");
 }
 

@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "Drives.h"
 #include "DriveReadiness.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
@@ -13,6 +14,7 @@ class DriveReadinessTest : public testing::Test {
 protected:
     test::ScriptedDialogs::Installed installed;
     test::ScriptedDialogs& dialogs = test::ScriptedDialogs::instance();
+    SystemDrives drives;
     test::TempFolder temp;
 };
 
@@ -20,8 +22,8 @@ TEST_F(DriveReadinessTest, AVolumeThatAnswersIsReadyWithoutAQuestion)
 {
     test::TmpfsMount card(temp / "CARD", "size=64k");
     VELLICOT_SKIP_UNLESS_MOUNTED(card);
-    EXPECT_TRUE(CheckDriveReady(card.path()));
-    EXPECT_TRUE(CheckDriveReady("/"));
+    EXPECT_TRUE(CheckDriveReady(dialogs, drives, card.path()));
+    EXPECT_TRUE(CheckDriveReady(dialogs, drives, "/"));
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
@@ -51,7 +53,7 @@ TEST_F(DriveReadinessTest, WithoutTheCardTheUserRetriesOrGivesUp)
                 if (step.insertCard)
                     card.mount();
             });
-        EXPECT_EQ(CheckDriveReady(card.path()), c.ready) << c.what;
+        EXPECT_EQ(CheckDriveReady(dialogs, drives, card.path()), c.ready) << c.what;
         EXPECT_EQ(dialogs.shown().size(), c.script.size()) << c.what;
         EXPECT_EQ(dialogs.unanswered(), 0u) << c.what;
     }
@@ -66,7 +68,7 @@ TEST_F(DriveReadinessTest, WithoutTheCardTheUserRetriesOrGivesUp)
 TEST_F(DriveReadinessTest, APathThatIsNoVolumeAsksUntilTheUserGivesUp)
 {
     dialogs.answerNext(mrAbort);
-    EXPECT_FALSE(CheckDriveReady(temp / "no-volume"));
+    EXPECT_FALSE(CheckDriveReady(dialogs, drives, temp / "no-volume"));
     EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <pwd.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 namespace vellicot {
@@ -140,6 +141,23 @@ std::string removableMountPoint(const std::vector<std::string>& parts)
     return {};
 }
 
+std::string mountInfoNow()
+{
+    std::ifstream file("/proc/self/mountinfo");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool deviceOf(const std::string& path, dev_t* device)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    *device = info.st_dev;
+    return true;
+}
+
 }  // namespace
 
 std::string Volume::displayName() const
@@ -181,10 +199,7 @@ std::vector<Volume> parseMountInfo(std::string_view mountInfo)
 
 std::vector<Volume> mountedVolumes()
 {
-    std::ifstream file("/proc/self/mountinfo");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<Volume> volumes = parseMountInfo(text.str());
+    std::vector<Volume> volumes = parseMountInfo(mountInfoNow());
     // Single files bind-mounted into place (as containers do) are no drives.
     volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
                                  [](const Volume& v) { return !isExistingFolder(v.mountPoint); }),
@@ -212,6 +227,32 @@ std::string driveRootOfPath(const std::string& path)
             existing = realPath(joined(parts, count));
     }
     return driveRootOf(existing, volumes);
+}
+
+VolumeId volumeOf(const std::string& folder)
+{
+    const std::string existing = realPath(folder);
+    if (existing.empty())
+        return {};
+    VolumeId volume{driveRootOf(existing, parseMountInfo(mountInfoNow())), 0};
+    if (!deviceOf(volume.mountPoint, &volume.device))
+        return {};
+    return volume;
+}
+
+bool isMountedThere(const VolumeId& volume)
+{
+    if (volume.mountPoint.empty())
+        return false;
+    if (volume.mountPoint != "/") {
+        const std::vector<Volume> volumes = parseMountInfo(mountInfoNow());
+        const bool listed = std::any_of(volumes.begin(), volumes.end(),
+                                        [&volume](const Volume& v) { return v.mountPoint == volume.mountPoint; });
+        if (!listed)
+            return false;
+    }
+    dev_t device = 0;
+    return deviceOf(volume.mountPoint, &device) && device == volume.device;
 }
 
 bool volumeAnswers(const std::string& root)

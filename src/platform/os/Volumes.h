@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace vellicot {
@@ -16,6 +17,13 @@ struct Volume {
 
     // The text a drive box shows: the mount point, then "[label]" when there is one.
     std::string displayName() const;
+};
+
+// A volume as a folder tree opened it: where it was mounted and which device was
+// mounted there, as a Windows path keeps its drive letter.
+struct VolumeId {
+    std::string mountPoint;
+    dev_t device = 0;
 };
 
 // Volumes of a mountinfo text (the format of /proc/self/mountinfo), without the
@@ -39,6 +47,14 @@ std::string driveRootOfPath(const std::string& path);
 // Whether the volume at root answers: root is a mount point now, its file system
 // reports its figures and its folder can be read.
 bool volumeAnswers(const std::string& root);
+
+// The volume that holds a folder now; an empty mount point when the folder is gone.
+VolumeId volumeOf(const std::string& folder);
+
+// Whether the volume is still mounted where it was: its mount point is in the
+// mount table and the same device answers there. A volume that was taken away
+// leaves its empty mount-point folder on the file system beneath, which is not it.
+bool isMountedThere(const VolumeId& volume);
 
 // Bytes free for this user on the volume that holds path (the current directory's
 // volume for the empty path); -1 when the query fails.

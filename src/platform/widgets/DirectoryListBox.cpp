@@ -39,7 +39,8 @@ public:
 
 }  // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent), directory_(currentDirectory())
+DirectoryListBox::DirectoryListBox(QWidget* parent)
+    : QListWidget(parent), directory_(currentDirectory()), volume_(volumeOf(directory_))
 {
     setItemDelegate(new IndentedRowDelegate(this));
     setIconSize(QSize(14, 14));
@@ -66,6 +67,8 @@ void DirectoryListBox::setDirectory(const std::string& path)
 {
     changeDirectory(path);
     const std::string entered = currentDirectory();
+    // Opening a folder takes its volume anew, even the folder already shown.
+    volume_ = volumeOf(entered);
     if (entered == directory_)
         return;
     directory_ = entered;

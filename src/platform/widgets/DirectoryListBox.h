@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Volumes.h"
+
 #include <QListWidget>
 
 #include <string>
@@ -18,6 +20,9 @@ public:
     explicit DirectoryListBox(QWidget* parent = nullptr);
 
     const std::string& Directory() const { return directory_; }
+    // The volume the folder was opened on. Re-reading the folder keeps it, so that
+    // a volume taken away is never confused with the folder left beneath it.
+    const VolumeId& volume() const { return volume_; }
     // Enters path (relative paths start from the process's current directory) and
     // makes it the current directory. Throws InOutError when it cannot be entered.
     void setDirectory(const std::string& path);
@@ -38,6 +43,7 @@ private:
     void notifyChange();
 
     std::string directory_;
+    VolumeId volume_;
     FileListBox* fileList_ = nullptr;
     DriveComboBox* driveCombo_ = nullptr;
 };

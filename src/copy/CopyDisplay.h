@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vellicot {
+
+// Where a copy run shows what it does, and how it hears the user meanwhile.
+class CopyDisplay {
+public:
+    virtual ~CopyDisplay() = default;
+
+    // The status line.
+    virtual void showStatus(const std::string& text) = 0;
+    virtual void showProgress(int position, int maximum) = 0;
+    // The running look: the copy button reads "stop", quitting is disabled, the
+    // cursor waits; or back to the idle look.
+    virtual void showRunning(bool running) = 0;
+    // The free space of the destination, painted at once, before a file is copied.
+    virtual void showFreeSpace(std::int64_t bytes) = 0;
+    // Re-reads the destination folders, so that the run folder shows.
+    virtual void refreshDestination() = 0;
+    // Lets every pending event of the window through; returns whether the user
+    // asked the run to stop meanwhile.
+    virtual bool letEventsThrough() = 0;
+    // Whether the window is closing: boxes then answer at once as if closed.
+    virtual bool closing() const = 0;
+};
+
+}  // namespace vellicot

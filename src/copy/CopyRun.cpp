@@ -1,0 +1,195 @@
+#include "CopyRun.h"
+
+#include "CopyDisplay.h"
+#include "CopySource.h"
+#include "DriveReadiness.h"
+#include "FileCopy.h"
+#include "FolderNaming.h"
+#include "Paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+namespace vellicot {
+namespace {
+
+// The run folder's name below the destination folder: never an absolute path,
+// which would leave the folder the run holds open.
+std::string relativeName(std::string name)
+{
+    const size_t start = name.find_first_not_of('/');
+    name.erase(0, start == std::string::npos ? name.size() : start);
+    return name.empty() ? "." : name;
+}
+
+}  // namespace
+
+CopyRun::CopyRun(const Services& services, CopySource& list, CopyDisplay& display, const LocaleValues& locale)
+    : services_(services), list_(list), display_(display), locale_(locale)
+{
+}
+
+void CopyRun::run(const CopyPlaces& places)
+{
+    bool lookChanged = false;
+    try {
+        if (setUp(places)) {
+            lookChanged = true;
+            display_.showRunning(true);
+            copyFiles();
+            finish();
+        }
+    } catch (...) {
+        if (lookChanged)
+            display_.showRunning(false);
+        throw;
+    }
+}
+
+bool CopyRun::setUp(const CopyPlaces& places)
+{
+    sourcePrefix_ = withTrailingSeparator(places.sourceFolder);
+    if (!CheckDriveReady(services_.dialogs, services_.drives, places.sourceVolume.mountPoint))
+        return false;
+    const int count = list_.copyAll() ? list_.itemCount() : list_.selectedCount();
+    if (count == 0) {
+        display_.showStatus("コピーするデータがありません。");
+        return false;
+    }
+    progressMaximum_ = count;
+    display_.showProgress(progressPosition_, progressMaximum_);
+
+    const Moment moment = services_.clock.now();
+    display_.showStatus(BuildRunFolderPath(places.destinationFolder, places.pattern, moment, locale_));
+    if (!openRunFolder(places, relativeName(FormatDateTime(places.pattern, moment, locale_)))) {
+        tell("フォルダが作成できません");
+        return false;
+    }
+    removeStaleTemporaries(services_.files, runFolder_.get());
+    return true;
+}
+
+// Makes the run folder (or takes the one already there) inside the destination
+// folder, only while the destination's volume is still the one its tree opened.
+bool CopyRun::openRunFolder(const CopyPlaces& places, const std::string& name)
+{
+    FileSystem& files = services_.files;
+    const FileDescriptor destination(
+        files.openAt(AT_FDCWD, places.destinationFolder, O_RDONLY | O_DIRECTORY), files);
+    // Checked after the folder is held: what is held now is on that volume.
+    if (!destination.valid() || !services_.drives.isMounted(places.destinationVolume))
+        return false;
+    struct stat info {};
+    const bool exists = files.statusAt(destination.get(), name, info, 0).ok() && S_ISDIR(info.st_mode);
+    if (!exists && !files.makeFolderAt(destination.get(), name, 0777).ok())
+        return false;
+    runFolder_ = FileDescriptor(files.openAt(destination.get(), name, O_RDONLY | O_DIRECTORY), files);
+    return runFolder_.valid();
+}
+
+void CopyRun::copyFiles()
+{
+    for (int index = 0; index < list_.itemCount(); ++index) {
+        if (display_.letEventsThrough())
+            return;
+        // Another folder may have been opened meanwhile: the list can be shorter.
+        if (index >= list_.itemCount())
+            return;
+        const bool take = list_.isSelected(index) || list_.copyAll();
+        if (take && !copyItem(index))
+            return;
+    }
+}
+
+bool CopyRun::copyItem(int index)
+{
+    stepProgress();
+    const std::string name = list_.itemName(index);
+    const std::string source = sourcePrefix_ + name;
+    if (!fileExistsAt(AT_FDCWD, source)) {
+        sourceMissing(source);
+        return false;
+    }
+    if (fileExistsAt(runFolder_.get(), name)) {
+        if (overwriteAnswer_ == mrNoToAll)
+            return true;
+        if (overwriteAnswer_ != mrYesToAll) {
+            overwriteAnswer_ = askOverwrite();
+            if (overwriteAnswer_ == mrAbort)
+                return false;
+            if (overwriteAnswer_ != mrYes && overwriteAnswer_ != mrYesToAll)
+                return true;
+        }
+    }
+    const CallResult free = services_.files.freeSpace(runFolder_.get());
+    display_.showFreeSpace(free.ok() ? free.value : -1);
+    const CopyOutcome copied = copyFileSafely(services_.files, source, runFolder_.get(), name);
+    if (copied.ok()) {
+        ++copiedCount_;
+        return true;
+    }
+    if (copied.atSource && (copied.error == ENOENT || copied.error == ENOTDIR))
+        sourceMissing(source);  // gone since it was looked at
+    else if (copied.atSource)
+        tell(source + "を読み込めません。\n処理を中止します。");
+    else
+        tell("コピーできません。コピー先ディスクの空き容量を確認してください。");
+    return false;
+}
+
+void CopyRun::finish()
+{
+    // "N files copied" means they are on the medium: a sync that fails claims none.
+    const bool synced = copiedCount_ == 0 || services_.files.syncFileSystem(runFolder_.get()).ok();
+    if (synced) {
+        display_.showStatus(std::to_string(copiedCount_) + "個のファイルをコピーしました。");
+    } else {
+        tell("コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。");
+        display_.showStatus("コピー先ディスクへの書き込みを確認できません。");
+    }
+    display_.refreshDestination();
+    display_.showProgress(0, progressMaximum_);
+    display_.showRunning(false);
+    // A press of the button that came while the last file was copied is a late
+    // stop, not the start of another run: let it find the run still going.
+    display_.letEventsThrough();
+}
+
+// The bar starts over from its minimum when a step would take it past its
+// maximum (more files were selected during the run than at its start).
+void CopyRun::stepProgress()
+{
+    progressPosition_ = progressPosition_ + 1 > progressMaximum_ ? 0 : progressPosition_ + 1;
+    display_.showProgress(progressPosition_, progressMaximum_);
+}
+
+bool CopyRun::fileExistsAt(int folderFd, const std::string& path)
+{
+    struct stat info {};
+    return services_.files.statusAt(folderFd, path, info, 0).ok() && !S_ISDIR(info.st_mode);
+}
+
+void CopyRun::sourceMissing(const std::string& source)
+{
+    services_.dialogs.beep();
+    tell(source + "が見つかりません。\n処理を中止します。");
+}
+
+// Once the window is closing, boxes answer as if closed at once.
+int CopyRun::askOverwrite()
+{
+    if (display_.closing())
+        return mrCancel;
+    return services_.dialogs.messageDlg("コピー先に同名のファイルが存在します。\n"
+                                        "上書きした場合は、コピー先の同名ファイルは消去されます。\n"
+                                        "上書きしますか？",
+                                        DialogType::Warning, mbYes | mbNo | mbAbort | mbNoToAll | mbYesToAll);
+}
+
+void CopyRun::tell(const std::string& text)
+{
+    if (!display_.closing())
+        services_.dialogs.showMessage(text);
+}
+
+}  // namespace vellicot

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "FileDescriptor.h"
+#include "LocaleValues.h"
+#include "Services.h"
+#include "Volumes.h"
+
+#include <string>
+
+namespace vellicot {
+
+class CopyDisplay;
+class CopySource;
+
+// What a run is given when it starts, fixed for the whole run.
+struct CopyPlaces {
+    std::string sourceFolder;
+    // The card's volume: the drive the readiness check asks for.
+    VolumeId sourceVolume;
+    std::string destinationFolder;
+    // The destination folder's volume as its tree opened it: a run never writes
+    // anywhere else, least of all under its empty mount point once it is gone.
+    VolumeId destinationVolume;
+    std::string pattern;
+};
+
+// One run of the copy button: checks the card, names and makes the run folder,
+// then copies the listed or selected files into it one by one, asking before it
+// replaces a file, until the list ends or the user stops it. It knows no widget:
+// it reads the list through a CopySource and shows itself through a CopyDisplay.
+class CopyRun {
+public:
+    CopyRun(const Services& services, CopySource& list, CopyDisplay& display, const LocaleValues& locale);
+
+    // Leaves the display idle however the run ends, an error included.
+    void run(const CopyPlaces& places);
+
+private:
+    bool setUp(const CopyPlaces& places);
+    bool openRunFolder(const CopyPlaces& places, const std::string& name);
+    void copyFiles();
+    // Copies one list item; false ends the run.
+    bool copyItem(int index);
+    void finish();
+
+    void stepProgress();
+    bool fileExistsAt(int folderFd, const std::string& path);
+    void sourceMissing(const std::string& source);
+    int askOverwrite();
+    void tell(const std::string& text);
+
+    const Services services_;
+    CopySource& list_;
+    CopyDisplay& display_;
+    const LocaleValues& locale_;
+
+    std::string sourcePrefix_;
+    FileDescriptor runFolder_{-1};
+    int progressMaximum_ = 0;
+    int progressPosition_ = 0;
+    int overwriteAnswer_ = 0;
+    int copiedCount_ = 0;
+};
+
+}  // namespace vellicot

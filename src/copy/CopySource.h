@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace vellicot {
+
+// The list a copy run takes its files from: read afresh at every item, since the
+// user may change it while the run lets events through.
+class CopySource {
+public:
+    virtual ~CopySource() = default;
+
+    virtual int itemCount() const = 0;
+    // A plain file name, without a folder.
+    virtual std::string itemName(int index) const = 0;
+    virtual bool isSelected(int index) const = 0;
+    virtual int selectedCount() const = 0;
+    // Whether every listed file is copied, selected or not.
+    virtual bool copyAll() const = 0;
+};
+
+}  // namespace vellicot

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Drives.h"
+#include "FileSystem.h"
+
+namespace vellicot {
+
+// Everything through which the program asks the user, reads the clock, touches
+// volumes or calls the file system: built once by main() and handed down, so
+// that tests can put their own in place.
+struct Services {
+    Dialogs& dialogs;
+    const Clock& clock;
+    Drives& drives;
+    FileSystem& files;
+};
+
+}  // namespace vellicot

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Volumes.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vellicot {
+
+// What the program asks of its drives (mounted volumes). The program uses the
+// system's (SystemDrives); tests may put others in its place.
+class Drives {
+public:
+    virtual ~Drives() = default;
+
+    // Whether the volume at root can be read now: a medium is in the drive.
+    virtual bool answers(const std::string& root) = 0;
+    // Whether the volume is still mounted where it was, the same device.
+    virtual bool isMounted(const VolumeId& volume) = 0;
+    // Bytes free for this user on the volume; -1 when it is gone or cannot tell.
+    virtual std::int64_t diskFree(const VolumeId& volume) = 0;
+};
+
+class SystemDrives : public Drives {
+public:
+    bool answers(const std::string& root) override { return volumeAnswers(root); }
+    bool isMounted(const VolumeId& volume) override { return isMountedThere(volume); }
+    std::int64_t diskFree(const VolumeId& volume) override
+    {
+        return isMountedThere(volume) ? DiskFree(volume.mountPoint) : -1;
+    }
+};
+
+}  // namespace vellicot

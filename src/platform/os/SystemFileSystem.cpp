@@ -1,0 +1,155 @@
+#include "SystemFileSystem.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace vellicot {
+namespace {
+
+// Runs a call until no signal interrupts it; a negative result carries errno.
+template <typename Call>
+CallResult retried(Call call)
+{
+    for (;;) {
+        const long value = static_cast<long>(call());
+        if (value >= 0)
+            return CallResult::success(value);
+        if (errno != EINTR)
+            return CallResult::failure(errno);
+    }
+}
+
+}  // namespace
+
+CallResult SystemFileSystem::openAt(int dirFd, const std::string& path, int flags, mode_t mode)
+{
+    return retried([&] { return ::openat(dirFd, path.c_str(), flags | O_CLOEXEC, mode); });
+}
+
+CallResult SystemFileSystem::close(int fd)
+{
+    // Linux frees the descriptor even when close reports an error: never retry.
+    return ::close(fd) == 0 ? CallResult::success() : CallResult::failure(errno);
+}
+
+CallResult SystemFileSystem::duplicate(int fd)
+{
+    return retried([&] { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); });
+}
+
+CallResult SystemFileSystem::status(int fd, struct stat& info)
+{
+    return retried([&] { return ::fstat(fd, &info); });
+}
+
+CallResult SystemFileSystem::statusAt(int dirFd, const std::string& path, struct stat& info, int flags)
+{
+    return retried([&] { return ::fstatat(dirFd, path.c_str(), &info, flags); });
+}
+
+CallResult SystemFileSystem::makeFolderAt(int dirFd, const std::string& path, mode_t mode)
+{
+    return retried([&] { return ::mkdirat(dirFd, path.c_str(), mode); });
+}
+
+CallResult SystemFileSystem::listFolder(int dirFd, std::vector<std::string>& names)
+{
+    // The listing reads through a descriptor of its own, so that dirFd keeps its place.
+    const CallResult own = openAt(dirFd, ".", O_RDONLY | O_DIRECTORY, 0);
+    if (!own.ok())
+        return own;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(static_cast<int>(own.value)), ::closedir);
+    if (!dir) {
+        const int error = errno;
+        ::close(static_cast<int>(own.value));
+        return CallResult::failure(error);
+    }
+    names.clear();
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    return errno == 0 ? CallResult::success() : CallResult::failure(errno);
+}
+
+CallResult SystemFileSystem::read(int fd, void* buffer, size_t size)
+{
+    return retried([&] { return ::read(fd, buffer, size); });
+}
+
+CallResult SystemFileSystem::write(int fd, const void* data, size_t size)
+{
+    return retried([&] { return ::write(fd, data, size); });
+}
+
+CallResult SystemFileSystem::seek(int fd, off_t offset, int whence)
+{
+    return retried([&] { return ::lseek(fd, offset, whence); });
+}
+
+CallResult SystemFileSystem::cloneFile(int out, int in)
+{
+    return retried([&] { return ::ioctl(out, FICLONE, in); });
+}
+
+CallResult SystemFileSystem::copyRange(int in, int out, size_t size)
+{
+    return retried([&] { return ::copy_file_range(in, nullptr, out, nullptr, size, 0); });
+}
+
+CallResult SystemFileSystem::setMode(int fd, mode_t mode)
+{
+    return retried([&] { return ::fchmod(fd, mode); });
+}
+
+CallResult SystemFileSystem::setTimes(int fd, const timespec (&times)[2])
+{
+    return retried([&] { return ::futimens(fd, times); });
+}
+
+CallResult SystemFileSystem::lock(int fd, int operation)
+{
+    return retried([&] { return ::flock(fd, operation); });
+}
+
+CallResult SystemFileSystem::linkOpenFile(int fd, int dirFd, const std::string& name)
+{
+    // Through /proc, which needs no privilege, unlike a link of the descriptor itself.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return retried([&] { return ::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW); });
+}
+
+CallResult SystemFileSystem::renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to)
+{
+    return retried([&] { return ::renameat(fromDirFd, from.c_str(), toDirFd, to.c_str()); });
+}
+
+CallResult SystemFileSystem::unlinkAt(int dirFd, const std::string& name)
+{
+    return retried([&] { return ::unlinkat(dirFd, name.c_str(), 0); });
+}
+
+CallResult SystemFileSystem::freeSpace(int fd)
+{
+    struct statvfs figures {};
+    const CallResult result = retried([&] { return ::fstatvfs(fd, &figures); });
+    if (!result.ok())
+        return result;
+    return CallResult::success(static_cast<long>(figures.f_bavail * figures.f_frsize));
+}
+
+CallResult SystemFileSystem::syncFileSystem(int fd)
+{
+    return retried([&] { return ::syncfs(fd); });
+}
+
+}  // namespace vellicot
