@@ -24,24 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using Shown = test::ScriptedDialogs::Shown;
 
-// The files of a folder and their contents.
-std::map<std::string, std::string> contentsOf(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    if (fs::exists(folder)) {
-        for (const auto& entry : fs::directory_iterator(folder))
-            files[entry.path().filename().string()] = test::readFile(entry.path().string());
-    }
-    return files;
-}
-
-std::string photo(char tag, size_t size)
-{
-    std::string bytes(size, tag);
-    for (size_t i = 0; i < size; i += 7)
-        bytes[i] = static_cast<char>(i * 31 + 7);
-    return bytes;
-}
+using test::contentsOf;
+using test::photo;
 
 class CopyRunTest : public FormFixture {
 protected:
@@ -225,6 +209,19 @@ TEST_F(CopyRunTest, ADiskThatFillsUpStopsTheRunAndLosesNothing)
     EXPECT_EQ(dialogs.shown()[1].text, "コピーできません。コピー先ディスクの空き容量を確認してください。");
     EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
     expectIdleLook(*form);
+}
+
+TEST_F(CopyRunTest, TheFreeSpaceLabelShowsTheFigureTakenBeforeTheLastCopy)
+{
+    test::TmpfsMount small(disk / "small", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(small);
+    card.write("DCIM/IMG_0001.JPG", photo('1', 100 * 1024));
+    card.write("DCIM/IMG_0002.JPG", photo('2', 200 * 1024));
+    const auto form = openOn(source, small.path());
+    EXPECT_EQ(form->Label2->text(), "ディスク空き：1,024 KB.");
+    form->Button1->click();
+    EXPECT_EQ(contentsOf(small.path() + "/19991110-184332").size(), 2u);
+    EXPECT_EQ(form->Label2->text(), "ディスク空き：924 KB.");
 }
 
 TEST_F(CopyRunTest, AReadOnlyDestinationCannotTakeTheRunFolder)

@@ -49,4 +49,21 @@ std::string readFile(const std::string& path)
     return content.str();
 }
 
+std::map<std::string, std::string> contentsOf(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
+        files[entry.path().filename().string()] = readFile(entry.path().string());
+    return files;
+}
+
+std::string photo(char tag, size_t size)
+{
+    std::string bytes(size, tag);
+    for (size_t i = 0; i < size; i += 7)
+        bytes[i] = static_cast<char>(i * 31 + 7);
+    return bytes;
+}
+
 }  // namespace vellicot::test

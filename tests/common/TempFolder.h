@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace vellicot::test {
@@ -26,5 +27,12 @@ private:
 };
 
 std::string readFile(const std::string& path);
+
+// The files of a folder, hidden ones included, with their contents; empty when
+// the folder does not exist.
+std::map<std::string, std::string> contentsOf(const std::string& folder);
+
+// Bytes that stand for a photo: size bytes, different for each tag.
+std::string photo(char tag, size_t size);
 
 }  // namespace vellicot::test

@@ -1,0 +1,319 @@
+#include "CopyDisplay.h"
+#include "CopyRun.h"
+#include "CopySource.h"
+#include "FaultyFileSystem.h"
+#include "TempFolder.h"
+#include "TestServices.h"
+#include "TmpfsMount.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sys/statvfs.h>
+
+namespace vellicot {
+namespace {
+
+namespace fs = std::filesystem;
+using test::contentsOf;
+using test::photo;
+using Call = test::FaultyFileSystem::Call;
+using Contents = std::map<std::string, std::string>;
+using Kind = test::ScriptedDialogs::Shown::Kind;
+
+// The file list as the user leaves it: names, a selection and the copy-all box.
+class ListSource : public CopySource {
+public:
+    int itemCount() const override { return static_cast<int>(names.size()); }
+    std::string itemName(int index) const override { return names.at(static_cast<size_t>(index)); }
+    bool isSelected(int index) const override { return selected.count(index) > 0; }
+    int selectedCount() const override { return static_cast<int>(selected.size()); }
+    bool copyAll() const override { return all; }
+
+    std::vector<std::string> names;
+    std::set<int> selected;
+    bool all = true;
+};
+
+// Records what the run shows; each time it lets events through, runs the
+// events of that pass (the user's clicks, a stop press).
+class RecordingDisplay : public CopyDisplay {
+public:
+    void showStatus(const std::string& text) override { status = text; }
+    void showProgress(int position, int maximum) override
+    {
+        progress.push_back(std::to_string(position) + "/" + std::to_string(maximum));
+    }
+    void showRunning(bool on) override { running.push_back(on); }
+    void showFreeSpace(std::int64_t bytes) override
+    {
+        if (onFreeSpace)
+            onFreeSpace(bytes);
+        freeSpaceShown.push_back(bytes);
+    }
+    void refreshDestination() override { ++refreshed; }
+    bool letEventsThrough() override
+    {
+        if (onEvents)
+            onEvents(passes);
+        ++passes;
+        return stopRequested;
+    }
+    bool closing() const override { return false; }
+
+    std::string status;
+    std::vector<std::string> progress;
+    std::vector<bool> running;
+    std::vector<std::int64_t> freeSpaceShown;
+    int refreshed = 0;
+    int passes = 0;
+    bool stopRequested = false;
+    std::function<void(int pass)> onEvents;
+    std::function<void(std::int64_t bytes)> onFreeSpace;
+};
+
+class CopyRunRules : public testing::Test {
+protected:
+    CopyRunRules() { dialogs.reset(); }
+
+    // Puts photos IMG_0001.JPG ... on the card and lists them.
+    void putPhotos(int count, size_t size = 1000)
+    {
+        for (int n = 1; n <= count; ++n) {
+            const std::string name = "IMG_000" + std::to_string(n) + ".JPG";
+            card.write("DCIM/" + name, photo(static_cast<char>('0' + n), size));
+            list.names.push_back(name);
+        }
+    }
+
+    void run(FileSystem& files, const std::string& destination)
+    {
+        const Services services{dialogs, system.clock, system.drives, files};
+        const CopyPlaces places{card / "DCIM", volumeOf(card.path()), destination, volumeOf(destination), "'run'"};
+        CopyRun(services, list, display, LocaleValues::defaults()).run(places);
+    }
+    void run() { run(system.files, disk.path()); }
+
+    std::vector<Kind> kindsShown() const
+    {
+        std::vector<Kind> kinds;
+        for (const auto& shown : dialogs.shown())
+            kinds.push_back(shown.kind);
+        return kinds;
+    }
+
+    test::ScriptedDialogs& dialogs = test::ScriptedDialogs::instance();
+    test::TestServices system;
+    const test::TempFolder card;
+    const test::TempFolder disk;
+    const std::string runFolder = disk / "run";
+    ListSource list;
+    RecordingDisplay display;
+};
+
+struct Fault {
+    Call call;
+    int error;
+    int after = 0;  // calls that succeed first
+};
+
+// Faults of the destination disk and of the card, each injected at the second of
+// three photos (a photo takes one write, two reads, one link), with what stays on
+// disk and what the window is told.
+TEST_F(CopyRunRules, FileFaultsStopTheRunWithoutAHalfPhotoAndTellWhy)
+{
+    const std::string noSpace = "コピーできません。コピー先ディスクの空き容量を確認してください。";
+    const std::string notConfirmed = "コピー先ディスクへの書き込みを確認できません。";
+    const struct {
+        const char* what;
+        std::vector<Fault> faults;
+        bool replacing;                            // IMG_0002.JPG is on the disk already
+        const char* kept;                          // per photo: n new, o old, - absent
+        std::vector<Kind> shown;
+        std::string notice;                        // of the last box
+        std::string status;
+    } cases[] = {
+        {"disk full writing a new photo", {{Call::KernelCopy, EXDEV}, {Call::Write, ENOSPC, 1}}, false, "n--",
+         {Kind::Notice}, noSpace, "1個のファイルをコピーしました。"},
+        {"disk full replacing a photo", {{Call::KernelCopy, EXDEV}, {Call::Write, ENOSPC, 1}}, true, "no-",
+         {Kind::Question, Kind::Notice}, noSpace, "1個のファイルをコピーしました。"},
+        {"I/O error writing", {{Call::KernelCopy, EXDEV}, {Call::Write, EIO, 1}}, false, "n--", {Kind::Notice}, noSpace,
+         "1個のファイルをコピーしました。"},
+        {"hidden route, disk full", {{Call::OpenUnnamed, EOPNOTSUPP}, {Call::KernelCopy, EXDEV}, {Call::Write, ENOSPC, 1}},
+         false, "n--", {Kind::Notice}, noSpace, "1個のファイルをコピーしました。"},
+        {"hidden route, a lost write reported at the close",
+         {{Call::OpenUnnamed, EOPNOTSUPP}, {Call::CloseDuplicate, EIO, 1}}, true, "no-", {Kind::Question, Kind::Notice},
+         noSpace, "1個のファイルをコピーしました。"},
+        {"name too long for the disk", {{Call::Link, ENAMETOOLONG, 1}}, false, "n--", {Kind::Notice}, noSpace,
+         "1個のファイルをコピーしました。"},
+        {"photo gone from the card while the run looked", {{Call::OpenSource, ENOENT, 1}}, false, "n--",
+         {Kind::Beep, Kind::Notice}, "/IMG_0002.JPGが見つかりません。\n処理を中止します。",
+         "1個のファイルをコピーしました。"},
+        {"card read error", {{Call::KernelCopy, EXDEV}, {Call::Read, EIO, 2}}, false, "n--", {Kind::Notice},
+         "/IMG_0002.JPGを読み込めません。\n処理を中止します。", "1個のファイルをコピーしました。"},
+        {"final sync fails", {{Call::Sync, EIO}}, false, "nnn", {Kind::Notice},
+         notConfirmed + "\nコピー先ディスクを確認してください。", notConfirmed},
+        {"in-kernel copy refused (another file system)", {{Call::KernelCopy, EXDEV}}, false, "nnn", {}, "",
+         "3個のファイルをコピーしました。"},
+        {"no unnamed temporaries (FAT, exFAT)", {{Call::OpenUnnamed, EOPNOTSUPP}}, true, "nnn", {Kind::Question}, "",
+         "3個のファイルをコピーしました。"},
+    };
+    putPhotos(3);
+    for (const auto& c : cases) {
+        fs::remove_all(runFolder);
+        if (c.replacing)
+            disk.write("run/IMG_0002.JPG", "old");
+        dialogs.reset();
+        if (c.replacing)
+            dialogs.answerNext(mrYes);
+        display = RecordingDisplay();
+        test::FaultyFileSystem files;
+        for (const Fault& fault : c.faults)
+            files.fail(fault.call, fault.error, fault.after);
+
+        run(files, disk.path());
+
+        Contents expected;
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = list.names[static_cast<size_t>(i)];
+            if (c.kept[i] == 'n')
+                expected[name] = photo(static_cast<char>('1' + i), 1000);
+            else if (c.kept[i] == 'o')
+                expected[name] = "old";
+        }
+        EXPECT_TRUE(contentsOf(runFolder) == expected) << c.what;  // hidden leftovers included
+        EXPECT_EQ(kindsShown(), c.shown) << c.what;
+        if (!c.notice.empty() && !dialogs.shown().empty()) {
+            const std::string& text = dialogs.shown().back().text;
+            EXPECT_EQ(text.substr(text.size() - std::min(text.size(), c.notice.size())), c.notice) << c.what;
+        }
+        EXPECT_EQ(display.status, c.status) << c.what;
+        EXPECT_EQ(display.running, (std::vector<bool>{true, false})) << c.what;
+    }
+}
+
+TEST_F(CopyRunRules, OnlyFilesTakenStepTheBarAndEachCopyFollowsAFreshFreeSpaceFigure)
+{
+    test::TmpfsMount small(disk / "small", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(small);
+    putPhotos(4, 100 * 1024);
+    list.all = false;
+    list.selected = {1, 3};
+    std::vector<size_t> copiesBefore;
+    std::vector<std::int64_t> freeThen;
+    display.onFreeSpace = [&](std::int64_t) {
+        copiesBefore.push_back(contentsOf(small.path() + "/run").size());
+        struct statvfs figures {};
+        ::statvfs(small.path().c_str(), &figures);
+        freeThen.push_back(static_cast<std::int64_t>(figures.f_bavail * figures.f_frsize));
+    };
+    run(system.files, small.path());
+
+    EXPECT_EQ(contentsOf(small.path() + "/run").size(), 2u);
+    EXPECT_EQ(display.progress, (std::vector<std::string>{"0/2", "1/2", "2/2", "0/2"}));
+    EXPECT_EQ(copiesBefore, (std::vector<size_t>{0, 1}));
+    EXPECT_EQ(display.freeSpaceShown, freeThen);
+    EXPECT_GT(freeThen[0], freeThen[1]);
+    EXPECT_EQ(display.status, "2個のファイルをコピーしました。");
+}
+
+TEST_F(CopyRunRules, TheSelectionAndTheCopyAllBoxAreReadAtEachFile)
+{
+    putPhotos(4);
+    // While the first photo is copied the user clicks the fourth: the click
+    // clears the copy-all box and selects it.
+    display.onEvents = [this](int pass) {
+        if (pass == 1) {
+            list.all = false;
+            list.selected = {3};
+        }
+    };
+    run();
+    EXPECT_EQ(contentsOf(runFolder), (Contents{{"IMG_0001.JPG", photo('1', 1000)}, {"IMG_0004.JPG", photo('4', 1000)}}));
+    // Two steps of a bar set for four.
+    EXPECT_EQ(display.progress, (std::vector<std::string>{"0/4", "1/4", "2/4", "0/4"}));
+}
+
+TEST_F(CopyRunRules, ABarSteppedPastItsMaximumStartsOver)
+{
+    putPhotos(3);
+    list.all = false;
+    list.selected = {0};
+    display.onEvents = [this](int pass) {
+        if (pass == 1)
+            list.selected = {0, 1, 2};
+    };
+    run();
+    EXPECT_EQ(contentsOf(runFolder).size(), 3u);
+    EXPECT_EQ(display.progress, (std::vector<std::string>{"0/1", "1/1", "0/1", "1/1", "0/1"}));
+}
+
+TEST_F(CopyRunRules, AStopRequestEndsTheRunAfterTheFileInHand)
+{
+    putPhotos(3);
+    display.onEvents = [this](int pass) { display.stopRequested = pass == 2; };
+    run();
+    EXPECT_EQ(contentsOf(runFolder).size(), 2u);
+    EXPECT_EQ(display.status, "2個のファイルをコピーしました。");
+    EXPECT_EQ(display.refreshed, 1);
+}
+
+TEST_F(CopyRunRules, ADestinationVolumeTakenAwayGetsNothingWrittenUnderItsMountPoint)
+{
+    test::TmpfsMount usb(disk / "usb", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(usb);
+    putPhotos(2);
+    const Services services{dialogs, system.clock, system.drives, system.files};
+    const CopyPlaces places{card / "DCIM", volumeOf(card.path()), usb.path(), volumeOf(usb.path()), "'run'"};
+    ASSERT_TRUE(usb.unmount());  // lazily, as a desktop does when a disk is pulled
+    CopyRun(services, list, display, LocaleValues::defaults()).run(places);
+
+    ASSERT_EQ(kindsShown(), std::vector<Kind>{Kind::Notice});
+    EXPECT_EQ(dialogs.shown()[0].text, "フォルダが作成できません");
+    EXPECT_EQ(display.status, usb.path() + "/run");
+    EXPECT_TRUE(contentsOf(usb.path()).empty());
+    EXPECT_TRUE(display.running.empty());
+}
+
+TEST_F(CopyRunRules, ACardTakenOutOfAMountPointAnywhereIsAskedFor)
+{
+    test::TmpfsMount reader(card / "reader", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(reader);
+    const Services services{dialogs, system.clock, system.drives, system.files};
+    const CopyPlaces places{reader.path() + "/DCIM", volumeOf(reader.path()), disk.path(), volumeOf(disk.path()),
+                            "'run'"};
+    list.names = {"IMG_0001.JPG"};
+    ASSERT_TRUE(reader.unmount());
+    dialogs.answerNext(mrAbort);
+    CopyRun(services, list, display, LocaleValues::defaults()).run(places);
+    EXPECT_FALSE(fs::exists(runFolder));
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+
+    // Retry once the card is back where it was.
+    dialogs.reset();
+    dialogs.answerNext(mrRetry, [&reader, this] {
+        reader.mount();
+        card.write("reader/DCIM/IMG_0001.JPG", "photo");
+    });
+    CopyRun(services, list, display, LocaleValues::defaults()).run(places);
+    EXPECT_EQ(contentsOf(runFolder), (Contents{{"IMG_0001.JPG", "photo"}}));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              "メディアがセットされていないか、ドライブの準備ができていません。\n"
+              "メディアをセットして「再試行」ボタンを押して下さい。");
+}
+
+TEST_F(CopyRunRules, ARunRemovesTheTemporariesOfAKilledRunFromItsFolder)
+{
+    putPhotos(1);
+    disk.write("run/.vellicot-Dead01", "half a photo");
+    disk.write("run/.vellicot-notes", "the user's");
+    run();
+    EXPECT_EQ(contentsOf(runFolder),
+              (Contents{{".vellicot-notes", "the user's"}, {"IMG_0001.JPG", photo('1', 1000)}}));
+}
+
+}  // namespace
+}  // namespace vellicot

@@ -1,0 +1,206 @@
+#include "AsNobody.h"
+#include "FaultyFileSystem.h"
+#include "FileCopy.h"
+#include "FileDescriptor.h"
+#include "TempFolder.h"
+#include "TmpfsMount.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+namespace vellicot {
+namespace {
+
+using test::contentsOf;
+using test::FaultyFileSystem;
+using test::photo;
+using Contents = std::map<std::string, std::string>;
+
+enum class Route { Unnamed, Hidden };
+
+const char* nameOf(Route route)
+{
+    return route == Route::Unnamed ? "unnamed temporary" : "hidden temporary";
+}
+
+// The system's calls, with unnamed temporaries refused on the hidden route, as
+// FAT, exFAT and NTFS refuse them.
+struct RouteFiles : FaultyFileSystem {
+    explicit RouteFiles(Route route)
+    {
+        if (route == Route::Hidden)
+            fail(Call::OpenUnnamed, EOPNOTSUPP);
+    }
+};
+
+FileDescriptor openFolder(const std::string& path)
+{
+    return FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+class FileCopyTest : public testing::Test {
+protected:
+    const test::TempFolder temp;
+    const std::string card = temp.makeFolder("card");
+};
+
+TEST_F(FileCopyTest, BothRoutesCopyNewAndReplacedFilesWholeWithTimeAndMode)
+{
+    test::TmpfsMount disk(temp / "disk", "size=4m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(disk);
+    // The longest name a file can have: its temporary must still fit.
+    const std::string longName = std::string(251, 'L') + ".JPG";
+    for (Route route : {Route::Unnamed, Route::Hidden}) {
+        for (const std::string& name : {std::string("IMG_0001.JPG"), longName}) {
+            for (bool replacing : {false, true}) {
+                const std::string what = std::string(nameOf(route)) + (replacing ? ", replacing " : ", new ") +
+                                         std::to_string(name.size()) + "-byte name";
+                const std::string folder = disk.path() + "/out";
+                std::filesystem::remove_all(folder);
+                std::filesystem::create_directory(folder);
+                const std::string source = temp.write("card/" + name, photo('p', 200000));
+                ::chmod(source.c_str(), 0640);
+                const timespec times[2] = {{981173106, 123456789}, {981173106, 987654321}};
+                ::utimensat(AT_FDCWD, source.c_str(), times, 0);
+                if (replacing)
+                    temp.write("disk/out/" + name, "old");
+
+                RouteFiles files(route);
+                const CopyOutcome outcome = copyFileSafely(files, source, openFolder(folder).get(), name);
+                EXPECT_TRUE(outcome.ok()) << what << ": " << outcome.error;
+                EXPECT_TRUE(contentsOf(folder) == (Contents{{name, photo('p', 200000)}})) << what;
+                struct stat copy {};
+                ASSERT_EQ(::stat((folder + "/" + name).c_str(), &copy), 0) << what;
+                EXPECT_EQ(copy.st_mode & 07777, 0640u) << what;
+                EXPECT_EQ(copy.st_mtim.tv_sec, 981173106) << what;
+                EXPECT_EQ(copy.st_mtim.tv_nsec, 987654321) << what;
+                std::filesystem::remove(source);
+            }
+        }
+    }
+}
+
+TEST_F(FileCopyTest, AFullDiskLeavesNoNameAndNoTemporaryAndKeepsTheOldFile)
+{
+    test::TmpfsMount disk(temp / "disk", "size=256k");
+    VELLICOT_SKIP_UNLESS_MOUNTED(disk);
+    const std::string source = temp.write("card/IMG_0001.JPG", photo('p', 400 * 1024));
+    for (Route route : {Route::Unnamed, Route::Hidden}) {
+        for (bool replacing : {false, true}) {
+            const std::string what = std::string(nameOf(route)) + (replacing ? ", replacing" : ", new");
+            std::filesystem::remove(disk.path() + "/IMG_0001.JPG");
+            if (replacing)
+                temp.write("disk/IMG_0001.JPG", "old");
+            RouteFiles files(route);
+            const CopyOutcome outcome = copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG");
+            EXPECT_EQ(outcome.error, ENOSPC) << what;
+            EXPECT_FALSE(outcome.atSource) << what;
+            EXPECT_EQ(contentsOf(disk.path()), replacing ? (Contents{{"IMG_0001.JPG", "old"}}) : Contents{}) << what;
+        }
+    }
+}
+
+// Faults a real disk cannot give on demand: each leaves the folder as it was.
+TEST_F(FileCopyTest, AFailedStepNamesNothingAndLeavesNoTemporary)
+{
+    using Call = FaultyFileSystem::Call;
+    const struct {
+        const char* what;
+        Route route;
+        Call call;
+        int error;
+        bool atSource;
+    } cases[] = {
+        {"I/O error writing", Route::Hidden, Call::Write, EIO, false},
+        {"close of the written file reports a lost write", Route::Hidden, Call::CloseDuplicate, EIO, false},
+        {"rename refused", Route::Hidden, Call::Rename, EIO, false},
+        {"rename refused while replacing", Route::Unnamed, Call::Rename, EIO, false},
+        {"name too long", Route::Unnamed, Call::Link, ENAMETOOLONG, false},
+        {"card read error", Route::Unnamed, Call::Read, EIO, true},
+        {"photo gone from the card", Route::Unnamed, Call::OpenSource, ENOENT, true},
+    };
+    const std::string source = temp.write("card/IMG_0001.JPG", photo('p', 3000));
+    for (const auto& c : cases) {
+        const test::TempFolder disk;
+        const bool replacing = c.call == Call::Rename;
+        if (replacing)
+            disk.write("IMG_0001.JPG", "old");
+        RouteFiles files(c.route);
+        files.fail(Call::KernelCopy, EXDEV);  // bytes pass through the program, as from a card
+        files.fail(c.call, c.error);
+        const CopyOutcome outcome = copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG");
+        EXPECT_EQ(outcome.error, c.error) << c.what;
+        EXPECT_EQ(outcome.atSource, c.atSource) << c.what;
+        EXPECT_EQ(contentsOf(disk.path()), replacing ? (Contents{{"IMG_0001.JPG", "old"}}) : Contents{}) << c.what;
+    }
+}
+
+TEST_F(FileCopyTest, AFileSystemThatRefusesInKernelCopiesGetsPlainWrites)
+{
+    const std::string source = temp.write("card/IMG_0001.JPG", photo('p', 3 << 20));
+    const test::TempFolder disk;
+    test::FaultyFileSystem files;
+    files.fail(FaultyFileSystem::Call::KernelCopy, EXDEV);
+    EXPECT_TRUE(copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG").ok());
+    EXPECT_TRUE(contentsOf(disk.path()) == (Contents{{"IMG_0001.JPG", photo('p', 3 << 20)}}));
+}
+
+TEST_F(FileCopyTest, StaleTemporariesAreRemovedAndNothingElse)
+{
+    const test::TempFolder disk;
+    const Contents kept = {
+        {".vellicot-Held01", "a copy being written"},
+        {".vellicot-notes", "too short a name"},
+        {".vellicot-AbCdEfG", "too long a name"},
+        {".vellicot-Ab-dEf", "not one of ours"},
+        {".hidden", "the user's"},
+        {"IMG_0001.JPG", "a photo"},
+    };
+    for (const auto& [name, content] : kept)
+        disk.write(name, content);
+    disk.write(".vellicot-Dead01", "left by a killed copy");
+    disk.write(".vellicot-x9Z0aB", "another");
+    disk.makeFolder(".vellicot-Fold01");
+    const FileDescriptor held(::open((disk / ".vellicot-Held01").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+
+    SystemFileSystem files;
+    removeStaleTemporaries(files, openFolder(disk.path()).get());
+    EXPECT_EQ(contentsOf(disk.path()).size(), kept.size() + 1);  // the folder stays too
+    for (const auto& [name, content] : kept)
+        EXPECT_EQ(test::readFile(disk / name), content) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(disk / ".vellicot-Fold01"));
+}
+
+TEST_F(FileCopyTest, AnUnprivilegedUserCopiesOnlyWhereHeMayWrite)
+{
+    const std::string source = temp.write("card/IMG_0001.JPG", photo('p', 5000));
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod(card.c_str(), 0755);
+    ::chmod(source.c_str(), 0644);
+    const std::string open = temp.makeFolder("open");
+    const std::string closed = temp.makeFolder("closed");
+    ::chmod(open.c_str(), 0777);
+    ::chmod(closed.c_str(), 0755);
+    for (Route route : {Route::Unnamed, Route::Hidden}) {
+        const auto copyInto = [&source, route](const std::string& folder) {
+            return [&source, &folder, route] {
+                RouteFiles files(route);
+                return copyFileSafely(files, source, openFolder(folder).get(), "IMG_0001.JPG").error;
+            };
+        };
+        EXPECT_EQ(test::runAsNobody(copyInto(open)), 0) << nameOf(route);
+        EXPECT_TRUE(contentsOf(open) == (Contents{{"IMG_0001.JPG", photo('p', 5000)}})) << nameOf(route);
+        EXPECT_EQ(test::runAsNobody(copyInto(closed)), ::geteuid() == 0 ? EACCES : 0) << nameOf(route);
+        EXPECT_TRUE(contentsOf(closed).empty()) << nameOf(route);
+        std::filesystem::remove(open + "/IMG_0001.JPG");
+    }
+}
+
+}  // namespace
+}  // namespace vellicot
