@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Kills the real program (SIGKILL) in the middle of copying a large photo from a
+# tmpfs card, then checks that no photo stands half-written under its name. With
+# a preload library given, the program's disk refuses unnamed files and copies
+# take the hidden-temporary route: the killed copy leaves its temporary, and the
+# next run in that folder must remove it. Exits 77 (skipped) without root.
+set -euo pipefail
+binary="$1"
+preload="${2:-}"
+work="$(mktemp -d -p /var/tmp)"
+card=""
+cleanup() {
+  if [ -n "$card" ]; then umount "$card" 2>/dev/null || true; rmdir "$card" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p /media 2>/dev/null || true
+card="$(mktemp -d -p /media vellicot-kill-XXXXXX 2>/dev/null)" || { echo "skipped: cannot make a card folder under /media"; exit 77; }
+if ! mount -t tmpfs -o size=1200m CARD "$card" 2>/dev/null; then
+  echo "skipped: cannot mount a tmpfs (needs root)"; exit 77
+fi
+mkdir -p "$card/DCIM" "$work/photos"
+head -c 300000 /dev/urandom > "$card/DCIM/IMG_0001.JPG"
+# Large enough that the copy is caught while it is written. The pattern is quoted
+# twice: the settings file strips one pair of quotes.
+head -c 1000000000 /dev/urandom > "$card/DCIM/IMG_0002.JPG"
+
+cp "$binary" "$work/vellicot"
+printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n[Settings]\nFolderNameFormat=%s\n' \
+  "$work/photos" "$card/DCIM" "\"'run'\"" > "$work/vellicot.ini"
+run="$work/photos/run"  # as the program sees it, through the folder it was given
+export LD_PRELOAD="$preload"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0"
+
+# Whether the program holds a copy being written: a hidden temporary in the run
+# folder, or a descriptor of a file without a name there.
+cat > "$work/copying" <<'SCRIPT'
+#!/usr/bin/env bash
+run="$1"; program="$2"
+if [ -n "$(find "$run" -maxdepth 1 -name '.vellicot-*' -size +1M 2>/dev/null)" ]; then exit 0; fi
+for fd in /proc/"$program"/fd/*; do
+  case "$(readlink "$fd" 2>/dev/null)" in
+    "$run"/\#*) [ "$(stat -L -c %s "$fd" 2>/dev/null || echo 0)" -gt 1000000 ] && exit 0 ;;
+  esac
+done
+exit 1
+SCRIPT
+chmod +x "$work/copying"
+
+cd "$work"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  ./vellicot & program=$!
+  window=$(timeout 30 xdotool search --sync --name "^Vellicot ver\.0\.11$" | head -n 1)
+  xdotool windowfocus --sync "$window"
+  xdotool key Return
+  timeout 60 bash -c "until ./copying $PWD/photos/run $program; do sleep 0.01; done"
+  kill -KILL "$program"
+  wait "$program" || true
+'
+
+cmp "$card/DCIM/IMG_0001.JPG" "$run/IMG_0001.JPG"
+if [ -e "$run/IMG_0002.JPG" ]; then echo "a half-written photo stands under its name"; exit 1; fi
+leftovers="$(find "$run" -mindepth 1 -name '.vellicot-*')"
+if [ -z "$preload" ] && [ -n "$leftovers" ]; then echo "an unnamed copy left a file: $leftovers"; exit 1; fi
+if [ -n "$preload" ] && [ -z "$leftovers" ]; then echo "the killed copy left no temporary: was it caught?"; exit 1; fi
+if [ -n "$(find "$run" -mindepth 1 ! -name 'IMG_0001.JPG' ! -name '.vellicot-*')" ]; then
+  echo "unexpected files: $(ls -A "$run")"; exit 1
+fi
+
+# The next run in that folder copies the rest and removes what the killed one left.
+rm "$card/DCIM/IMG_0001.JPG"
+here="$(cd "$(dirname "$0")" && pwd)"
+"$here/in_program_window.sh" '
+  xdotool key Return
+  timeout 120 bash -c "until [ \"\$(stat -c %s photos/run/IMG_0002.JPG 2>/dev/null)\" = 1000000000 ]; do sleep 0.2; done"
+  sleep 1
+  xdotool key Escape
+'
+cmp "$card/DCIM/IMG_0002.JPG" "$run/IMG_0002.JPG"
+leftovers="$(find "$run" -mindepth 1 -name '.vellicot-*')"
+if [ -n "$leftovers" ]; then echo "the next run left the stale temporary: $leftovers"; exit 1; fi
+echo "no half-written photo under its name, and nothing left after the next run"
