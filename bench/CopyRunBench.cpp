@@ -92,19 +92,36 @@ double timeCp(const fs::path& source, const fs::path& destination)
     return secondsSince(start);
 }
 
+// Rounds alternate which side goes first, so that neither always starts on a disk
+// still busy writing back what the other left.
 double compare(const fs::path& root, const fs::path& set, int rounds)
 {
-    std::vector<double> ours, theirs;
-    for (int round = 0; round < rounds; ++round) {
+    std::vector<double> ours, theirs, ratios;
+    const auto runOurs = [&] {
         ours.push_back(timeCopyRun(root, set, root / "out-run"));
         fs::current_path(root);  // the run leaves the process in the folder about to go
         fs::remove_all(root / "out-run");
         run("sync");
+    };
+    const auto runTheirs = [&] {
         theirs.push_back(timeCp(set, root / "out-cp"));
         fs::remove_all(root / "out-cp");
         run("sync");
+    };
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            runOurs();
+            runTheirs();
+        } else {
+            runTheirs();
+            runOurs();
+        }
+        ratios.push_back(ours.back() / theirs.back());
     }
-    std::printf("  copy run %.3f s, cp -r + sync %.3f s (medians of %d)\n", median(ours), median(theirs), rounds);
+    const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("  copy run %.3f s, cp -r + sync %.3f s (medians of %d rounds, each side first in turn); "
+                "round ratios %.3f to %.3f\n",
+                median(ours), median(theirs), rounds, *least, *most);
     return median(ours) / median(theirs);
 }
 
@@ -155,6 +172,7 @@ int main(int argc, char** argv)
     // Arguments: the folder to work in, and which sets to run (large, small or both).
     const fs::path root = fs::path(argc > 1 ? argv[1] : "/var/tmp") / "vellicot-bench-copy";
     const std::string sets = argc > 2 ? argv[2] : "both";
+    const int rounds = 7;
     fs::remove_all(root);
     std::printf("making the sets in %s\n", root.c_str());
     if (sets != "small")
@@ -163,9 +181,9 @@ int main(int argc, char** argv)
     run("sync");
 
     if (sets != "small")
-        std::printf("copy-run vs cp, large files: %.3f\n", compare(root, root / "large/DCIM", 3));
+        std::printf("copy-run vs cp, large files: %.3f\n", compare(root, root / "large/DCIM", rounds));
     if (sets != "large")
-        std::printf("copy-run vs cp, small files: %.3f\n", compare(root, root / "small/DCIM", 3));
+        std::printf("copy-run vs cp, small files: %.3f\n", compare(root, root / "small/DCIM", rounds));
     profileSteps(root, root / "small/DCIM");
     fs::remove_all(root);
     return 0;

@@ -11,8 +11,8 @@
 
 namespace vellicot {
 
-PreviewBox::PreviewBox(const QImage& startPicture, QWidget* parent)
-    : QWidget(parent), startPicture_(startPicture),
+PreviewBox::PreviewBox(const QImage& startPicture, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), startPicture_(startPicture), dialogs_(dialogs),
       paletteScreen_(QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->depth() <= 8)
 {
 }
@@ -40,7 +40,7 @@ QImage PreviewBox::scaledPicture()
         }
         if (!failure.empty())
             QMetaObject::invokeMethod(
-                this, [failure] { Dialogs::current().showError(failure); }, Qt::QueuedConnection);
+                this, [this, failure] { dialogs_.showError(failure); }, Qt::QueuedConnection);
     }
     const PixelStore& store = picture_->store();
     if (store.width() == 0 || store.height() == 0)

@@ -8,6 +8,7 @@
 
 namespace vellicot {
 
+class Dialogs;
 class JpegPicture;
 
 // The preview: the start picture until a JPEG file loads, then that picture,
@@ -17,7 +18,8 @@ class PreviewBox : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PreviewBox(const QImage& startPicture, QWidget* parent = nullptr);
+    // A decode error at a paint is shown in dialogs' error box.
+    PreviewBox(const QImage& startPicture, Dialogs& dialogs, QWidget* parent = nullptr);
     ~PreviewBox() override;
 
     // Loads a JPEG file in place of the picture shown. On failure the picture
@@ -33,6 +35,7 @@ private:
     QImage scaledPicture();
 
     QImage startPicture_;
+    Dialogs& dialogs_;
     std::unique_ptr<JpegPicture> picture_;
     bool paletteScreen_;
 };
