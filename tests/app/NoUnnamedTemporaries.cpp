@@ -6,42 +6,23 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 
-namespace {
-
-using OpenAt = int (*)(int, const char*, int, ...);
-
-int refusedOrOpened(const char* symbol, int dirFd, const char* path, int flags, mode_t mode)
+extern "C" int openat(int dirFd, const char* path, int flags, ...)
 {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    const auto next = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, symbol));
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    using OpenAt = int (*)(int, const char*, int, ...);
+    static const auto next = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, "openat"));
     return next(dirFd, path, flags, mode);
 }
 
-mode_t modeOf(int flags, va_list arguments)
-{
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(arguments, int))
-                                                                       : 0;
-}
-
-}  // namespace
-
-extern "C" int openat(int dirFd, const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return refusedOrOpened("openat", dirFd, path, flags, mode);
-}
-
-extern "C" int openat64(int dirFd, const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return refusedOrOpened("openat64", dirFd, path, flags, mode);
-}
+// The same call under its large-file name, which is one function on 64-bit systems.
+extern "C" int openat64(int dirFd, const char* path, int flags, ...) __attribute__((alias("openat")));

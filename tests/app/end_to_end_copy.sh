@@ -4,19 +4,8 @@
 # against the card. Exits 77 (skipped) where a tmpfs cannot be mounted.
 set -euo pipefail
 binary="$1"
-work="$(mktemp -d)"
-card=""
-cleanup() {
-  if [ -n "$card" ]; then umount "$card" 2>/dev/null || true; rmdir "$card" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p /media 2>/dev/null || true
-card="$(mktemp -d -p /media vellicot-e2e-XXXXXX 2>/dev/null)" || { echo "skipped: cannot make a card folder under /media"; exit 77; }
-if ! mount -t tmpfs -o size=16m CARD "$card" 2>/dev/null; then
-  echo "skipped: cannot mount a tmpfs (needs root)"; exit 77
-fi
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/tmpfs_card.sh" "" 16m
 mkdir -p "$card/DCIM/100TEST" "$work/photos"
 for n in 1 2 3 4 5; do
   head -c $((n * 100000)) /dev/urandom > "$card/DCIM/100TEST/IMG_000$n.JPG"
@@ -27,7 +16,6 @@ head -c 1000 /dev/urandom > "$card/DCIM/100TEST/MVI_0006.MOV"
 cp "$binary" "$work/vellicot"
 printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n' "$work/photos" "$card/DCIM/100TEST" > "$work/vellicot.ini"
 
-here="$(cd "$(dirname "$0")" && pwd)"
 before=$(date +%s)
 cd "$work"
 # The run is over when the folder holds all five photos and no temporary file.

@@ -7,19 +7,8 @@
 set -euo pipefail
 binary="$1"
 preload="${2:-}"
-work="$(mktemp -d -p /var/tmp)"
-card=""
-cleanup() {
-  if [ -n "$card" ]; then umount "$card" 2>/dev/null || true; rmdir "$card" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p /media 2>/dev/null || true
-card="$(mktemp -d -p /media vellicot-kill-XXXXXX 2>/dev/null)" || { echo "skipped: cannot make a card folder under /media"; exit 77; }
-if ! mount -t tmpfs -o size=1200m CARD "$card" 2>/dev/null; then
-  echo "skipped: cannot mount a tmpfs (needs root)"; exit 77
-fi
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/tmpfs_card.sh" /var/tmp 1200m
 mkdir -p "$card/DCIM" "$work/photos"
 head -c 300000 /dev/urandom > "$card/DCIM/IMG_0001.JPG"
 # Large enough that the copy is caught while it is written. The pattern is quoted
@@ -71,7 +60,6 @@ fi
 
 # The next run in that folder copies the rest and removes what the killed one left.
 rm "$card/DCIM/IMG_0001.JPG"
-here="$(cd "$(dirname "$0")" && pwd)"
 "$here/in_program_window.sh" '
   xdotool key Return
   timeout 120 bash -c "until [ \"\$(stat -c %s photos/run/IMG_0002.JPG 2>/dev/null)\" = 1000000000 ]; do sleep 0.2; done"

@@ -62,7 +62,7 @@ public:
         ++passes;
         return stopRequested;
     }
-    bool closing() const override { return false; }
+    bool closing() const override { return windowClosing; }
 
     std::string status;
     std::vector<std::string> progress;
@@ -71,6 +71,7 @@ public:
     int refreshed = 0;
     int passes = 0;
     bool stopRequested = false;
+    bool windowClosing = false;
     std::function<void(int pass)> onEvents;
     std::function<void(std::int64_t bytes)> onFreeSpace;
 };
@@ -249,6 +250,60 @@ TEST_F(CopyRunRules, ABarSteppedPastItsMaximumStartsOver)
     run();
     EXPECT_EQ(contentsOf(runFolder).size(), 3u);
     EXPECT_EQ(display.progress, (std::vector<std::string>{"0/1", "1/1", "0/1", "1/1", "0/1"}));
+}
+
+// Photos 1 and 3 of four are on the disk already ("old"); each row gives the
+// answers to the questions in turn and, per photo, what is there after the run.
+TEST_F(CopyRunRules, TheOverwriteAnswersDecidePhotoByPhoto)
+{
+    const struct {
+        std::vector<int> answers;
+        bool closing;  // the window was asked to close: boxes answer as closed
+        const char* kept;
+        int copied;
+    } cases[] = {
+        {{mrYes, mrYes}, false, "nnnn", 4},          {{mrNo, mrNo}, false, "onon", 2},
+        {{mrCancel, mrCancel}, false, "onon", 2},    {{mrAbort}, false, "o-o-", 0},
+        {{mrNoToAll}, false, "onon", 2},             {{mrYesToAll}, false, "nnnn", 4},
+        {{mrNo, mrYesToAll}, false, "onnn", 3},      {{mrYesToAll}, true, "onon", 2},
+    };
+    putPhotos(4, 10);
+    for (const auto& c : cases) {
+        const std::string what = "answers " + std::to_string(c.answers.size()) + " starting " +
+                                 std::to_string(c.answers[0]) + (c.closing ? ", closing" : "");
+        fs::remove_all(runFolder);
+        disk.write("run/IMG_0001.JPG", "old");
+        disk.write("run/IMG_0003.JPG", "old");
+        dialogs.reset();
+        if (!c.closing) {
+            for (int answer : c.answers)
+                dialogs.answerNext(answer);
+        }
+        display = RecordingDisplay();
+        display.windowClosing = c.closing;
+        run();
+        Contents expected;
+        for (int i = 0; i < 4; ++i) {
+            if (c.kept[i] != '-')
+                expected[list.names[static_cast<size_t>(i)]] = c.kept[i] == 'n' ? photo(static_cast<char>('1' + i), 10) : "old";
+        }
+        EXPECT_TRUE(contentsOf(runFolder) == expected) << what;
+        EXPECT_EQ(display.status, std::to_string(c.copied) + "個のファイルをコピーしました。") << what;
+        EXPECT_EQ(dialogs.shown().size(), c.closing ? 0u : c.answers.size()) << what;
+    }
+}
+
+TEST_F(CopyRunRules, AListThatGrowsShorterEndsTheRunCleanly)
+{
+    putPhotos(3);
+    display.onEvents = [this](int pass) {
+        if (pass == 1)
+            list.names.resize(1);  // another folder was opened meanwhile
+    };
+    run();
+    EXPECT_EQ(contentsOf(runFolder).size(), 1u);
+    EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
+    EXPECT_EQ(display.running, (std::vector<bool>{true, false}));
 }
 
 TEST_F(CopyRunRules, AStopRequestEndsTheRunAfterTheFileInHand)
