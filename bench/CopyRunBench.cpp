@@ -150,7 +150,7 @@ void profileSteps(const fs::path& root, const fs::path& set)
     const double statvfs = secondsSince(start) / n;
     start = Clock::now();
     for (const fs::path& file : files)
-        vellicot::copyFileSafely(systemFiles, file.string(), folder.get(), file.filename().string());
+        vellicot::copyFileSafely(systemFiles, file.string(), folder.get(), file.filename().string(), true);
     const double copy = secondsSince(start) / n;
     start = Clock::now();
     systemFiles.syncFileSystem(folder.get());

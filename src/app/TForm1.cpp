@@ -192,6 +192,7 @@ void TForm1::FormCreate()
     const SavedSettings saved = readSettings(settings);
     Edit1->setText(QString::fromStdString(saved.folderNameFormat));
     CheckBox2->setChecked(saved.preview);
+    Verify = saved.verify;
     placeWindow(saved.left, saved.top);
     if (saved.hasSavedSourceFolder())
         CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(saved.loadFolder));
@@ -223,6 +224,7 @@ void TForm1::FormDestroy()
     current.loadFolder = DirectoryListBox2->Directory();
     current.folderNameFormat = Edit1->text().toStdString();
     current.preview = CheckBox2->isChecked();
+    current.verify = Verify;
     current.left = x();
     current.top = y();
     IniFile settings(SettingsPath);
@@ -236,10 +238,11 @@ void TForm1::Button1Click()
         return;
     }
     CopyState = RunState::Copying;
-    const CopyPlaces places{DirectoryListBox2->Directory(), DirectoryListBox2->volume(), DirectoryListBox1->Directory(),
-                            DirectoryListBox1->volume(), Edit1->text().toStdString()};
+    const CopyRequest request{DirectoryListBox2->Directory(), DirectoryListBox2->volume(),
+                              DirectoryListBox1->Directory(), DirectoryListBox1->volume(),
+                              Edit1->text().toStdString(), Verify};
     try {
-        CopyRun(services_, *this, *this, CurrentLocale::values()).run(places);
+        CopyRun(services_, *this, *this, CurrentLocale::values()).run(request);
     } catch (...) {
         CopyState = RunState::Idle;
         throw;

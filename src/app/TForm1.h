@@ -62,6 +62,8 @@ public:
     void ShowFormatExample();
 
     std::string SettingsPath;
+    // Whether copies are read back and compared before they get their names.
+    bool Verify = true;
     RunState CopyState = RunState::Idle;
 
     // Whether the window was asked to close during a run; it closes when the run ends.

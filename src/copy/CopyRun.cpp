@@ -29,27 +29,29 @@ CopyRun::CopyRun(const Services& services, CopySource& list, CopyDisplay& displa
 {
 }
 
-void CopyRun::run(const CopyPlaces& places)
+void CopyRun::run(const CopyRequest& request)
 {
     bool lookChanged = false;
     try {
-        if (setUp(places)) {
+        if (setUp(request)) {
             lookChanged = true;
             display_.showRunning(true);
             copyFiles();
             finish();
         }
     } catch (...) {
+        pipeline_.reset();  // what was written in full still gets its name
         if (lookChanged)
             display_.showRunning(false);
         throw;
     }
 }
 
-bool CopyRun::setUp(const CopyPlaces& places)
+bool CopyRun::setUp(const CopyRequest& request)
 {
-    sourcePrefix_ = withTrailingSeparator(places.sourceFolder);
-    if (!CheckDriveReady(services_.dialogs, services_.drives, places.sourceVolume.mountPoint))
+    sourcePrefix_ = withTrailingSeparator(request.sourceFolder);
+    verify_ = request.verify;
+    if (!CheckDriveReady(services_.dialogs, services_.drives, request.sourceVolume.mountPoint))
         return false;
     const int count = list_.copyAll() ? list_.itemCount() : list_.selectedCount();
     if (count == 0) {
@@ -60,24 +62,25 @@ bool CopyRun::setUp(const CopyPlaces& places)
     display_.showProgress(progressPosition_, progressMaximum_);
 
     const Moment moment = services_.clock.now();
-    display_.showStatus(BuildRunFolderPath(places.destinationFolder, places.pattern, moment, locale_));
-    if (!openRunFolder(places, relativeName(FormatDateTime(places.pattern, moment, locale_)))) {
+    display_.showStatus(BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_));
+    if (!openRunFolder(request, relativeName(FormatDateTime(request.pattern, moment, locale_)))) {
         tell("フォルダが作成できません");
         return false;
     }
     removeStaleTemporaries(services_.files, runFolder_.get());
+    pipeline_ = std::make_unique<CopyPipeline>(services_.files);
     return true;
 }
 
 // Makes the run folder (or takes the one already there) inside the destination
 // folder, only while the destination's volume is still the one its tree opened.
-bool CopyRun::openRunFolder(const CopyPlaces& places, const std::string& name)
+bool CopyRun::openRunFolder(const CopyRequest& request, const std::string& name)
 {
     FileSystem& files = services_.files;
     const FileDescriptor destination(
-        files.openAt(AT_FDCWD, places.destinationFolder, O_RDONLY | O_DIRECTORY), files);
+        files.openAt(AT_FDCWD, request.destinationFolder, O_RDONLY | O_DIRECTORY), files);
     // Checked after the folder is held: what is held now is on that volume.
-    if (!destination.valid() || !services_.drives.isMounted(places.destinationVolume))
+    if (!destination.valid() || !services_.drives.isMounted(request.destinationVolume))
         return false;
     struct stat info {};
     const bool exists = files.statusAt(destination.get(), name, info, 0).ok() && S_ISDIR(info.st_mode);
@@ -110,6 +113,9 @@ bool CopyRun::copyItem(int index)
         sourceMissing(source);
         return false;
     }
+    // A copy of that name still on its way counts as there: it gets its name first.
+    if (!waitUntil([&] { return !pipeline_->holds(name); }))
+        return false;
     if (fileExistsAt(runFolder_.get(), name)) {
         if (overwriteAnswer_ == mrNoToAll)
             return true;
@@ -123,22 +129,29 @@ bool CopyRun::copyItem(int index)
     }
     const CallResult free = services_.files.freeSpace(runFolder_.get());
     display_.showFreeSpace(free.ok() ? free.value : -1);
-    const CopyOutcome copied = copyFileSafely(services_.files, source, runFolder_.get(), name);
-    if (copied.ok()) {
-        ++copiedCount_;
-        return true;
+    if (!waitUntil([this] { return pipeline_->hasRoom(); }))
+        return false;
+    WrittenCopy written;
+    const CopyOutcome started = startCopy(
+        services_.files, source, runFolder_.get(), verify_, [this] { display_.letEventsThrough(); }, &written);
+    if (!started.ok()) {
+        tellFailure(started, source);
+        return false;
     }
-    if (copied.atSource && (copied.error == ENOENT || copied.error == ENOTDIR))
-        sourceMissing(source);  // gone since it was looked at
-    else if (copied.atSource)
-        tell(source + "を読み込めません。\n処理を中止します。");
-    else
-        tell("コピーできません。コピー先ディスクの空き容量を確認してください。");
-    return false;
+    pipeline_->hand({std::move(written), name, source});
+    return takeCompleted();
 }
 
 void CopyRun::finish()
 {
+    // Copies behind a failed one are dropped, not named; either way all are done first.
+    while (!pipeline_->empty()) {
+        pipeline_->waitAMoment();
+        display_.letEventsThrough();
+    }
+    takeCompleted();
+    if (failedInPipeline_)
+        tellFailure(failedInPipeline_->outcome, failedInPipeline_->source);
     // "N files copied" means they are on the medium: a sync that fails claims none.
     const bool synced = copiedCount_ == 0 || services_.files.syncFileSystem(runFolder_.get()).ok();
     if (synced) {
@@ -153,6 +166,42 @@ void CopyRun::finish()
     // A press of the button that came while the last file was copied is a late
     // stop, not the start of another run: let it find the run still going.
     display_.letEventsThrough();
+}
+
+template <typename Condition>
+bool CopyRun::waitUntil(Condition condition)
+{
+    while (takeCompleted() && !condition()) {
+        pipeline_->waitAMoment();
+        display_.letEventsThrough();
+    }
+    return !failedInPipeline_;
+}
+
+bool CopyRun::takeCompleted()
+{
+    for (CopyPipeline::Done& done : pipeline_->takeDone()) {
+        if (done.outcome.ok() && !done.dropped)
+            ++copiedCount_;
+        else if (!done.dropped && !failedInPipeline_)
+            failedInPipeline_ = std::move(done);
+    }
+    return !failedInPipeline_;
+}
+
+void CopyRun::tellFailure(const CopyOutcome& outcome, const std::string& source)
+{
+    using Step = CopyOutcome::Step;
+    if (outcome.failed == Step::Source && (outcome.error == ENOENT || outcome.error == ENOTDIR))
+        sourceMissing(source);  // gone since it was looked at
+    else if (outcome.failed == Step::Source)
+        tell(source + "を読み込めません。\n処理を中止します。");
+    else if (outcome.failed == Step::Mismatch)
+        tell(source + "のコピーがコピー元と一致しません。\n処理を中止します。");
+    else if (outcome.failed == Step::ReadBack)
+        tell(source + "のコピーをコピー先ディスクから読み込めません。\n処理を中止します。");
+    else
+        tell("コピーできません。コピー先ディスクの空き容量を確認してください。");
 }
 
 // The bar starts over from its minimum when a step would take it past its

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "CopyPipeline.h"
 #include "FileDescriptor.h"
 #include "LocaleValues.h"
 #include "Services.h"
 #include "Volumes.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace vellicot {
@@ -13,7 +16,7 @@ class CopyDisplay;
 class CopySource;
 
 // What a run is given when it starts, fixed for the whole run.
-struct CopyPlaces {
+struct CopyRequest {
     std::string sourceFolder;
     // The card's volume: the drive the readiness check asks for.
     VolumeId sourceVolume;
@@ -22,6 +25,8 @@ struct CopyPlaces {
     // anywhere else, least of all under its empty mount point once it is gone.
     VolumeId destinationVolume;
     std::string pattern;
+    // Whether each copy is read back from the disk and compared before it is named.
+    bool verify = true;
 };
 
 // One run of the copy button: checks the card, names and makes the run folder,
@@ -33,15 +38,23 @@ public:
     CopyRun(const Services& services, CopySource& list, CopyDisplay& display, const LocaleValues& locale);
 
     // Leaves the display idle however the run ends, an error included.
-    void run(const CopyPlaces& places);
+    void run(const CopyRequest& request);
 
 private:
-    bool setUp(const CopyPlaces& places);
-    bool openRunFolder(const CopyPlaces& places, const std::string& name);
+    bool setUp(const CopyRequest& request);
+    bool openRunFolder(const CopyRequest& request, const std::string& name);
     void copyFiles();
     // Copies one list item; false ends the run.
     bool copyItem(int index);
     void finish();
+
+    // Lets events through while a condition does not hold yet, counting the
+    // copies completed meanwhile; false when one of them failed.
+    template <typename Condition>
+    bool waitUntil(Condition condition);
+    // Counts the copies completed so far; false once one has failed.
+    bool takeCompleted();
+    void tellFailure(const CopyOutcome& outcome, const std::string& source);
 
     void stepProgress();
     bool fileExistsAt(int folderFd, const std::string& path);
@@ -55,7 +68,11 @@ private:
     const LocaleValues& locale_;
 
     std::string sourcePrefix_;
+    bool verify_ = true;
     FileDescriptor runFolder_{-1};
+    std::unique_ptr<CopyPipeline> pipeline_;
+    // The first copy that failed after it was handed over, told at the end.
+    std::optional<CopyPipeline::Done> failedInPipeline_;
     int progressMaximum_ = 0;
     int progressPosition_ = 0;
     int overwriteAnswer_ = 0;

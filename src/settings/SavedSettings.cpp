@@ -14,6 +14,7 @@ SavedSettings readSettings(const IniFile& file)
     settings.folderNameFormat =
         file.ReadString("Settings", "FolderNameFormat", SavedSettings::defaultFolderNameFormat);
     settings.preview = file.ReadBool("Settings", "Preview", true);
+    settings.verify = file.ReadBool("Settings", "Verify", true);
     settings.left = file.ReadInteger("Window", "Left", -1);
     settings.top = file.ReadInteger("Window", "Top", -1);
     return settings;
@@ -25,6 +26,7 @@ void writeSettings(IniFile& file, const SavedSettings& settings)
     file.WriteString("PATH", "LoadFolder", settings.loadFolder);
     file.WriteString("Settings", "FolderNameFormat", settings.folderNameFormat);
     file.WriteBool("Settings", "Preview", settings.preview);
+    file.WriteBool("Settings", "Verify", settings.verify);
     file.WriteInteger("Window", "Left", settings.left);
     file.WriteInteger("Window", "Top", settings.top);
 }

@@ -15,6 +15,8 @@ struct SavedSettings {
     std::string saveFolder = defaultFolder;
     std::string folderNameFormat = defaultFolderNameFormat;
     bool preview = true;
+    // Whether each copy is read back from the disk and compared before it is named.
+    bool verify = true;
     int left = -1;
     int top = -1;
 
@@ -22,11 +24,11 @@ struct SavedSettings {
     bool hasSavedSourceFolder() const { return loadFolder.front() != '.'; }
 };
 
-// Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Left, Top.
+// Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Verify, Left, Top.
 // An empty LoadFolder counts as the default.
 SavedSettings readSettings(const IniFile& file);
 
-// Writes key by key: SaveFolder, LoadFolder, FolderNameFormat, Preview, Left, Top;
+// Writes key by key: SaveFolder, LoadFolder, FolderNameFormat, Preview, Verify, Left, Top;
 // a failed write throws and leaves the later keys unwritten.
 void writeSettings(IniFile& file, const SavedSettings& settings);
 

@@ -1,12 +1,45 @@
 #include "FaultyFileSystem.h"
 
+#include "FileCopy.h"
+
+#include <chrono>
 #include <fcntl.h>
+#include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vellicot::test {
+namespace {
+
+ino_t inodeOf(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? info.st_ino : 0;
+}
+
+}  // namespace
+
+void FaultyFileSystem::fail(Call call, int error, int after)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    faults_[call] = {error, after};
+}
+
+void FaultyFileSystem::corruptReadBack(int after)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    corruptAfter_ = after;
+}
+
+std::vector<FaultyFileSystem::Event> FaultyFileSystem::events() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+}
 
 int FaultyFileSystem::faultFor(Call call)
 {
+    const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = faults_.find(call);
     if (found == faults_.end())
         return 0;
@@ -15,6 +48,12 @@ int FaultyFileSystem::faultFor(Call call)
         return 0;
     }
     return found->second.error;
+}
+
+void FaultyFileSystem::record(Event::Kind kind, ino_t inode, const std::string& name)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back({kind, inode, name});
 }
 
 CallResult FaultyFileSystem::openAt(int dirFd, const std::string& path, int flags, mode_t mode)
@@ -29,14 +68,20 @@ CallResult FaultyFileSystem::openAt(int dirFd, const std::string& path, int flag
 CallResult FaultyFileSystem::duplicate(int fd)
 {
     const CallResult result = SystemFileSystem::duplicate(fd);
-    if (result.ok())
+    if (result.ok()) {
+        const std::lock_guard<std::mutex> lock(mutex_);
         duplicates_.insert(static_cast<int>(result.value));
+    }
     return result;
 }
 
 CallResult FaultyFileSystem::close(int fd)
 {
-    const bool duplicate = duplicates_.erase(fd) > 0;
+    bool duplicate = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        duplicate = duplicates_.erase(fd) > 0;
+    }
     const CallResult closed = SystemFileSystem::close(fd);
     if (const int error = duplicate ? faultFor(Call::CloseDuplicate) : 0)
         return CallResult::failure(error);
@@ -48,6 +93,23 @@ CallResult FaultyFileSystem::read(int fd, void* buffer, size_t size)
     if (const int error = faultFor(Call::Read))
         return CallResult::failure(error);
     return SystemFileSystem::read(fd, buffer, size);
+}
+
+CallResult FaultyFileSystem::readAt(int fd, void* buffer, size_t size, off_t offset)
+{
+    if (offset == 0)
+        record(Event::Kind::ReadBack, inodeOf(fd));
+    if (const int error = faultFor(Call::ReadBack))
+        return CallResult::failure(error);
+    const CallResult got = SystemFileSystem::readAt(fd, buffer, size, offset);
+    if (offset == 0 && got.ok() && got.value > 0) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (corruptAfter_ == 0)
+            static_cast<char*>(buffer)[got.value / 2] ^= 0x01;
+        if (corruptAfter_ >= 0)
+            --corruptAfter_;
+    }
+    return got;
 }
 
 CallResult FaultyFileSystem::write(int fd, const void* data, size_t size)
@@ -71,18 +133,38 @@ CallResult FaultyFileSystem::copyRange(int in, int out, size_t size)
     return SystemFileSystem::copyRange(in, out, size);
 }
 
+CallResult FaultyFileSystem::waitWriteBack(int fd)
+{
+    if (const int error = faultFor(Call::WaitWriteBack))
+        return CallResult::failure(error);
+    if (slowWriteBackMs_ > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(slowWriteBackMs_));
+    const CallResult waited = SystemFileSystem::waitWriteBack(fd);
+    if (waited.ok())
+        record(Event::Kind::WrittenBack, inodeOf(fd));
+    return waited;
+}
+
 CallResult FaultyFileSystem::linkOpenFile(int fd, int dirFd, const std::string& name)
 {
     if (const int error = faultFor(Call::Link))
         return CallResult::failure(error);
-    return SystemFileSystem::linkOpenFile(fd, dirFd, name);
+    const CallResult linked = SystemFileSystem::linkOpenFile(fd, dirFd, name);
+    if (linked.ok() && !isTemporaryName(name))
+        record(Event::Kind::Named, inodeOf(fd), name);
+    return linked;
 }
 
 CallResult FaultyFileSystem::renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to)
 {
     if (const int error = faultFor(Call::Rename))
         return CallResult::failure(error);
-    return SystemFileSystem::renameAt(fromDirFd, from, toDirFd, to);
+    struct stat moved {};
+    ::fstatat(fromDirFd, from.c_str(), &moved, AT_SYMLINK_NOFOLLOW);
+    const CallResult renamed = SystemFileSystem::renameAt(fromDirFd, from, toDirFd, to);
+    if (renamed.ok())
+        record(Event::Kind::Named, moved.st_ino, to);
+    return renamed;
 }
 
 CallResult FaultyFileSystem::syncFileSystem(int fd)

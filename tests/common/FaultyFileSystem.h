@@ -2,13 +2,19 @@
 
 #include "SystemFileSystem.h"
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
+#include <sys/types.h>
+#include <vector>
 
 namespace vellicot::test {
 
 // The system's own file calls, with calls of one kind made to fail on demand:
-// the faults a real disk cannot give when a test wants them (EIO, a failed sync).
+// the faults a real disk cannot give when a test wants them (EIO, a failed sync,
+// a copy that reads back wrong). It also records, file by file, when a copy's
+// data was waited onto the disk, read back and named. Safe from two threads.
 class FaultyFileSystem : public SystemFileSystem {
 public:
     enum class Call {
@@ -17,6 +23,8 @@ public:
         Read,
         Write,
         KernelCopy,      // the reflink and copy_file_range both
+        WaitWriteBack,
+        ReadBack,        // reading a copy back from the disk
         Link,
         Rename,
         CloseDuplicate,  // closing the second descriptor of a written file
@@ -24,15 +32,29 @@ public:
     };
 
     // Calls of that kind fail with error once `after` of them have succeeded.
-    void fail(Call call, int error, int after = 0) { faults_[call] = {error, after}; }
+    void fail(Call call, int error, int after = 0);
+    // Each wait for a write-back takes this long at least, as on a slow disk.
+    void slowWriteBack(int milliseconds) { slowWriteBackMs_ = milliseconds; }
+    // The copy read back after `after` others have been read back has one byte flipped.
+    void corruptReadBack(int after = 0);
+
+    // What happened to one copy, as the kernel knows it: its inode.
+    struct Event {
+        enum class Kind { WrittenBack, ReadBack, Named } kind;
+        ino_t inode;
+        std::string name;  // for Named
+    };
+    std::vector<Event> events() const;
 
     CallResult openAt(int dirFd, const std::string& path, int flags, mode_t mode) override;
     CallResult duplicate(int fd) override;
     CallResult close(int fd) override;
     CallResult read(int fd, void* buffer, size_t size) override;
+    CallResult readAt(int fd, void* buffer, size_t size, off_t offset) override;
     CallResult write(int fd, const void* data, size_t size) override;
     CallResult cloneFile(int out, int in) override;
     CallResult copyRange(int in, int out, size_t size) override;
+    CallResult waitWriteBack(int fd) override;
     CallResult linkOpenFile(int fd, int dirFd, const std::string& name) override;
     CallResult renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult syncFileSystem(int fd) override;
@@ -44,9 +66,14 @@ private:
     };
     // The error for this call, or 0 when it goes through.
     int faultFor(Call call);
+    void record(Event::Kind kind, ino_t inode, const std::string& name = {});
 
+    mutable std::mutex mutex_;
     std::map<Call, Fault> faults_;
     std::set<int> duplicates_;
+    int corruptAfter_ = -1;
+    std::atomic<int> slowWriteBackMs_{0};
+    std::vector<Event> events_;
 };
 
 }  // namespace vellicot::test

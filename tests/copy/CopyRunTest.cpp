@@ -1,6 +1,7 @@
 #include "CopyDisplay.h"
 #include "CopyRun.h"
 #include "CopySource.h"
+#include "ExfatMount.h"
 #include "FaultyFileSystem.h"
 #include "TempFolder.h"
 #include "TestServices.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <sys/statvfs.h>
 
@@ -90,10 +92,11 @@ protected:
         }
     }
 
-    void run(FileSystem& files, const std::string& destination)
+    void run(FileSystem& files, const std::string& destination, bool verify = true)
     {
         const Services services{dialogs, system.clock, system.drives, files};
-        const CopyPlaces places{card / "DCIM", volumeOf(card.path()), destination, volumeOf(destination), "'run'"};
+        const CopyRequest places{card / "DCIM",          volumeOf(card.path()), destination,
+                                 volumeOf(destination), "'run'",               verify};
         CopyRun(services, list, display, LocaleValues::defaults()).run(places);
     }
     void run() { run(system.files, disk.path()); }
@@ -196,6 +199,135 @@ TEST_F(CopyRunRules, FileFaultsStopTheRunWithoutAHalfPhotoAndTellWhy)
     }
 }
 
+// Stands for a power cut, which cannot be had here: a name appears only for a
+// copy whose data is on the disk and, when verifying, was read back from it.
+TEST_F(CopyRunRules, EveryCopyIsOnTheDiskAndReadBackBeforeItIsNamed)
+{
+    using Kind = test::FaultyFileSystem::Event::Kind;
+    putPhotos(3, 20000);
+    disk.write("run/IMG_0002.JPG", "old");
+    for (bool verify : {true, false}) {
+        fs::remove(runFolder + "/IMG_0001.JPG");
+        fs::remove(runFolder + "/IMG_0003.JPG");
+        dialogs.reset();
+        dialogs.answerNext(mrYes);
+        test::FaultyFileSystem files;
+        run(files, disk.path(), verify);
+        ASSERT_EQ(contentsOf(runFolder).size(), 3u);
+        const auto events = files.events();
+        int named = 0;
+        for (size_t i = 0; i < events.size(); ++i) {
+            if (events[i].kind != Kind::Named)
+                continue;
+            ++named;
+            std::vector<Kind> before;
+            for (size_t j = 0; j < i; ++j) {
+                if (events[j].inode == events[i].inode)
+                    before.push_back(events[j].kind);
+            }
+            const std::vector<Kind> expected =
+                verify ? std::vector<Kind>{Kind::WrittenBack, Kind::ReadBack} : std::vector<Kind>{Kind::WrittenBack};
+            EXPECT_EQ(before, expected) << events[i].name << (verify ? " verified" : "");
+        }
+        EXPECT_EQ(named, 3) << verify;
+        EXPECT_EQ(display.status, "3個のファイルをコピーしました。");
+    }
+}
+
+TEST_F(CopyRunRules, ACopyThatReadsBackWrongOrNotAtAllGetsNoNameAndStopsTheRun)
+{
+    const struct {
+        const char* what;
+        std::function<void(test::FaultyFileSystem&)> fault;
+        std::string notice;
+    } cases[] = {
+        {"one flipped byte", [](test::FaultyFileSystem& files) { files.corruptReadBack(1); },
+         "/IMG_0002.JPGのコピーがコピー元と一致しません。\n処理を中止します。"},
+        {"read error", [](test::FaultyFileSystem& files) { files.fail(Call::ReadBack, EIO, 2); },
+         "/IMG_0002.JPGのコピーをコピー先ディスクから読み込めません。\n処理を中止します。"},
+    };
+    putPhotos(4, 20000);
+    for (const auto& c : cases) {
+        fs::remove_all(runFolder);
+        dialogs.reset();
+        test::FaultyFileSystem files;
+        c.fault(files);
+        run(files, disk.path());
+        EXPECT_TRUE(contentsOf(runFolder) == (Contents{{"IMG_0001.JPG", photo('1', 20000)}})) << c.what;
+        ASSERT_EQ(kindsShown(), std::vector<Kind>{Kind::Notice}) << c.what;
+        EXPECT_EQ(dialogs.shown()[0].text, card / "DCIM" + c.notice) << c.what;
+        EXPECT_EQ(display.status, "1個のファイルをコピーしました。") << c.what;
+    }
+}
+
+TEST_F(CopyRunRules, AVerifiedRunCopiesAMixedSetByteForByteOntoTmpfsAndExfat)
+{
+    const std::vector<size_t> sizes = {0, 1, 4096, (1 << 20) + 7, (9 << 20) + 3};
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const std::string name = "P" + std::to_string(i) + ".JPG";
+        card.write("DCIM/" + name, photo(static_cast<char>('a' + i), sizes[i]));
+        list.names.push_back(name);
+    }
+    test::TmpfsMount tmpfs(disk / "tmpfs", "size=64m");
+    test::ExfatMount exfat(disk / "exfat", disk / "exfat.img", 64);
+    for (const auto* mount : {&tmpfs.path(), &exfat.path()}) {
+        if (mount == &tmpfs.path() && !tmpfs.mounted()) {
+            ADD_FAILURE() << "cannot mount a tmpfs here: " << tmpfs.reason();
+            continue;
+        }
+        if (mount == &exfat.path() && !exfat.mounted()) {
+            std::cout << "exFAT left out: " << exfat.reason() << '\n';
+            continue;
+        }
+        // A photo replaced on the way: on exFAT through a hidden temporary.
+        disk.write(fs::path(*mount).filename().string() + "/run/P2.JPG", "old");
+        dialogs.reset();
+        dialogs.answerNext(mrYes);
+        run(system.files, *mount);
+        Contents expected;
+        for (size_t i = 0; i < sizes.size(); ++i)
+            expected["P" + std::to_string(i) + ".JPG"] = photo(static_cast<char>('a' + i), sizes[i]);
+        EXPECT_TRUE(contentsOf(*mount + "/run") == expected) << *mount;
+        EXPECT_EQ(display.status, "5個のファイルをコピーしました。") << *mount;
+    }
+}
+
+TEST_F(CopyRunRules, ANameStillOnItsWayCountsAsThere)
+{
+    test::ExfatMount exfat(disk / "exfat", disk / "exfat.img", 16);
+    if (!exfat.mounted())
+        GTEST_SKIP() << "no exFAT disk (a disk that ignores case) here: " << exfat.reason();
+    card.write("DCIM/IMG.JPG", "first");
+    card.write("DCIM/img.jpg", "second");
+    list.names = {"IMG.JPG", "img.jpg"};
+    test::FaultyFileSystem files;
+    files.slowWriteBack(300);  // the first is still on its way when the second comes
+    dialogs.answerNext(mrNo);
+    run(files, exfat.path());
+    EXPECT_EQ(kindsShown(), std::vector<Kind>{Kind::Question});
+    EXPECT_EQ(contentsOf(exfat.path() + "/run"), (Contents{{"IMG.JPG", "first"}}));
+    EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
+}
+
+TEST_F(CopyRunRules, ALargeFileLetsEventsThroughAndAStopWaitsForIt)
+{
+    card.write("DCIM/MVI_0001.MOV", photo('m', 20 << 20));
+    card.write("DCIM/MVI_0002.MOV", "next");
+    list.names = {"MVI_0001.MOV", "MVI_0002.MOV"};
+    bool namedWhenPressed = true;
+    display.onEvents = [&](int pass) {
+        if (pass == 1) {  // the first look at the window while the large file is copied
+            namedWhenPressed = fs::exists(runFolder + "/MVI_0001.MOV");
+            display.stopRequested = true;
+        }
+    };
+    run();
+    EXPECT_FALSE(namedWhenPressed);
+    EXPECT_GE(display.passes, 3);  // before the file, at least twice inside it, at the end
+    EXPECT_TRUE(contentsOf(runFolder) == (Contents{{"MVI_0001.MOV", photo('m', 20 << 20)}}));
+    EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
+}
+
 TEST_F(CopyRunRules, OnlyFilesTakenStepTheBarAndEachCopyFollowsAFreshFreeSpaceFigure)
 {
     test::TmpfsMount small(disk / "small", "size=1m");
@@ -203,10 +335,8 @@ TEST_F(CopyRunRules, OnlyFilesTakenStepTheBarAndEachCopyFollowsAFreshFreeSpaceFi
     putPhotos(4, 100 * 1024);
     list.all = false;
     list.selected = {1, 3};
-    std::vector<size_t> copiesBefore;
     std::vector<std::int64_t> freeThen;
     display.onFreeSpace = [&](std::int64_t) {
-        copiesBefore.push_back(contentsOf(small.path() + "/run").size());
         struct statvfs figures {};
         ::statvfs(small.path().c_str(), &figures);
         freeThen.push_back(static_cast<std::int64_t>(figures.f_bavail * figures.f_frsize));
@@ -215,9 +345,10 @@ TEST_F(CopyRunRules, OnlyFilesTakenStepTheBarAndEachCopyFollowsAFreshFreeSpaceFi
 
     EXPECT_EQ(contentsOf(small.path() + "/run").size(), 2u);
     EXPECT_EQ(display.progress, (std::vector<std::string>{"0/2", "1/2", "2/2", "0/2"}));
-    EXPECT_EQ(copiesBefore, (std::vector<size_t>{0, 1}));
+    // Measured anew before each copy: the second figure is the first less a photo.
     EXPECT_EQ(display.freeSpaceShown, freeThen);
-    EXPECT_GT(freeThen[0], freeThen[1]);
+    ASSERT_EQ(freeThen.size(), 2u);
+    EXPECT_EQ(freeThen[0] - freeThen[1], 100 * 1024);
     EXPECT_EQ(display.status, "2個のファイルをコピーしました。");
 }
 
@@ -322,7 +453,7 @@ TEST_F(CopyRunRules, ADestinationVolumeTakenAwayGetsNothingWrittenUnderItsMountP
     VELLICOT_SKIP_UNLESS_MOUNTED(usb);
     putPhotos(2);
     const Services services{dialogs, system.clock, system.drives, system.files};
-    const CopyPlaces places{card / "DCIM", volumeOf(card.path()), usb.path(), volumeOf(usb.path()), "'run'"};
+    const CopyRequest places{card / "DCIM", volumeOf(card.path()), usb.path(), volumeOf(usb.path()), "'run'"};
     ASSERT_TRUE(usb.unmount());  // lazily, as a desktop does when a disk is pulled
     CopyRun(services, list, display, LocaleValues::defaults()).run(places);
 
@@ -338,7 +469,7 @@ TEST_F(CopyRunRules, ACardTakenOutOfAMountPointAnywhereIsAskedFor)
     test::TmpfsMount reader(card / "reader", "size=1m");
     VELLICOT_SKIP_UNLESS_MOUNTED(reader);
     const Services services{dialogs, system.clock, system.drives, system.files};
-    const CopyPlaces places{reader.path() + "/DCIM", volumeOf(reader.path()), disk.path(), volumeOf(disk.path()),
+    const CopyRequest places{reader.path() + "/DCIM", volumeOf(reader.path()), disk.path(), volumeOf(disk.path()),
                             "'run'"};
     list.names = {"IMG_0001.JPG"};
     ASSERT_TRUE(reader.unmount());

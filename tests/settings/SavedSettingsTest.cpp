@@ -26,6 +26,7 @@ TEST(SavedSettings, AFreshFileHasItsSectionsAndKeysInOrder)
               "[Settings]\n"
               "FolderNameFormat=yyyymmdd-hhnnss\n"
               "Preview=1\n"
+              "Verify=1\n"
               "[Window]\n"
               "Left=224\n"
               "Top=128\n");
@@ -36,12 +37,13 @@ struct ReadCase {
     SavedSettings expected;
 };
 
-SavedSettings with(std::string load, std::string format, bool preview, int left, int top)
+SavedSettings with(std::string load, std::string format, bool preview, int left, int top, bool verify = true)
 {
     SavedSettings settings;
     settings.loadFolder = std::move(load);
     settings.folderNameFormat = std::move(format);
     settings.preview = preview;
+    settings.verify = verify;
     settings.left = left;
     settings.top = top;
     return settings;
@@ -51,7 +53,8 @@ TEST(SavedSettings, ReadsWithDefaults)
 {
     const ReadCase cases[] = {
         {"", with("./", "yyyymmdd-hhnnss", true, -1, -1)},
-        {"[PATH]\nLoadFolder=\n[Settings]\nFolderNameFormat=\nPreview=0\n", with("./", "", false, -1, -1)},
+        {"[PATH]\nLoadFolder=\n[Settings]\nFolderNameFormat=\nPreview=0\nVerify=0\n", with("./", "", false, -1, -1, false)},
+        {"[Settings]\nVerify=7\n", with("./", "yyyymmdd-hhnnss", true, -1, -1, true)},
         {"[Settings]\nPreview=2\n[Window]\nLeft=0x20\nTop=abc\n", with("./", "yyyymmdd-hhnnss", true, 32, -1)},
         {"[PATH]\nLoadFolder=/media/card\n[Window]\nLeft=-1\nTop=200\n",
          with("/media/card", "yyyymmdd-hhnnss", true, -1, 200)},
@@ -63,6 +66,7 @@ TEST(SavedSettings, ReadsWithDefaults)
         EXPECT_EQ(read.saveFolder, "./") << c.file;
         EXPECT_EQ(read.folderNameFormat, c.expected.folderNameFormat) << c.file;
         EXPECT_EQ(read.preview, c.expected.preview) << c.file;
+        EXPECT_EQ(read.verify, c.expected.verify) << c.file;
         EXPECT_EQ(read.left, c.expected.left) << c.file;
         EXPECT_EQ(read.top, c.expected.top) << c.file;
         EXPECT_EQ(read.hasSavedSourceFolder(), c.expected.loadFolder != "./") << c.file;

@@ -1,7 +1,6 @@
 #include "FileCopy.h"
 
-#include "FileDescriptor.h"
-
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -18,6 +17,12 @@ constexpr size_t temporaryRandomLength = 6;
 constexpr std::string_view temporaryAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int namingAttempts = 100;
 
+constexpr size_t bufferSize = size_t(1) << 20;
+// How much of a large file passes between two looks at the window.
+constexpr size_t chunkSize = size_t(8) << 20;
+
+using Step = CopyOutcome::Step;
+
 std::string newTemporaryName()
 {
     thread_local std::mt19937 random{std::random_device{}()};
@@ -28,19 +33,14 @@ std::string newTemporaryName()
     return name;
 }
 
-CopyOutcome atSource(int error)
+CopyOutcome failedAt(Step step, int error)
 {
-    return {error, true};
-}
-
-CopyOutcome atDestination(int error)
-{
-    return {error, false};
+    return {step, error};
 }
 
 CopyOutcome fromCall(const CallResult& result)
 {
-    return atDestination(result.error);
+    return result.ok() ? CopyOutcome{} : failedAt(Step::Destination, result.error);
 }
 
 CopyOutcome writeAll(FileSystem& files, int fd, const char* data, size_t size)
@@ -48,27 +48,51 @@ CopyOutcome writeAll(FileSystem& files, int fd, const char* data, size_t size)
     while (size > 0) {
         const CallResult written = files.write(fd, data, size);
         if (!written.ok())
-            return atDestination(written.error);
+            return fromCall(written);
         if (written.value == 0)
-            return atDestination(EIO);
+            return failedAt(Step::Destination, EIO);
         data += written.value;
         size -= static_cast<size_t>(written.value);
     }
     return {};
 }
 
-CopyOutcome copyByReadAndWrite(FileSystem& files, int in, int out)
+// Calls betweenChunks each time another chunk of bytes has passed.
+class ChunkCounter {
+public:
+    explicit ChunkCounter(const std::function<void()>& betweenChunks) : betweenChunks_(betweenChunks) {}
+
+    void passed(size_t bytes)
+    {
+        pending_ += bytes;
+        if (pending_ >= chunkSize) {
+            pending_ = 0;
+            if (betweenChunks_)
+                betweenChunks_();
+        }
+    }
+
+private:
+    const std::function<void()>& betweenChunks_;
+    size_t pending_ = 0;
+};
+
+CopyOutcome copyByReadAndWrite(FileSystem& files, int in, int out, ContentHash* hash, ChunkCounter& chunks)
 {
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer(bufferSize);
     for (;;) {
         const CallResult got = files.read(in, buffer.data(), buffer.size());
         if (!got.ok())
-            return atSource(got.error);
+            return failedAt(Step::Source, got.error);
         if (got.value == 0)
             return {};
-        const CopyOutcome written = writeAll(files, out, buffer.data(), static_cast<size_t>(got.value));
+        const size_t size = static_cast<size_t>(got.value);
+        if (hash)
+            hash->add(buffer.data(), size);
+        const CopyOutcome written = writeAll(files, out, buffer.data(), size);
         if (!written.ok())
             return written;
+        chunks.passed(size);
     }
 }
 
@@ -77,38 +101,28 @@ bool cannotCopyInKernel(int error)
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF;
 }
 
-// The kernel copies the bytes; where it cannot between these two files, the
-// plain loop does.
-CopyOutcome copyBytes(FileSystem& files, int in, int out)
+// The kernel copies the bytes where it can between these two files (never when
+// they are to be hashed); else the plain loop does.
+CopyOutcome copyBytes(FileSystem& files, int in, int out, ContentHash* hash, ChunkCounter& chunks)
 {
+    if (hash)
+        return copyByReadAndWrite(files, in, out, hash, chunks);
     if (files.cloneFile(out, in).ok())
         return {};
     bool copiedAny = false;
     for (;;) {
-        const CallResult copied = files.copyRange(in, out, size_t(1) << 30);
+        const CallResult copied = files.copyRange(in, out, chunkSize);
         if (copied.ok() && copied.value > 0) {
             copiedAny = true;
+            chunks.passed(chunkSize);
             continue;
         }
         if (copied.ok())
             return {};
         if (copiedAny || !cannotCopyInKernel(copied.error))
-            return atDestination(copied.error);
-        return copyByReadAndWrite(files, in, out);
+            return fromCall(copied);
+        return copyByReadAndWrite(files, in, out, nullptr, chunks);
     }
-}
-
-// Copies the bytes, the permission bits and the times of the source into out.
-CopyOutcome fill(FileSystem& files, int in, const struct stat& info, int out)
-{
-    const CopyOutcome bytes = copyBytes(files, in, out);
-    if (!bytes.ok())
-        return bytes;
-    const CallResult mode = files.setMode(out, info.st_mode & 0777);
-    if (!mode.ok())
-        return fromCall(mode);
-    const timespec times[2] = {info.st_atim, info.st_mtim};
-    return fromCall(files.setTimes(out, times));
 }
 
 // Gives the open file a temporary name in the folder; returns the name, or empty
@@ -129,117 +143,183 @@ std::string linkUnderTemporaryName(FileSystem& files, int fd, int folderFd, int*
     return {};
 }
 
-// Moves a complete temporary onto the final name, or removes it.
-CopyOutcome rename(FileSystem& files, int folderFd, const std::string& temporary, const std::string& name)
-{
-    const CallResult renamed = files.renameAt(folderFd, temporary, folderFd, name);
-    if (!renamed.ok())
-        files.unlinkAt(folderFd, temporary);
-    return fromCall(renamed);
-}
-
-// Writes into a file without a name, which takes the destination's name only once
-// complete: nothing half-written can ever be seen, even after a crash. *unsupported
-// is set when the file system cannot do that.
-CopyOutcome copyThroughUnnamedFile(FileSystem& files, int in, const struct stat& info, int folderFd,
-                                   const std::string& name, bool* unsupported)
-{
-    const CallResult opened = files.openAt(folderFd, ".", O_TMPFILE | O_WRONLY, 0600);
-    FileDescriptor out(opened, files);
-    if (!out.valid()) {
-        *unsupported = opened.error == EOPNOTSUPP || opened.error == EISDIR || opened.error == EINVAL;
-        return fromCall(opened);
-    }
-    const CopyOutcome written = fill(files, in, info, out.get());
-    if (!written.ok())
-        return written;
-    // Locked before it has any name, so that no other run takes it for stale.
-    files.lock(out.get(), LOCK_EX);
-    const CallResult linked = files.linkOpenFile(out.get(), folderFd, name);
-    if (linked.ok())
-        return fromCall(out.close());
-    if (linked.error == ENOENT) {
-        *unsupported = true;  // no /proc to link through
-        return fromCall(linked);
-    }
-    if (linked.error != EEXIST)
-        return fromCall(linked);
-    // A file is being replaced: the copy takes a temporary name, then the file's place.
-    int error = 0;
-    const std::string temporary = linkUnderTemporaryName(files, out.get(), folderFd, &error);
-    if (temporary.empty())
-        return atDestination(error);
-    const CopyOutcome renamed = rename(files, folderFd, temporary, name);
-    const CallResult closed = out.close();
-    return renamed.ok() ? fromCall(closed) : renamed;
-}
-
-// Writes into a hidden temporary, locked while it is written, and renames it
-// once every byte is written and the file system has accepted them.
-CopyOutcome copyThroughHiddenFile(FileSystem& files, int in, const struct stat& info, int folderFd,
-                                  const std::string& name)
-{
-    std::string temporary;
-    CallResult created;
-    for (int attempt = 0; attempt < namingAttempts; ++attempt) {
-        temporary = newTemporaryName();
-        created = files.openAt(folderFd, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (created.ok() || created.error != EEXIST)
-            break;
-    }
-    FileDescriptor out(created, files);
-    if (!out.valid())
-        return fromCall(created);
-    files.lock(out.get(), LOCK_EX);
-    CopyOutcome written = fill(files, in, info, out.get());
-    if (written.ok()) {
-        // Closing a second descriptor hands over a write error that a network file
-        // system keeps for the close, while this one keeps the lock.
-        const CallResult second = files.duplicate(out.get());
-        written = fromCall(second.ok() ? files.close(static_cast<int>(second.value)) : second);
-    }
-    if (!written.ok()) {
-        files.unlinkAt(folderFd, temporary);
-        return written;
-    }
-    const CopyOutcome renamed = rename(files, folderFd, temporary, name);
-    const CallResult closed = out.close();
-    return renamed.ok() ? fromCall(closed) : renamed;
-}
-
 }  // namespace
 
-CopyOutcome copyFileSafely(FileSystem& files, const std::string& source, int folderFd, const std::string& name)
+Temporary::~Temporary()
+{
+    discard();
+}
+
+Temporary::Temporary(Temporary&& other) noexcept
+    : files_(other.files_), folderFd_(other.folderFd_), fd_(std::move(other.fd_)),
+      hiddenName_(std::move(other.hiddenName_))
+{
+    other.hiddenName_.clear();
+}
+
+Temporary& Temporary::operator=(Temporary&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        files_ = other.files_;
+        folderFd_ = other.folderFd_;
+        fd_ = std::move(other.fd_);
+        hiddenName_ = std::move(other.hiddenName_);
+        other.hiddenName_.clear();
+    }
+    return *this;
+}
+
+void Temporary::discard()
+{
+    if (!hiddenName_.empty())
+        files_->unlinkAt(folderFd_, hiddenName_);
+    hiddenName_.clear();
+    if (fd_.valid())
+        fd_.close();
+}
+
+CopyOutcome Temporary::create(FileSystem& files, int folderFd, Temporary* made)
+{
+    made->discard();
+    made->files_ = &files;
+    made->folderFd_ = folderFd;
+    // A file without a name is linked in through /proc; without it, a hidden one serves.
+    struct stat proc {};
+    const bool canLink = files.statusAt(AT_FDCWD, "/proc/self/fd", proc, 0).ok();
+    const CallResult unnamed = canLink ? files.openAt(folderFd, ".", O_TMPFILE | O_RDWR, 0600)
+                                       : CallResult::failure(EOPNOTSUPP);
+    if (unnamed.ok()) {
+        made->fd_ = FileDescriptor(unnamed, files);
+    } else if (unnamed.error == EOPNOTSUPP || unnamed.error == EISDIR || unnamed.error == EINVAL) {
+        CallResult created;
+        std::string name;
+        for (int attempt = 0; attempt < namingAttempts; ++attempt) {
+            name = newTemporaryName();
+            created = files.openAt(folderFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+            if (created.ok() || created.error != EEXIST)
+                break;
+        }
+        if (!created.ok())
+            return fromCall(created);
+        made->fd_ = FileDescriptor(created, files);
+        made->hiddenName_ = name;
+    } else {
+        return fromCall(unnamed);
+    }
+    files.lock(made->fd(), LOCK_EX);
+    return {};
+}
+
+CopyOutcome Temporary::name(const std::string& finalName)
+{
+    FileSystem& files = *files_;
+    if (hiddenName_.empty()) {
+        const CallResult linked = files.linkOpenFile(fd(), folderFd_, finalName);
+        if (linked.ok() || linked.error != EEXIST) {
+            if (linked.ok())
+                fd_.close();
+            return fromCall(linked);
+        }
+        // A file is being replaced: the copy takes a hidden name, then the file's place.
+        int error = 0;
+        hiddenName_ = linkUnderTemporaryName(files, fd(), folderFd_, &error);
+        if (hiddenName_.empty())
+            return failedAt(Step::Destination, error);
+    } else {
+        // Closing a second descriptor hands over a write error that a network file
+        // system keeps for the close, while this one keeps the lock.
+        const CallResult second = files.duplicate(fd());
+        const CallResult closed = second.ok() ? files.close(static_cast<int>(second.value)) : second;
+        if (!closed.ok())
+            return fromCall(closed);
+    }
+    const CallResult renamed = files.renameAt(folderFd_, hiddenName_, folderFd_, finalName);
+    if (!renamed.ok())
+        return fromCall(renamed);
+    hiddenName_.clear();
+    fd_.close();
+    return {};
+}
+
+CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd, bool verify,
+                      const std::function<void()>& betweenChunks, WrittenCopy* written)
 {
     const CallResult opened = files.openAt(AT_FDCWD, source, O_RDONLY);
-    FileDescriptor in(opened, files);
+    const FileDescriptor in(opened, files);
     if (!in.valid())
-        return atSource(opened.error);
+        return failedAt(Step::Source, opened.error);
     struct stat info {};
     const CallResult status = files.status(in.get(), info);
     if (!status.ok())
-        return atSource(status.error);
+        return failedAt(Step::Source, status.error);
     if (!S_ISREG(info.st_mode))
-        return atSource(EISDIR);
-    bool unsupported = false;
-    const CopyOutcome unnamed = copyThroughUnnamedFile(files, in.get(), info, folderFd, name, &unsupported);
-    if (unnamed.ok() || !unsupported)
-        return unnamed;
-    const CallResult rewound = files.seek(in.get(), 0, SEEK_SET);
-    if (!rewound.ok())
-        return atSource(rewound.error);
-    return copyThroughHiddenFile(files, in.get(), info, folderFd, name);
+        return failedAt(Step::Source, EISDIR);
+    const CopyOutcome created = Temporary::create(files, folderFd, &written->temporary);
+    if (!created.ok())
+        return created;
+
+    const int out = written->temporary.fd();
+    std::optional<ContentHash> hash;
+    if (verify)
+        hash.emplace();
+    ChunkCounter chunks(betweenChunks);
+    const CopyOutcome bytes = copyBytes(files, in.get(), out, hash ? &*hash : nullptr, chunks);
+    if (!bytes.ok())
+        return bytes;
+    const CallResult mode = files.setMode(out, info.st_mode & 0777);
+    if (!mode.ok())
+        return fromCall(mode);
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    const CallResult timed = files.setTimes(out, times);
+    if (!timed.ok())
+        return fromCall(timed);
+    written->size = info.st_size;
+    written->expected = hash ? std::optional<ContentHash::Value>(hash->value()) : std::nullopt;
+    return fromCall(files.startWriteBack(out));
+}
+
+CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name)
+{
+    const int fd = written.temporary.fd();
+    const CallResult onDisk = files.waitWriteBack(fd);
+    if (!onDisk.ok())
+        return fromCall(onDisk);
+    if (written.expected) {
+        files.dropCache(fd);
+        ContentHash hash;
+        std::vector<char> buffer(bufferSize);
+        off_t offset = 0;
+        for (;;) {
+            const CallResult got = files.readAt(fd, buffer.data(), buffer.size(), offset);
+            if (!got.ok())
+                return failedAt(Step::ReadBack, got.error);
+            if (got.value == 0)
+                break;
+            hash.add(buffer.data(), static_cast<size_t>(got.value));
+            offset += got.value;
+        }
+        if (offset != written.size || !(hash.value() == *written.expected))
+            return failedAt(Step::Mismatch, 0);
+    }
+    return written.temporary.name(name);
+}
+
+CopyOutcome copyFileSafely(FileSystem& files, const std::string& source, int folderFd, const std::string& name,
+                           bool verify)
+{
+    WrittenCopy written;
+    const CopyOutcome started = startCopy(files, source, folderFd, verify, {}, &written);
+    return started.ok() ? completeCopy(files, written, name) : started;
 }
 
 bool isTemporaryName(std::string_view name)
 {
-    if (name.size() != temporaryPrefix.size() + temporaryRandomLength || name.substr(0, temporaryPrefix.size()) != temporaryPrefix)
+    if (name.size() != temporaryPrefix.size() + temporaryRandomLength ||
+        name.substr(0, temporaryPrefix.size()) != temporaryPrefix)
         return false;
-    for (char c : name.substr(temporaryPrefix.size())) {
-        if (temporaryAlphabet.find(c) == std::string_view::npos)
-            return false;
-    }
-    return true;
+    return std::all_of(name.begin() + static_cast<long>(temporaryPrefix.size()), name.end(),
+                       [](char c) { return temporaryAlphabet.find(c) != std::string_view::npos; });
 }
 
 void removeStaleTemporaries(FileSystem& files, int folderFd)
@@ -250,7 +330,7 @@ void removeStaleTemporaries(FileSystem& files, int folderFd)
     for (const std::string& name : names) {
         if (!isTemporaryName(name))
             continue;
-        FileDescriptor file(files.openAt(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK), files);
+        const FileDescriptor file(files.openAt(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK), files);
         struct stat held {}, named {};
         if (!file.valid() || !files.status(file.get(), held).ok() || !S_ISREG(held.st_mode))
             continue;

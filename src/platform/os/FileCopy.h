@@ -1,31 +1,79 @@
 #pragma once
 
+#include "ContentHash.h"
+#include "FileDescriptor.h"
 #include "FileSystem.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vellicot {
 
-// How a copy ended: error is 0, or the errno of the step that failed; a failure
-// while the source was opened or read says so, since a vanished or unreadable
-// photo is the card's trouble and not the destination's.
+// How a copy ended. A failure says where: reading the card (a vanished or
+// unreadable photo is the card's trouble), writing the destination, reading the
+// copy back, or a copy read back that differs from what was read from the card.
 struct CopyOutcome {
-    int error = 0;
-    bool atSource = false;
+    enum class Step { None, Source, Destination, ReadBack, Mismatch };
 
-    bool ok() const { return error == 0; }
+    Step failed = Step::None;
+    int error = 0;
+
+    bool ok() const { return failed == Step::None; }
 };
 
-// Copies one file so that nothing can be lost: the bytes go to a temporary file in
-// the destination folder (without a name where the file system allows, else
-// under a short hidden name locked while it is written), by a reflink where the
-// file system offers one, else an in-kernel copy, else plain reads and writes. It
-// takes the source's modification time and permission bits and gets its name
-// only once every byte is written and checked. On failure the temporary file is
-// gone and a file already at the destination stays as it was. folderFd is the
-// open destination folder; nothing is written anywhere else.
-CopyOutcome copyFileSafely(FileSystem& files, const std::string& source, int folderFd, const std::string& name);
+// A copy being written into a folder: a file without a name where the file system
+// allows it, else one under a short hidden name, locked from its creation so that
+// no other run takes it for stale. It gets its final name only through name();
+// dropped unnamed, it leaves nothing behind.
+class Temporary {
+public:
+    Temporary() = default;
+    ~Temporary();
+    Temporary(Temporary&& other) noexcept;
+    Temporary& operator=(Temporary&& other) noexcept;
+
+    static CopyOutcome create(FileSystem& files, int folderFd, Temporary* made);
+
+    int fd() const { return fd_.get(); }
+    // Gives the copy its final name in its folder, replacing a file of that name.
+    CopyOutcome name(const std::string& finalName);
+
+private:
+    void discard();
+
+    FileSystem* files_ = nullptr;
+    int folderFd_ = -1;
+    FileDescriptor fd_{-1};
+    std::string hiddenName_;  // empty for a file without a name
+};
+
+// A copy whose bytes are all written and on their way to the disk, not yet named.
+struct WrittenCopy {
+    Temporary temporary;
+    off_t size = 0;
+    // The hash of the bytes read from the card, when the copy is to be verified.
+    std::optional<ContentHash::Value> expected;
+};
+
+// Writes a copy of source into a temporary in the folder: its bytes (hashed as
+// they are read when verify is set; otherwise by a reflink or an in-kernel copy
+// where the file systems allow), its permission bits and times; then starts its
+// write-back. betweenChunks runs after each chunk of a large file, so that the
+// window can stay alive.
+CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd, bool verify,
+                      const std::function<void()>& betweenChunks, WrittenCopy* written);
+
+// Waits until the copy's data has reached the disk; when it is to be verified,
+// drops its cached pages, reads it back from the disk and compares; only then
+// gives it its name. On failure it gets none and leaves nothing behind.
+CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name);
+
+// Both steps at once: a file copied so that nothing can be lost. A file already at
+// the destination stays as it was until its replacement is complete.
+CopyOutcome copyFileSafely(FileSystem& files, const std::string& source, int folderFd, const std::string& name,
+                           bool verify);
 
 // Whether name is one of the temporary names of this program's copies.
 bool isTemporaryName(std::string_view name);

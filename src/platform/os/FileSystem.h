@@ -12,7 +12,7 @@ struct timespec;
 
 namespace vellicot {
 
-// The file-system calls of a copy run. The program uses the system's own
+// The file-system calls of a copy run, safe to call from two threads at once. The program uses the system's own
 // (SystemFileSystem); tests put a faulty one in its place to give the errors a
 // real disk cannot give on demand. Paths are relative to the folder descriptor
 // dirFd (AT_FDCWD for the current directory) unless absolute.
@@ -31,6 +31,8 @@ public:
     virtual CallResult listFolder(int dirFd, std::vector<std::string>& names) = 0;
 
     virtual CallResult read(int fd, void* buffer, size_t size) = 0;
+    // Reads at an offset without moving the file's position (pread).
+    virtual CallResult readAt(int fd, void* buffer, size_t size, off_t offset) = 0;
     virtual CallResult write(int fd, const void* data, size_t size) = 0;
     virtual CallResult seek(int fd, off_t offset, int whence) = 0;
     // A reflink of the whole of in into out (FICLONE).
@@ -46,6 +48,14 @@ public:
     virtual CallResult linkOpenFile(int fd, int dirFd, const std::string& name) = 0;
     virtual CallResult renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) = 0;
     virtual CallResult unlinkAt(int dirFd, const std::string& name) = 0;
+
+    // Starts writing the file's cached data to the disk, without waiting.
+    virtual CallResult startWriteBack(int fd) = 0;
+    // Returns once all of the file's data written so far has reached the disk
+    // (its data, not the file system's journal).
+    virtual CallResult waitWriteBack(int fd) = 0;
+    // Drops the file's clean cached pages, so that the next read comes from the disk.
+    virtual CallResult dropCache(int fd) = 0;
 
     // The bytes free for this user on the file system that holds fd.
     virtual CallResult freeSpace(int fd) = 0;

@@ -86,6 +86,11 @@ CallResult SystemFileSystem::read(int fd, void* buffer, size_t size)
     return retried([&] { return ::read(fd, buffer, size); });
 }
 
+CallResult SystemFileSystem::readAt(int fd, void* buffer, size_t size, off_t offset)
+{
+    return retried([&] { return ::pread(fd, buffer, size, offset); });
+}
+
 CallResult SystemFileSystem::write(int fd, const void* data, size_t size)
 {
     return retried([&] { return ::write(fd, data, size); });
@@ -136,6 +141,26 @@ CallResult SystemFileSystem::renameAt(int fromDirFd, const std::string& from, in
 CallResult SystemFileSystem::unlinkAt(int dirFd, const std::string& name)
 {
     return retried([&] { return ::unlinkat(dirFd, name.c_str(), 0); });
+}
+
+CallResult SystemFileSystem::startWriteBack(int fd)
+{
+    return retried([&] { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); });
+}
+
+CallResult SystemFileSystem::waitWriteBack(int fd)
+{
+    return retried([&] {
+        return ::sync_file_range(fd, 0, 0,
+                                 SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    });
+}
+
+CallResult SystemFileSystem::dropCache(int fd)
+{
+    // posix_fadvise returns its error instead of setting errno.
+    const int error = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    return error == 0 ? CallResult::success() : CallResult::failure(error);
 }
 
 CallResult SystemFileSystem::freeSpace(int fd)

@@ -15,6 +15,7 @@ public:
     CallResult makeFolderAt(int dirFd, const std::string& path, mode_t mode) override;
     CallResult listFolder(int dirFd, std::vector<std::string>& names) override;
     CallResult read(int fd, void* buffer, size_t size) override;
+    CallResult readAt(int fd, void* buffer, size_t size, off_t offset) override;
     CallResult write(int fd, const void* data, size_t size) override;
     CallResult seek(int fd, off_t offset, int whence) override;
     CallResult cloneFile(int out, int in) override;
@@ -25,6 +26,9 @@ public:
     CallResult linkOpenFile(int fd, int dirFd, const std::string& name) override;
     CallResult renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult unlinkAt(int dirFd, const std::string& name) override;
+    CallResult startWriteBack(int fd) override;
+    CallResult waitWriteBack(int fd) override;
+    CallResult dropCache(int fd) override;
     CallResult freeSpace(int fd) override;
     CallResult syncFileSystem(int fd) override;
 };

@@ -57,9 +57,11 @@ TEST_F(FileCopyTest, BothRoutesCopyNewAndReplacedFilesWholeWithTimeAndMode)
     const std::string longName = std::string(251, 'L') + ".JPG";
     for (Route route : {Route::Unnamed, Route::Hidden}) {
         for (const std::string& name : {std::string("IMG_0001.JPG"), longName}) {
-            for (bool replacing : {false, true}) {
+            for (int variant = 0; variant < 4; ++variant) {
+                const bool replacing = variant & 1;
+                const bool verify = variant & 2;
                 const std::string what = std::string(nameOf(route)) + (replacing ? ", replacing " : ", new ") +
-                                         std::to_string(name.size()) + "-byte name";
+                                         std::to_string(name.size()) + "-byte name" + (verify ? ", verified" : "");
                 const std::string folder = disk.path() + "/out";
                 std::filesystem::remove_all(folder);
                 std::filesystem::create_directory(folder);
@@ -71,7 +73,7 @@ TEST_F(FileCopyTest, BothRoutesCopyNewAndReplacedFilesWholeWithTimeAndMode)
                     temp.write("disk/out/" + name, "old");
 
                 RouteFiles files(route);
-                const CopyOutcome outcome = copyFileSafely(files, source, openFolder(folder).get(), name);
+                const CopyOutcome outcome = copyFileSafely(files, source, openFolder(folder).get(), name, verify);
                 EXPECT_TRUE(outcome.ok()) << what << ": " << outcome.error;
                 EXPECT_TRUE(contentsOf(folder) == (Contents{{name, photo('p', 200000)}})) << what;
                 struct stat copy {};
@@ -97,9 +99,10 @@ TEST_F(FileCopyTest, AFullDiskLeavesNoNameAndNoTemporaryAndKeepsTheOldFile)
             if (replacing)
                 temp.write("disk/IMG_0001.JPG", "old");
             RouteFiles files(route);
-            const CopyOutcome outcome = copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG");
+            const CopyOutcome outcome =
+                copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG", true);
             EXPECT_EQ(outcome.error, ENOSPC) << what;
-            EXPECT_FALSE(outcome.atSource) << what;
+            EXPECT_EQ(outcome.failed, CopyOutcome::Step::Destination) << what;
             EXPECT_EQ(contentsOf(disk.path()), replacing ? (Contents{{"IMG_0001.JPG", "old"}}) : Contents{}) << what;
         }
     }
@@ -109,20 +112,25 @@ TEST_F(FileCopyTest, AFullDiskLeavesNoNameAndNoTemporaryAndKeepsTheOldFile)
 TEST_F(FileCopyTest, AFailedStepNamesNothingAndLeavesNoTemporary)
 {
     using Call = FaultyFileSystem::Call;
+    using Step = CopyOutcome::Step;
     const struct {
         const char* what;
         Route route;
         Call call;
         int error;
-        bool atSource;
+        Step failed;
     } cases[] = {
-        {"I/O error writing", Route::Hidden, Call::Write, EIO, false},
-        {"close of the written file reports a lost write", Route::Hidden, Call::CloseDuplicate, EIO, false},
-        {"rename refused", Route::Hidden, Call::Rename, EIO, false},
-        {"rename refused while replacing", Route::Unnamed, Call::Rename, EIO, false},
-        {"name too long", Route::Unnamed, Call::Link, ENAMETOOLONG, false},
-        {"card read error", Route::Unnamed, Call::Read, EIO, true},
-        {"photo gone from the card", Route::Unnamed, Call::OpenSource, ENOENT, true},
+        {"I/O error writing", Route::Hidden, Call::Write, EIO, Step::Destination},
+        {"I/O error writing back", Route::Unnamed, Call::WaitWriteBack, EIO, Step::Destination},
+        {"I/O error writing back, hidden", Route::Hidden, Call::WaitWriteBack, EIO, Step::Destination},
+        {"I/O error reading back", Route::Unnamed, Call::ReadBack, EIO, Step::ReadBack},
+        {"I/O error reading back, hidden", Route::Hidden, Call::ReadBack, EIO, Step::ReadBack},
+        {"close of the written file reports a lost write", Route::Hidden, Call::CloseDuplicate, EIO, Step::Destination},
+        {"rename refused", Route::Hidden, Call::Rename, EIO, Step::Destination},
+        {"rename refused while replacing", Route::Unnamed, Call::Rename, EIO, Step::Destination},
+        {"name too long", Route::Unnamed, Call::Link, ENAMETOOLONG, Step::Destination},
+        {"card read error", Route::Unnamed, Call::Read, EIO, Step::Source},
+        {"photo gone from the card", Route::Unnamed, Call::OpenSource, ENOENT, Step::Source},
     };
     const std::string source = temp.write("card/IMG_0001.JPG", photo('p', 3000));
     for (const auto& c : cases) {
@@ -133,10 +141,30 @@ TEST_F(FileCopyTest, AFailedStepNamesNothingAndLeavesNoTemporary)
         RouteFiles files(c.route);
         files.fail(Call::KernelCopy, EXDEV);  // bytes pass through the program, as from a card
         files.fail(c.call, c.error);
-        const CopyOutcome outcome = copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG");
+        const CopyOutcome outcome =
+            copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG", true);
         EXPECT_EQ(outcome.error, c.error) << c.what;
-        EXPECT_EQ(outcome.atSource, c.atSource) << c.what;
+        EXPECT_EQ(outcome.failed, c.failed) << c.what;
         EXPECT_EQ(contentsOf(disk.path()), replacing ? (Contents{{"IMG_0001.JPG", "old"}}) : Contents{}) << c.what;
+    }
+}
+
+TEST_F(FileCopyTest, ACopyThatReadsBackWrongGetsNoName)
+{
+    const std::string source = temp.write("card/IMG_0001.JPG", photo('p', 3000));
+    for (Route route : {Route::Unnamed, Route::Hidden}) {
+        for (bool replacing : {false, true}) {
+            const test::TempFolder disk;
+            if (replacing)
+                disk.write("IMG_0001.JPG", "old");
+            RouteFiles files(route);
+            files.corruptReadBack();
+            const CopyOutcome outcome =
+                copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG", true);
+            EXPECT_EQ(outcome.failed, CopyOutcome::Step::Mismatch) << nameOf(route);
+            EXPECT_EQ(contentsOf(disk.path()), replacing ? (Contents{{"IMG_0001.JPG", "old"}}) : Contents{})
+                << nameOf(route);
+        }
     }
 }
 
@@ -146,7 +174,7 @@ TEST_F(FileCopyTest, AFileSystemThatRefusesInKernelCopiesGetsPlainWrites)
     const test::TempFolder disk;
     test::FaultyFileSystem files;
     files.fail(FaultyFileSystem::Call::KernelCopy, EXDEV);
-    EXPECT_TRUE(copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG").ok());
+    EXPECT_TRUE(copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG", false).ok());
     EXPECT_TRUE(contentsOf(disk.path()) == (Contents{{"IMG_0001.JPG", photo('p', 3 << 20)}}));
 }
 
@@ -188,10 +216,10 @@ TEST_F(FileCopyTest, AnUnprivilegedUserCopiesOnlyWhereHeMayWrite)
     ::chmod(open.c_str(), 0777);
     ::chmod(closed.c_str(), 0755);
     for (Route route : {Route::Unnamed, Route::Hidden}) {
-        const auto copyInto = [&source, route](const std::string& folder) {
-            return [&source, &folder, route] {
+        const auto copyInto = [&source, route](const std::string& folder) -> std::function<int()> {
+            return [&source, folder, route] {
                 RouteFiles files(route);
-                return copyFileSafely(files, source, openFolder(folder).get(), "IMG_0001.JPG").error;
+                return copyFileSafely(files, source, openFolder(folder).get(), "IMG_0001.JPG", true).error;
             };
         };
         EXPECT_EQ(test::runAsNobody(copyInto(open)), 0) << nameOf(route);

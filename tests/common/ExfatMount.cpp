@@ -1,0 +1,61 @@
+#include "ExfatMount.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace vellicot::test {
+namespace {
+
+// Runs a command; returns its first line of output, or sets *failed.
+std::string run(const std::string& command, bool* failed)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
+    std::string output;
+    char line[512];
+    while (pipe && ::fgets(line, sizeof line, pipe.get()))
+        output += line;
+    const int status = pipe ? ::pclose(pipe.release()) : -1;
+    *failed = status != 0;
+    if (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    return output;
+}
+
+}  // namespace
+
+ExfatMount::ExfatMount(std::string mountPoint, const std::string& image, int megabytes)
+    : mountPoint_(std::move(mountPoint))
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(mountPoint_, ignored);
+    bool failed = false;
+    const auto step = [&](const std::string& command) {
+        const std::string output = run(command, &failed);
+        if (failed)
+            reason_ = command + ": " + output;
+        return output;
+    };
+    step("truncate -s " + std::to_string(megabytes) + "M '" + image + "' && mkfs.exfat '" + image + "'");
+    if (failed)
+        return;
+    loopDevice_ = step("losetup --show -f '" + image + "'");
+    if (failed) {
+        loopDevice_.clear();
+        return;
+    }
+    step("mount.exfat-fuse -o rw '" + loopDevice_ + "' '" + mountPoint_ + "'");
+    mounted_ = !failed;
+}
+
+ExfatMount::~ExfatMount()
+{
+    bool failed = false;
+    if (mounted_)
+        run("umount '" + mountPoint_ + "'", &failed);
+    if (!loopDevice_.empty())
+        run("losetup -d '" + loopDevice_ + "'", &failed);
+}
+
+}  // namespace vellicot::test
