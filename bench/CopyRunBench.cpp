@@ -1,7 +1,10 @@
 // Drives the real copy button offscreen over two generated card sets (200 photos
-// of 4 to 8 MB; 3,000 of 20 KB) onto the same file system, and in the same run
-// times `cp -r` of the same set plus one `sync`. Prints the ratios, then what
-// the per-file steps of a run cost on their own.
+// of 4 to 8 MB; 3,000 of 20 KB) on a card of their own (a tmpfs mount where the
+// system allows), onto a folder of the disk, and in the same run times the
+// reference on the same sets: `cp -r` plus one `sync`, and for verified runs also
+// the copies' cached pages dropped (`vmtouch -e`) and the folders compared
+// (`diff -r -q`). Rounds alternate which side goes first. Prints the ratios, then
+// what each step of a file costs on its own.
 #include "Application.h"
 #include "Clock.h"
 #include "Drives.h"
@@ -18,11 +21,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/mount.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -72,94 +77,132 @@ void run(const std::string& command)
         std::fprintf(stderr, "failed: %s\n", command.c_str());
 }
 
-double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path& destination)
+double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path& destination, bool verify)
 {
     fs::create_directories(destination);
-    const std::string settings = "[PATH]\nSaveFolder=" + destination.string() + "\nLoadFolder=" + source.string() + "\n";
+    const std::string settings = "[PATH]\nSaveFolder=" + destination.string() + "\nLoadFolder=" + source.string() +
+                                 "\n[Settings]\nVerify=" + (verify ? "1" : "0") + "\n";
     fs::create_directories(root / "program");
     std::ofstream(root / "program/vellicot.ini") << settings;
     vellicot::TForm1 form(services(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
     form.Edit1->setText("'run'");
     const auto start = Clock::now();
     form.Button1->click();
-    return secondsSince(start);
+    const double seconds = secondsSince(start);
+    fs::current_path(root);  // the run leaves the process in the folder about to go
+    return seconds;
 }
 
-double timeCp(const fs::path& source, const fs::path& destination)
+double timeReference(const fs::path& source, const fs::path& destination, bool verify)
 {
+    const std::string from = "'" + source.string() + "'";
+    const std::string to = "'" + destination.string() + "'";
+    std::string command = "cp -r " + from + " " + to + " && sync";
+    if (verify)
+        command += " && vmtouch -q -e " + to + " && diff -r -q " + from + " " + to;
     const auto start = Clock::now();
-    run("cp -r '" + source.string() + "' '" + destination.string() + "' && sync");
+    run(command);
     return secondsSince(start);
 }
 
 // Rounds alternate which side goes first, so that neither always starts on a disk
 // still busy writing back what the other left.
-double compare(const fs::path& root, const fs::path& set, int rounds)
+double compare(const fs::path& root, const fs::path& set, bool verify, int rounds)
 {
     std::vector<double> ours, theirs, ratios;
-    const auto runOurs = [&] {
-        ours.push_back(timeCopyRun(root, set, root / "out-run"));
-        fs::current_path(root);  // the run leaves the process in the folder about to go
-        fs::remove_all(root / "out-run");
-        run("sync");
-    };
-    const auto runTheirs = [&] {
-        theirs.push_back(timeCp(set, root / "out-cp"));
-        fs::remove_all(root / "out-cp");
+    const fs::path out = root / "out";
+    const auto side = [&](std::vector<double>& times, bool program) {
+        times.push_back(program ? timeCopyRun(root, set, out, verify) : timeReference(set, out, verify));
+        fs::remove_all(out);
         run("sync");
     };
     for (int round = 0; round < rounds; ++round) {
         if (round % 2 == 0) {
-            runOurs();
-            runTheirs();
+            side(ours, true);
+            side(theirs, false);
         } else {
-            runTheirs();
-            runOurs();
+            side(theirs, false);
+            side(ours, true);
         }
         ratios.push_back(ours.back() / theirs.back());
+        if (std::getenv("VELLICOT_BENCH_ROUNDS"))
+            std::printf("    round %d (%s first): copy run %.3f s, reference %.3f s\n", round + 1,
+                        round % 2 == 0 ? "copy run" : "reference", ours.back(), theirs.back());
     }
     const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("  copy run %.3f s, cp -r + sync %.3f s (medians of %d rounds, each side first in turn); "
+    std::printf("  %s copy run %.3f s, reference %.3f s (medians of %d rounds, each side first in turn); "
                 "round ratios %.3f to %.3f\n",
-                median(ours), median(theirs), rounds, *least, *most);
+                verify ? "verified" : "unverified", median(ours), median(theirs), rounds, *least, *most);
     return median(ours) / median(theirs);
 }
 
-// What one file's steps cost on their own, over the small set.
+// What each step of a file costs on its own, over a set.
 void profileSteps(const fs::path& root, const fs::path& set)
 {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(set))
         files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
     const fs::path target = root / "profile";
     fs::create_directories(target);
-    vellicot::TForm1 form(services(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
     const double n = static_cast<double>(files.size());
+    for (bool verify : {false, true}) {
+        fs::create_directories(target);
+        const vellicot::FileDescriptor folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        std::vector<vellicot::WrittenCopy> written(files.size());
+        auto start = Clock::now();
+        for (size_t i = 0; i < files.size(); ++i)
+            vellicot::startCopy(systemFiles, files[i].string(), folder.get(), verify, {}, &written[i]);
+        const double writing = secondsSince(start) / n;
+        start = Clock::now();
+        for (size_t i = 0; i < files.size(); ++i)
+            vellicot::completeCopy(systemFiles, written[i], files[i].filename().string());
+        const double completing = secondsSince(start) / n;
+        start = Clock::now();
+        systemFiles.syncFileSystem(folder.get());
+        const double sync = secondsSince(start);
+        std::printf("  %s, per file: read and written %.1f us, on the disk%s and named %.1f us; one sync %.1f ms\n",
+                    verify ? "verified" : "unverified", writing * 1e6, verify ? ", read back" : "",
+                    completing * 1e6, sync * 1e3);
+        fs::remove_all(target);
+        run("sync");
+    }
+    fs::create_directories(target);
+    const vellicot::FileDescriptor folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    vellicot::TForm1 form(services(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
     auto start = Clock::now();
     for (size_t i = 0; i < files.size(); ++i)
         QCoreApplication::processEvents();
     const double events = secondsSince(start) / n;
     start = Clock::now();
-    const vellicot::FileDescriptor folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (size_t i = 0; i < files.size(); ++i)
         form.showFreeSpace(systemFiles.freeSpace(folder.get()).value);
     const double freeSpace = secondsSince(start) / n;
-    start = Clock::now();
-    for (size_t i = 0; i < files.size(); ++i)
-        vellicot::DiskFree(target.string());
-    const double statvfs = secondsSince(start) / n;
-    start = Clock::now();
-    for (const fs::path& file : files)
-        vellicot::copyFileSafely(systemFiles, file.string(), folder.get(), file.filename().string(), true);
-    const double copy = secondsSince(start) / n;
-    start = Clock::now();
-    systemFiles.syncFileSystem(folder.get());
-    const double sync = secondsSince(start);
-    std::printf("per file: events %.1f us, free-space label and repaint %.1f us (statvfs alone %.1f us), "
-                "safe copy %.1f us; one sync %.1f ms\n",
-                events * 1e6, freeSpace * 1e6, statvfs * 1e6, copy * 1e6, sync * 1e3);
+    std::printf("  per file: events %.1f us, free-space label and repaint %.1f us\n", events * 1e6, freeSpace * 1e6);
     fs::remove_all(target);
 }
+
+// The card: a tmpfs of its own where the system allows, as a card is a file
+// system of its own; else a folder of the disk.
+struct Card {
+    explicit Card(const fs::path& where) : path(where)
+    {
+        fs::create_directories(path);
+        if (::mount("CARD", path.c_str(), "tmpfs", 0, "size=2g") == 0) {
+            mounted = true;
+            std::printf("card on tmpfs\n");
+        } else {
+            std::printf("card on the disk (a tmpfs cannot be mounted here: %s)\n", std::strerror(errno));
+        }
+    }
+    ~Card()
+    {
+        if (mounted)
+            ::umount2(path.c_str(), MNT_DETACH);
+    }
+    fs::path path;
+    bool mounted = false;
+};
 
 }  // namespace
 
@@ -169,22 +212,33 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     vellicot::Application app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    // Arguments: the folder to work in, and which sets to run (large, small or both).
+    // Arguments: the folder of the disk to copy into, which sets to run (large,
+    // small or both) and how many rounds.
     const fs::path root = fs::path(argc > 1 ? argv[1] : "/var/tmp") / "vellicot-bench-copy";
     const std::string sets = argc > 2 ? argv[2] : "both";
-    const int rounds = 7;
+    const int rounds = std::max(7, argc > 3 ? std::atoi(argv[3]) : 11);
     fs::remove_all(root);
-    std::printf("making the sets in %s\n", root.c_str());
+    const Card card(root / "card");
+    std::printf("destination: %s\n", root.c_str());
     if (sets != "small")
-        makeSet(root / "large/DCIM", 200, 4 << 20, 8 << 20);
-    makeSet(root / "small/DCIM", 3000, 20 << 10, 20 << 10);
+        makeSet(card.path / "large/DCIM", 200, 4 << 20, 8 << 20);
+    makeSet(card.path / "small/DCIM", 3000, 20 << 10, 20 << 10);
     run("sync");
 
-    if (sets != "small")
-        std::printf("copy-run vs cp, large files: %.3f\n", compare(root, root / "large/DCIM", rounds));
-    if (sets != "large")
-        std::printf("copy-run vs cp, small files: %.3f\n", compare(root, root / "small/DCIM", rounds));
-    profileSteps(root, root / "small/DCIM");
-    fs::remove_all(root);
+    for (bool verify : {false, true}) {
+        const char* line = verify ? "verified copy-run vs cp + cmp" : "copy-run vs cp";
+        if (sets != "small")
+            std::printf("%s, large files: %.3f\n", line, compare(root, card.path / "large/DCIM", verify, rounds));
+        if (sets != "large")
+            std::printf("%s, small files: %.3f\n", line, compare(root, card.path / "small/DCIM", verify, rounds));
+    }
+    std::printf("where the time goes, small files:\n");
+    profileSteps(root, card.path / "small/DCIM");
+    if (sets != "small") {
+        std::printf("where the time goes, large files:\n");
+        profileSteps(root, card.path / "large/DCIM");
+    }
+    fs::remove_all(root / "program");
+    fs::remove_all(root / "config");
     return 0;
 }
