@@ -146,6 +146,7 @@ void CopyRun::finish()
 {
     // Copies behind a failed one are dropped, not named; either way all are done first.
     while (!pipeline_->empty()) {
+        takeCompleted();
         pipeline_->waitAMoment();
         display_.letEventsThrough();
     }
