@@ -2,14 +2,29 @@
 
 #include "Paths.h"
 
+#include <array>
 #include <unistd.h>
 
 namespace vellicot {
 
+bool isSystemFolder(std::string_view folder)
+{
+    constexpr std::array<std::string_view, 11> systemFolders = {
+        "/usr", "/opt", "/etc", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/boot", "/snap",
+    };
+    for (std::string_view system : systemFolders) {
+        if (folder.substr(0, system.size()) == system &&
+            (folder.size() == system.size() || folder[system.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
 std::string settingsPathFor(const std::string& executableFolder, const std::string& configFolder)
 {
     const std::string beside = joinPath(executableFolder, settingsFileName);
-    if (::access(beside.c_str(), F_OK) == 0 || ::access(executableFolder.c_str(), W_OK) == 0)
+    if (!isSystemFolder(executableFolder) &&
+        (::access(beside.c_str(), F_OK) == 0 || ::access(executableFolder.c_str(), W_OK) == 0))
         return beside;
     return joinPath(configFolder, settingsFileName);
 }

@@ -90,5 +90,25 @@ TEST(SettingsLocation, BesideTheProgramWhenWritableOrAlreadyThere)
     EXPECT_EQ(settingsPathFor(holding.path(), config), holding.path() + "/vellicot.ini");
 }
 
+TEST(SettingsLocation, NeverInAFolderOfTheSystem)
+{
+    // Root can write /usr/bin: an installed program still keeps its settings per user.
+    const std::string config = "/home/user/.config/vellicot";
+    const struct {
+        const char* folder;
+        bool system;
+    } cases[] = {
+        {"/usr/bin", true},  {"/usr", true},           {"/opt/vellicot/bin", true}, {"/etc", true},
+        {"/bin", true},      {"/lib64/x", true},       {"/usrlocal/bin", false},    {"/optical", false},
+        {"/home/user/apps", false}, {"/", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isSystemFolder(c.folder), c.system) << c.folder;
+        if (c.system) {
+            EXPECT_EQ(settingsPathFor(c.folder, config), config + "/vellicot.ini") << c.folder;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vellicot

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a build in a scratch folder and checks that it holds
+# the program, its menu entry, icon, metadata and manual page, and depends on what
+# the window needs.
+set -euo pipefail
+build="$1"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+if ! cpack --config "$build/CPackConfig.cmake" -B "$scratch" > "$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log"; exit 1
+fi
+deb="$(ls "$scratch"/vellicot_*_amd64.deb)"
+contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
+expected=(
+  ./usr/bin/vellicot
+  ./usr/share/applications/vellicot.desktop
+  ./usr/share/metainfo/org.vellicot.vellicot.metainfo.xml
+  ./usr/share/icons/hicolor/scalable/apps/vellicot.svg
+  ./usr/share/man/man1/vellicot.1.gz
+)
+for size in 16 24 32 48 64 128 256; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/vellicot.png")
+done
+for file in "${expected[@]}"; do
+  if ! grep -qxF "$file" <<< "$contents"; then echo "missing from the package: $file"; exit 1; fi
+done
+dpkg-deb -x "$deb" "$scratch/root"
+for size in 16 24 32 48 64 128 256; do
+  if ! file "$scratch/root/usr/share/icons/hicolor/${size}x${size}/apps/vellicot.png" | grep -q "PNG image data, $size x $size"; then
+    echo "the ${size}-pixel icon is not a ${size} x ${size} picture"; exit 1
+  fi
+done
+if ! gzip -t "$scratch/root/usr/share/man/man1/vellicot.1.gz"; then echo "the manual page is not gzipped"; exit 1; fi
+depends="$(dpkg-deb -f "$deb" Depends)"
+for package in libqt6widgets6 libjpeg62-turbo qt6-qpa-plugins fonts-ipafont-gothic; do
+  if ! grep -qE "(^|[ ,])$package([ ,(]|$)" <<< "$depends"; then echo "Depends lacks $package: $depends"; exit 1; fi
+done
+echo "$(basename "$deb"): ${#expected[@]} files in place; Depends: $depends"
