@@ -103,6 +103,8 @@ bool isPlainKey(const QKeyEvent* key)
 TForm1::TForm1(const Services& services, AppFolders folders, QWidget* parent)
     : QWidget(parent), services_(services), folders_(std::move(folders))
 {
+    // Every control asks for the volumes while the window is built: one reading serves.
+    const MountTableSnapshot oneReading;
     setWindowTitle(QString::fromUtf8(Application::title));
     setFont(windowFont());
     setFixedSize(clientWidth, clientHeight);

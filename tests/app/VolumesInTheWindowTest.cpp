@@ -32,6 +32,39 @@ void clickRefresh(TForm1& form)
     QTest::mouseClick(form.Image3, Qt::LeftButton);
 }
 
+TEST_F(VolumesInTheWindowTest, StartUpReadsTheMountTableOnce)
+{
+    const test::TempFolder card;
+    card.makeFolder("DCIM");
+    const int before = mountTableReadings();
+    const auto form = open("[PATH]\nSaveFolder=" + program.path() + "\nLoadFolder=" + card / "DCIM" + "\n");
+    EXPECT_EQ(mountTableReadings() - before, 1);
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), card / "DCIM");
+    // Later on, the drive box lists the volumes mounted by then.
+    form->DriveComboBox1->showPopup();
+    form->DriveComboBox1->hidePopup();
+    EXPECT_EQ(mountTableReadings() - before, 2);
+}
+
+TEST_F(VolumesInTheWindowTest, ARetryAtStartUpReadsTheMountTableAgain)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "playing a card needs root";
+    const test::TempFolder media("/media");
+    test::TmpfsMount card(media.path(), "size=64k");
+    VELLICOT_SKIP_UNLESS_MOUNTED(card);
+    ASSERT_TRUE(card.unmount());
+    auto& dialogs = test::ScriptedDialogs::instance();
+    dialogs.answerNext(mrRetry, [&card, &media] {
+        card.mount();
+        media.makeFolder("DCIM");
+    });
+    const auto form = open("[PATH]\nLoadFolder=" + card.path() + "/DCIM\n");
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), card.path() + "/DCIM");
+    EXPECT_EQ(form->DirectoryListBox2->volume().mountPoint, card.path());
+}
+
 TEST_F(VolumesInTheWindowTest, ASavedCardThatIsOutIsAskedForBeforeTheWindowShows)
 {
     if (::geteuid() != 0)

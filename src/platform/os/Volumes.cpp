@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -141,12 +142,28 @@ std::string removableMountPoint(const std::vector<std::string>& parts)
     return {};
 }
 
-std::string mountInfoNow()
+int snapshotHolders = 0;
+std::optional<std::vector<Volume>> snapshot;
+int readings = 0;
+
+std::vector<Volume> readVolumes()
 {
+    ++readings;
     std::ifstream file("/proc/self/mountinfo");
     std::stringstream text;
     text << file.rdbuf();
-    return text.str();
+    std::vector<Volume> volumes = parseMountInfo(text.str());
+    // Single files bind-mounted into place (as containers do) are no drives.
+    volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
+                                 [](const Volume& v) { return !isExistingFolder(v.mountPoint); }),
+                  volumes.end());
+    for (Volume& volume : volumes) {
+        if (volume.label.empty() && volume.source.rfind("/dev/", 0) == 0)
+            volume.label = labelOfDevice(volume.source);
+    }
+    std::sort(volumes.begin(), volumes.end(),
+              [](const Volume& a, const Volume& b) { return a.mountPoint < b.mountPoint; });
+    return volumes;
 }
 
 bool deviceOf(const std::string& path, dev_t* device)
@@ -199,18 +216,27 @@ std::vector<Volume> parseMountInfo(std::string_view mountInfo)
 
 std::vector<Volume> mountedVolumes()
 {
-    std::vector<Volume> volumes = parseMountInfo(mountInfoNow());
-    // Single files bind-mounted into place (as containers do) are no drives.
-    volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
-                                 [](const Volume& v) { return !isExistingFolder(v.mountPoint); }),
-                  volumes.end());
-    for (Volume& volume : volumes) {
-        if (volume.label.empty() && volume.source.rfind("/dev/", 0) == 0)
-            volume.label = labelOfDevice(volume.source);
-    }
-    std::sort(volumes.begin(), volumes.end(),
-              [](const Volume& a, const Volume& b) { return a.mountPoint < b.mountPoint; });
-    return volumes;
+    if (snapshotHolders == 0)
+        return readVolumes();
+    if (!snapshot)
+        snapshot = readVolumes();
+    return *snapshot;
+}
+
+MountTableSnapshot::MountTableSnapshot()
+{
+    ++snapshotHolders;
+}
+
+MountTableSnapshot::~MountTableSnapshot()
+{
+    if (--snapshotHolders == 0)
+        snapshot.reset();
+}
+
+int mountTableReadings()
+{
+    return readings;
 }
 
 std::string driveRootOfPath(const std::string& path)
@@ -234,7 +260,7 @@ VolumeId volumeOf(const std::string& folder)
     const std::string existing = realPath(folder);
     if (existing.empty())
         return {};
-    VolumeId volume{driveRootOf(existing, parseMountInfo(mountInfoNow())), 0};
+    VolumeId volume{driveRootOf(existing, mountedVolumes()), 0};
     if (!deviceOf(volume.mountPoint, &volume.device))
         return {};
     return volume;
@@ -245,7 +271,7 @@ bool isMountedThere(const VolumeId& volume)
     if (volume.mountPoint.empty())
         return false;
     if (volume.mountPoint != "/") {
-        const std::vector<Volume> volumes = parseMountInfo(mountInfoNow());
+        const std::vector<Volume> volumes = mountedVolumes();
         const bool listed = std::any_of(volumes.begin(), volumes.end(),
                                         [&volume](const Volume& v) { return v.mountPoint == volume.mountPoint; });
         if (!listed)
@@ -261,8 +287,10 @@ bool volumeAnswers(const std::string& root)
         const std::vector<Volume> volumes = mountedVolumes();
         const bool mounted = std::any_of(volumes.begin(), volumes.end(),
                                          [&root](const Volume& volume) { return volume.mountPoint == root; });
-        if (!mounted)
+        if (!mounted) {
+            snapshot.reset();  // the user is asked for the medium: a retry reads the table again
             return false;
+        }
     }
     struct statvfs figures {};
     if (::statvfs(root.c_str(), &figures) != 0)

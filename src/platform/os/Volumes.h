@@ -33,6 +33,20 @@ std::vector<Volume> parseMountInfo(std::string_view mountInfo);
 // The real volumes mounted now, with labels from /dev/disk/by-label.
 std::vector<Volume> mountedVolumes();
 
+// While one lives, the mount table is read once and the volumes above come from
+// that reading: a window being built asks for it many times. A volume found
+// missing drops the reading, so that a retry looks again.
+class MountTableSnapshot {
+public:
+    MountTableSnapshot();
+    ~MountTableSnapshot();
+    MountTableSnapshot(const MountTableSnapshot&) = delete;
+    MountTableSnapshot& operator=(const MountTableSnapshot&) = delete;
+};
+
+// How many times the mount table has been read so far.
+int mountTableReadings();
+
 // The mount point of the volume that holds an absolute path: the longest mount
 // point that is the path or one of its ancestors; "/" when none is.
 std::string driveRootOf(std::string_view path, const std::vector<Volume>& volumes);
