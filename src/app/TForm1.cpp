@@ -387,8 +387,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // An Enter with Shift, Ctrl or Alt presses no button, not even a focused one.
     if (!isPlainKey(key))
-        return false;
+        return enter && qobject_cast<QPushButton*>(watched) != nullptr;
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -10,9 +10,13 @@
 
 #include <memory>
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    vellicot::Application app(argc, argv);
+    // The program takes no arguments, and none reaches Qt, whose own options
+    // (-geometry, -reverse, -style...) would change the window.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    vellicot::Application app(qtArgc, qtArgv);
     vellicot::Application::guard([&app] {
         app.setWindowIcon(QIcon(QStringLiteral(":/images/vellicot.png")));
         vellicot::CurrentLocale::reload();

@@ -153,7 +153,17 @@ TEST_F(TForm1Test, EnterPressesTheCopyButtonUnlessAnotherButtonHasFocus)
     EXPECT_EQ(copies.count(), 6);
     EXPECT_TRUE(form->isVisible());
 
+    // With a modifier, Enter presses no button, not even the focused one.
+    form->Button1->setEnabled(true);
+    form->Button1->setFocus();
+    QTest::keyClick(form->Button1, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(copies.count(), 6);
     form->Button2->setFocus();
+    for (const auto modifier : {Qt::ShiftModifier, Qt::AltModifier, Qt::ControlModifier}) {
+        QTest::keyClick(form->Button2, Qt::Key_Return, modifier);
+        QTest::keyClick(form->Button2, Qt::Key_Enter, modifier | Qt::KeypadModifier);
+    }
+    EXPECT_TRUE(form->isVisible());
     QTest::keyClick(form->Button2, Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
 }

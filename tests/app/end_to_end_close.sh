@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the real program in a real X server with a settings file, closes it with
-# Esc, and checks that the settings it read were written back.
+# Starts the real program in a real X server with a settings file and Qt's own
+# options on its command line (which it takes no notice of), closes it with Esc,
+# and checks that the settings it read were written back, its place included.
 set -euo pipefail
 binary="$1"
 work="$(mktemp -d)"
@@ -14,7 +15,7 @@ touch -d '2000-01-01' "$work/vellicot.ini"
 
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$work"
-"$here/in_program_window.sh" 'xdotool key Escape'
+"$here/in_program_window.sh" 'xdotool key Escape' -geometry 600x400+5+5 -reverse
 
 actual="$(cat "$work/vellicot.ini")"
 if [ "$actual" != "$settings" ]; then
