@@ -3,6 +3,25 @@
 #include "IniFile.h"
 
 namespace vellicot {
+namespace {
+
+// Writes a text so that it reads back the same: quoted when the reader would take
+// blanks or quotes off its ends. A text with a line break would break the file:
+// the key keeps its old line.
+void writeText(IniFile& file, std::string_view section, std::string_view key, const std::string& value)
+{
+    if (value.find_first_of("\r\n") != std::string::npos)
+        return;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    if (!value.empty() && (blank(value.front()) || blank(value.back()) || quoted))
+        file.WriteString(section, key, '"' + value + '"');
+    else
+        file.WriteString(section, key, value);
+}
+
+}  // namespace
 
 SavedSettings readSettings(const IniFile& file)
 {
@@ -22,9 +41,9 @@ SavedSettings readSettings(const IniFile& file)
 
 void writeSettings(IniFile& file, const SavedSettings& settings)
 {
-    file.WriteString("PATH", "SaveFolder", settings.saveFolder);
-    file.WriteString("PATH", "LoadFolder", settings.loadFolder);
-    file.WriteString("Settings", "FolderNameFormat", settings.folderNameFormat);
+    writeText(file, "PATH", "SaveFolder", settings.saveFolder);
+    writeText(file, "PATH", "LoadFolder", settings.loadFolder);
+    writeText(file, "Settings", "FolderNameFormat", settings.folderNameFormat);
     file.WriteBool("Settings", "Preview", settings.preview);
     file.WriteBool("Settings", "Verify", settings.verify);
     file.WriteInteger("Window", "Left", settings.left);

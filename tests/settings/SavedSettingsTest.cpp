@@ -73,6 +73,34 @@ TEST(SavedSettings, ReadsWithDefaults)
     }
 }
 
+TEST(SavedSettings, FoldersAndPatternsReadBackAsTheyWereWritten)
+{
+    for (const std::string folder : {" leading", "trailing ", "\tboth\t", "'quoted'", "\"double\"", "it's", "plain"}) {
+        const test::TempFolder temp;
+        IniFile file(temp / "vellicot.ini");
+        SavedSettings settings;
+        settings.saveFolder = "/photos/" + folder;
+        settings.loadFolder = folder;
+        settings.folderNameFormat = folder;
+        writeSettings(file, settings);
+        const SavedSettings read = readSettings(file);
+        EXPECT_EQ(read.saveFolder, settings.saveFolder) << folder;
+        EXPECT_EQ(read.loadFolder, folder) << folder;
+        EXPECT_EQ(read.folderNameFormat, folder) << folder;
+    }
+}
+
+TEST(SavedSettings, AFolderNameWithALineBreakKeepsTheKeysOldLine)
+{
+    const test::TempFolder temp;
+    IniFile file(temp.write("vellicot.ini", "[PATH]\nSaveFolder=/photos\n"));
+    SavedSettings settings;
+    settings.saveFolder = "/photos/two\nlines";
+    writeSettings(file, settings);
+    EXPECT_EQ(readSettings(file).saveFolder, "/photos");
+    EXPECT_EQ(test::readFile(file.fileName()).find("lines"), std::string::npos);
+}
+
 TEST(SettingsLocation, BesideTheProgramWhenWritableOrAlreadyThere)
 {
     const test::TempFolder temp;
