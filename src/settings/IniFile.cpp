@@ -23,14 +23,19 @@ constexpr size_t none = static_cast<size_t>(-1);
 struct Lines {
     std::vector<std::string> lines;
     bool endsWithNewline = true;
+    // The file is there but could not be read: it must not be replaced.
+    bool unreadable = false;
 };
 
 Lines readLines(const std::string& path)
 {
     Lines result;
     std::ifstream file(path, std::ios::binary);
-    if (!file)
+    if (!file) {
+        struct stat info {};
+        result.unreadable = ::stat(path.c_str(), &info) == 0;
         return result;
+    }
     std::stringstream buffer;
     buffer << file.rdbuf();
     const std::string content = buffer.str();
@@ -130,14 +135,31 @@ std::string cleanValue(std::string_view value)
     throw std::runtime_error(path + " に書き込めません");
 }
 
-mode_t newFileMode(const std::string& path)
+// The file a write goes to: the target of a symbolic link, so that the link stays.
+std::string writtenFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error))
+        return path;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    return error ? path : target.string();
+}
+
+// Gives the new file the mode, owner and group of the one it replaces.
+bool takeOver(int fd, const std::string& path)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0)
-        return info.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    if (::stat(path.c_str(), &info) != 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return ::fchmod(fd, 0666 & ~mask) == 0;
+    }
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+        struct stat made {};
+        if (::fstat(fd, &made) != 0 || made.st_uid != info.st_uid || made.st_gid != info.st_gid)
+            return false;
+    }
+    return ::fchmod(fd, info.st_mode & 07777) == 0;
 }
 
 bool writeAll(int fd, const std::string& content)
@@ -156,7 +178,7 @@ bool writeAll(int fd, const std::string& content)
 
 // Writes the new content beside the file and renames it over, so that a crash
 // leaves either the old file or the new one, never half of one.
-void replaceFile(const std::string& path, const std::string& content)
+void replaceFile(const std::string& path, const std::string& content, const std::string& shownPath)
 {
     const std::filesystem::path target(path);
     std::error_code ignored;
@@ -164,12 +186,12 @@ void replaceFile(const std::string& path, const std::string& content)
     std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        failWrite(path);
-    const bool written = ::fchmod(fd, newFileMode(path)) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+        failWrite(shownPath);
+    const bool written = takeOver(fd, path) && writeAll(fd, content) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
-        failWrite(path);
+        failWrite(shownPath);
     }
 }
 
@@ -194,7 +216,14 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fall
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    Lines file = readLines(path_);
+    const std::string target = writtenFile(path_);
+    Lines file = readLines(target);
+    // A file that exists but cannot be read, or is read-only (for this user, or for
+    // everyone, root too), is never replaced.
+    struct stat info {};
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (file.unreadable || (exists && (::access(target.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0)))
+        failWrite(path_);
     const bool crlf = !file.lines.empty() && !file.lines.front().empty() && file.lines.front().back() == '\r';
     const std::string eol = crlf ? "\r" : "";
     std::string line = std::string(key) + "=" + std::string(value);
@@ -220,7 +249,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         if (i + 1 < file.lines.size() || file.endsWithNewline || changed == i)
             content += '\n';
     }
-    replaceFile(path_, content);
+    replaceFile(target, content, path_);
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value)

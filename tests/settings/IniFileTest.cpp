@@ -1,10 +1,14 @@
+#include "AsNobody.h"
 #include "IniFile.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellicot {
 namespace {
@@ -129,6 +133,58 @@ TEST(IniFile, KeepsTheFilePermissions)
     IniFile file(path);
     file.WriteString("S", "K", "2");
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+}
+
+// Run as the user nobody, whose file it is: the file stays as it was, byte for byte.
+TEST(IniFile, AFileThatCannotBeReadOrIsReadOnlyIsNeverReplaced)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    const std::string content = "; mine\n[PATH]\nSaveFolder=/photos\nLoadFolder=/media/card\n";
+    for (const mode_t mode : {0200, 0000, 0444}) {
+        const test::TempFolder temp;
+        ::chmod(temp.path().c_str(), 0777);
+        const std::string path = temp.write("vellicot.ini", content);
+        if (nobody)
+            ::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid);
+        ::chmod(path.c_str(), mode);
+        const int refused = test::runAsNobody([&path] {
+            try {
+                IniFile(path).WriteInteger("Window", "Top", 382);
+                return 0;
+            } catch (const std::runtime_error& error) {
+                return std::string(error.what()) == path + " に書き込めません" ? 1 : 2;
+            }
+        });
+        EXPECT_EQ(refused, 1) << std::oct << mode;
+        EXPECT_EQ(test::readFile(path), content) << std::oct << mode;
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
+}
+
+TEST(IniFile, ALinkIsWrittenThroughAndTheOwnerAndModeAreKept)
+{
+    const test::TempFolder temp;
+    const std::string target = temp.write("settings/real.ini", "[S]\nK=1\n");
+    const std::string link = temp / "vellicot.ini";
+    std::filesystem::create_symlink(target, link);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody && ::geteuid() == 0) {
+        ASSERT_EQ(::chown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ::chmod(target.c_str(), 0604);
+    struct stat before {};
+    ::stat(target.c_str(), &before);
+
+    IniFile(link).WriteString("S", "K", "2");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::readFile(target), "[S]\nK=2\n");
+    struct stat after {};
+    ::stat(target.c_str(), &after);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
 }
 
 TEST(IniFile, AFailedWriteSaysWhereAndLeavesNothingBehind)
