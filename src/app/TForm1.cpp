@@ -128,6 +128,9 @@ void TForm1::createControls()
     Label3 = place(heading(this, "コピー先フォルダ"), 392, 16, 115, 15);
     Label4 = place(new AutoSizeLabel(QStringLiteral("フォルダ書式："), this), 344, 226, 73, 12);
     Label5 = place(new AutoSizeLabel(QStringLiteral("Label5"), this), 2, 227, 33, 12);
+    // A label that fits its text shows all of its design text, in whatever face.
+    for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label3, Label4, Label5})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     Image1 = place(picture(this, ":/images/card.png"), 26, 5, 33, 33);
     Bevel1 = place(bevel(this), 345, 203, 184, 17);
     Image2 = place(picture(this, ":/images/disk.png"), 344, 8, 33, 33);
@@ -192,6 +195,7 @@ void TForm1::FormCreate()
     SettingsPath = settingsPathFor(folders_.executableFolder, folders_.configFolder);
     const IniFile settings(SettingsPath);
     const SavedSettings saved = readSettings(settings);
+    savedFolders_ = {saved.saveFolder, saved.loadFolder};
     Edit1->setText(QString::fromStdString(saved.folderNameFormat));
     CheckBox2->setChecked(saved.preview);
     Verify = saved.verify;
@@ -222,8 +226,13 @@ void TForm1::placeWindow(int left, int top)
 void TForm1::FormDestroy()
 {
     SavedSettings current;
-    current.saveFolder = DirectoryListBox1->Directory();
-    current.loadFolder = DirectoryListBox2->Directory();
+    // A tree that never opened a folder (the current folder was gone at start-up)
+    // leaves the saved one as it was.
+    const auto opened = [](const DirectoryListBox* tree, const std::string& saved) {
+        return tree->Directory().empty() ? saved : tree->Directory();
+    };
+    current.saveFolder = opened(DirectoryListBox1, savedFolders_.first);
+    current.loadFolder = opened(DirectoryListBox2, savedFolders_.second);
     current.folderNameFormat = Edit1->text().toStdString();
     current.preview = CheckBox2->isChecked();
     current.verify = Verify;

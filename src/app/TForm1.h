@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 
 class QCheckBox;
 class QFrame;
@@ -121,6 +122,8 @@ private:
 
     const Services services_;
     AppFolders folders_;
+    // The destination and source folders as the settings file had them.
+    std::pair<std::string, std::string> savedFolders_;
     bool closeRequested_ = false;
 };
 

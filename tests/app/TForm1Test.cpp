@@ -236,6 +236,26 @@ TEST_F(TForm1Test, SavedFoldersThatAreGoneAreIgnored)
     EXPECT_TRUE(test::ScriptedDialogs::instance().shown().empty());
 }
 
+TEST_F(TForm1Test, AStartInAFolderThatIsGoneKeepsTheSavedFoldersAndTheWholeDesignText)
+{
+    const std::string settings = "[PATH]\nSaveFolder=/gone/photos\nLoadFolder=/gone/card/DCIM\n";
+    std::unique_ptr<TForm1> form;
+    {
+        const test::TempFolder gone;
+        changeDirectory(gone.path());
+    }
+    form = open(settings);
+    const auto& shown = test::ScriptedDialogs::instance().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, test::ScriptedDialogs::Shown::Kind::Error);
+    EXPECT_EQ(form->Label5->text(), "Label5");
+    EXPECT_GE(form->Label5->width(), form->Label5->sizeHint().width()) << "the design text is cut";
+    form->FormDestroy();
+    const std::string written = test::readFile(program / "vellicot.ini");
+    EXPECT_NE(written.find("SaveFolder=/gone/photos\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("LoadFolder=/gone/card/DCIM\n"), std::string::npos) << written;
+}
+
 TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
 {
     const test::TempFolder card;
