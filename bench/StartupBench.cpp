@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "Drives.h"
+#include "Paths.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
 
@@ -48,7 +49,7 @@ int showProgram(int argc, char** argv)
     vellicot::SystemDrives drives;
     vellicot::SystemFileSystem files;
     const vellicot::Services services{vellicot::Dialogs::current(), clock, drives, files};
-    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    const std::string folder = vellicot::executableFolder();
     vellicot::TForm1 form(services, vellicot::AppFolders{folder, folder + "/config"});
     FirstPaint firstPaint;
     form.installEventFilter(&firstPaint);

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "Drives.h"
+#include "Paths.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
 
@@ -25,7 +26,7 @@ int main(int, char** argv)
         vellicot::SystemFileSystem files;
         const vellicot::Services services{vellicot::Dialogs::current(), clock, drives, files};
         const vellicot::AppFolders folders{
-            QCoreApplication::applicationDirPath().toStdString(),
+            vellicot::executableFolder(),
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()};
         auto Form1 = std::make_unique<vellicot::TForm1>(services, folders);
         Form1->show();

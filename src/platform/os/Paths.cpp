@@ -48,6 +48,15 @@ bool isExistingFile(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+std::string executableFolder()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer)
+        return {};
+    return parentFolder(std::string_view(buffer, static_cast<size_t>(length)));
+}
+
 std::string currentDirectory()
 {
     char buffer[PATH_MAX];

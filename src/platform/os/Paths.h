@@ -15,6 +15,10 @@ std::string parentFolder(std::string_view path);
 bool isExistingFolder(const std::string& path);
 bool isExistingFile(const std::string& path);
 
+// The folder of the running program, its bytes as the system has them (a name need
+// not be valid UTF-8); empty when unknown.
+std::string executableFolder();
+
 // The process's current directory as the system reports it; empty when unknown.
 std::string currentDirectory();
 
