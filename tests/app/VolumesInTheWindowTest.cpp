@@ -63,6 +63,9 @@ TEST_F(VolumesInTheWindowTest, ARetryAtStartUpReadsTheMountTableAgain)
     EXPECT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(form->DirectoryListBox2->Directory(), card.path() + "/DCIM");
     EXPECT_EQ(form->DirectoryListBox2->volume().mountPoint, card.path());
+    // The drive box, filled before the card was in, shows the card's volume.
+    EXPECT_EQ(form->DriveComboBox2->currentText(), QString::fromStdString(card.path()));
+    EXPECT_EQ(form->DriveComboBox2->Drive(), card.path());
 }
 
 TEST_F(VolumesInTheWindowTest, ASavedCardThatIsOutIsAskedForBeforeTheWindowShows)

@@ -73,7 +73,19 @@ void DriveComboBox::showPopup()
 void DriveComboBox::selectDrive()
 {
     const QSignalBlocker quiet(this);
-    setCurrentIndex(findData(QByteArray::fromStdString(drive_)));
+    const QByteArray drive = QByteArray::fromStdString(drive_);
+    int index = findData(drive);
+    // The tree can be on a volume mounted since the list was read: it is listed then.
+    if (index < 0 && !drive_.empty()) {
+        std::string shown = drive_;
+        for (const Volume& volume : mountedVolumes()) {
+            if (volume.mountPoint == drive_)
+                shown = volume.displayName();
+        }
+        addItem(QString::fromStdString(shown), drive);
+        index = count() - 1;
+    }
+    setCurrentIndex(index);
 }
 
 }  // namespace vellicot
