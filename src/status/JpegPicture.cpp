@@ -270,7 +270,9 @@ const PixelStore& JpegPicture::decode(bool paletteScreen)
     SessionHolder session;
     session.check(createGuarded(session.get(), bytes_.data(), bytes_.size()));
     jpeg_decompress_struct& info = session.get()->info;
-    const bool quantize = info.out_color_space == JCS_GRAYSCALE || paletteScreen;
+    // CMYK is turned into RGB here, after the library: its palette would be of inks.
+    const bool quantize =
+        info.out_color_space == JCS_GRAYSCALE || (paletteScreen && info.out_color_space != JCS_CMYK);
     session.check(startGuarded(session.get(), quantize));
 
     const bool cmyk = info.out_color_space == JCS_CMYK;

@@ -5,12 +5,24 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VELLICOT_POISON(address, size) __asan_poison_memory_region((address), (size))
+#define VELLICOT_UNPOISON(address, size) __asan_unpoison_memory_region((address), (size))
+#else
+#define VELLICOT_POISON(address, size) ((void)(address), (void)(size))
+#define VELLICOT_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace vellicot {
 namespace {
 
 constexpr size_t hugePage = 2u << 20;
 // A kept store serves a new picture when it wastes at most this much.
 constexpr size_t reuseSlack = 16u << 20;
+// The largest store kept for the next picture: a freed photo's pixels go back to
+// the system, all but a small spare.
+constexpr size_t largestSpare = 16u << 20;
 
 struct Memory {
     std::uint8_t* data = nullptr;
@@ -23,10 +35,19 @@ Memory& spare()
     return memory;
 }
 
+size_t pageSize()
+{
+    return static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A store is followed by a page that cannot be touched, so that a decoder writing
+// past its end stops at once instead of spoiling other memory.
 void unmap(Memory& memory)
 {
-    if (memory.data)
-        ::munmap(memory.data, memory.capacity);
+    if (memory.data) {
+        VELLICOT_UNPOISON(memory.data, memory.capacity);
+        ::munmap(memory.data, memory.capacity + pageSize());
+    }
     memory = {};
 }
 
@@ -52,9 +73,10 @@ Memory acquire(size_t bytes)
     if (bytes > largestStore())
         throw std::runtime_error("メモリが不足しています");
     const size_t capacity = (bytes + hugePage - 1) / hugePage * hugePage;
-    void* data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* data = ::mmap(nullptr, capacity + pageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (data == MAP_FAILED)
         throw std::runtime_error("メモリが不足しています");
+    ::mprotect(static_cast<std::uint8_t*>(data) + capacity, pageSize(), PROT_NONE);
     ::madvise(data, capacity, MADV_HUGEPAGE);
     return {static_cast<std::uint8_t*>(data), capacity};
 }
@@ -71,7 +93,7 @@ void PixelStore::release()
     if (!data_)
         return;
     Memory& kept = spare();
-    if (kept.capacity < capacity_) {
+    if (kept.capacity < capacity_ && capacity_ <= largestSpare) {
         unmap(kept);
         kept = {data_, capacity_};
     } else {
@@ -94,6 +116,9 @@ void PixelStore::resize(int width, int height, int bytesPerPixel)
     width_ = width;
     height_ = height;
     bytesPerPixel_ = bytesPerPixel;
+    // Under AddressSanitizer, the rounding tail after the pixels is out of bounds too.
+    VELLICOT_UNPOISON(data_, bytes);
+    VELLICOT_POISON(data_ + bytes, capacity_ - bytes);
 }
 
 }  // namespace vellicot

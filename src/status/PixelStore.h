@@ -7,8 +7,9 @@
 namespace vellicot {
 
 // Decoded pixels: rows from top to bottom, 3 bytes (red, green, blue) per pixel,
-// or 1 byte indexing the palette. The memory of the last store is kept for the
-// next one of about its size, since touching fresh pages costs more than decoding.
+// or 1 byte indexing the palette. The memory of the last small store is kept for
+// the next one of about its size, since touching fresh pages costs more than
+// decoding; a large one goes back to the system.
 class PixelStore {
 public:
     PixelStore() = default;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include <jerror.h>
 
@@ -69,13 +70,39 @@ TEST(JpegPicture, AGreyscalePhotoTakes236EvenGreyLevels)
 
 TEST(JpegPicture, CmykShowsAsRgb)
 {
-    const auto picture = JpegPicture::fromBytes(test::makeJpeg(16, 16, JpegKind::Cmyk));
-    const PixelStore& store = picture->decode(false);
-    ASSERT_EQ(store.bytesPerPixel(), 3);
-    const std::uint8_t* pixel = store.row(8) + 3 * 8;
-    EXPECT_NEAR(pixel[0], 255, 3);
-    EXPECT_NEAR(pixel[1], 0, 3);
-    EXPECT_NEAR(pixel[2], 255, 3);
+    // On a screen of 8 bits or fewer too: the palette of the library would be one
+    // of inks, so CMYK stays RGB there.
+    for (bool paletteScreen : {false, true}) {
+        const auto picture = JpegPicture::fromBytes(test::makeJpeg(16, 16, JpegKind::Cmyk));
+        const PixelStore& store = picture->decode(paletteScreen);
+        ASSERT_EQ(store.bytesPerPixel(), 3) << paletteScreen;
+        const std::uint8_t* pixel = store.row(8) + 3 * 8;
+        EXPECT_NEAR(pixel[0], 255, 3) << paletteScreen;
+        EXPECT_NEAR(pixel[1], 0, 3) << paletteScreen;
+        EXPECT_NEAR(pixel[2], 255, 3) << paletteScreen;
+    }
+}
+
+// Every kind of picture, on a palette screen and not: the rows stay in the store
+// (its end is a guard page, and under AddressSanitizer its rounding tail is poisoned).
+TEST(JpegPicture, EveryKindDecodesWithinItsStoreOnEveryScreen)
+{
+    for (const JpegKind kind : {JpegKind::Colour, JpegKind::Greyscale, JpegKind::Cmyk}) {
+        for (bool progressive : {false, true}) {
+            for (bool paletteScreen : {false, true}) {
+                const auto picture = JpegPicture::fromBytes(test::makeJpeg(37, 23, kind, progressive));
+                const PixelStore& store = picture->decode(paletteScreen);
+                EXPECT_EQ(store.width(), 37);
+                EXPECT_EQ(store.height(), 23);
+                if (store.bytesPerPixel() == 1) {
+                    for (int y = 0; y < store.height(); ++y) {
+                        for (int x = 0; x < store.width(); ++x)
+                            ASSERT_LT(store.row(y)[x], store.palette.size());
+                    }
+                }
+            }
+        }
+    }
 }
 
 struct BadCase {
@@ -96,6 +123,25 @@ std::vector<unsigned char> withFrame(int precision, int width, int height)
     auto bytes = test::makeJpeg(32, 32, JpegKind::Colour);
     test::patchFrame(bytes, precision, width, height);
     return bytes;
+}
+
+long residentBytes()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+TEST(JpegPicture, AFreedPictureGivesItsPixelsBack)
+{
+    const std::vector<unsigned char> bytes = test::makeJpeg(4000, 3000, JpegKind::Colour, false, 50);
+    const long before = residentBytes();
+    {
+        const auto picture = JpegPicture::fromBytes(bytes);
+        picture->decode(false);
+        EXPECT_GT(residentBytes() - before, 30L << 20);  // 36 MB of pixels
+    }
+    EXPECT_LT(residentBytes() - before, 8L << 20);
 }
 
 TEST(JpegPicture, BrokenFilesAreReportedWithTheOldNumbers)
