@@ -60,7 +60,13 @@ void compare(const fs::path& file, const char* name)
             std::fprintf(stderr, "djpeg failed\n");
         theirs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    const double budget = (static_cast<double>(fs::file_size(file)) + 6000.0 * 4000 * 3) / 1024 + 10 * 1024;
+    // The file and the picture while it is shown, 10 MB for the library; a progressive
+    // picture also needs the library's coefficients of the whole picture (2 bytes a
+    // sample, chroma halved both ways) while it decodes.
+    const bool progressive = std::string(name) == "progressive";
+    const double coefficients = progressive ? 6000.0 * 4000 * 1.5 * 2 : 0;
+    const double budget =
+        (static_cast<double>(fs::file_size(file)) + 6000.0 * 4000 * 3 + coefficients) / 1024 + 10 * 1024;
     std::printf("%s: preview %.1f ms, djpeg %.1f ms; peak memory %.1f MB of a budget of %.1f MB\n", name,
                 median(ours) * 1e3, median(theirs) * 1e3, peakGrowth / 1024.0, budget / 1024);
     std::printf("preview decode vs djpeg: %.3f\n", median(ours) / median(theirs));
