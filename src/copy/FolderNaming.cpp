@@ -270,8 +270,9 @@ void Expander::writeEra(char letter, int count)
     if (out_.full() || !locale_.eraText)
         return;
     if (letter == 'E') {
-        std::string year = locale_.eraText(moment_, count <= 2 ? "yy" : "yyyy");
-        if (count == 1 && !year.empty() && year.front() == '0')
+        // Era years have two digits at most, however many letters ask for them.
+        std::string year = locale_.eraText(moment_, "yy");
+        if (count == 1 && year.size() > 1 && year.front() == '0')
             year.erase(0, 1);
         out_.append(year);
         return;

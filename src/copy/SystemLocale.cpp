@@ -1,6 +1,6 @@
 #include "SystemLocale.h"
 
-#include "JapaneseEra.h"
+#include "EraCalendars.h"
 
 #include <QLocale>
 
@@ -180,8 +180,7 @@ LocaleItems readLocaleItems(const std::string& localeName)
 
     const bool japaneseCalendar = localeName.find("@calendar=japanese") != std::string::npos;
     items.calendarType = japaneseCalendar ? 3 : 1;
-    if (japaneseCalendar)
-        items.eraText = japaneseEraText(QLocale::languageToCode(locale.language()).toStdString());
+    items.eraText = eraTextFor(items.primaryLanguage, items.subLanguage);
     return items;
 }
 

@@ -153,12 +153,10 @@ TEST(FormatDateTime, PatternsNestOnlyTwoLevelsDeep)
 TEST(FormatDateTime, EraTextsComeFromTheCalendarAndAreShortened)
 {
     LocaleValues locale = LocaleValues::defaults();
-    locale.eraText = [](const Moment&, std::string_view picture) {
-        return picture == "gg" ? "平成"s : picture == "yy" ? "08"s : "0008"s;
-    };
+    locale.eraText = [](const Moment&, std::string_view picture) { return picture == "gg" ? "平成"s : "08"s; };
     locale.primaryLanguage = languageJapanese;
     expectRows({{"g", evening, "平"}, {"gg", evening, "平成"}, {"e", evening, "8"}, {"ee", evening, "08"},
-                {"eee", evening, "0008"}},
+                {"eee", evening, "08"}, {"eeee", evening, "08"}},
                locale);
     locale.primaryLanguage = languageChinese;
     locale.subLanguage = 1;

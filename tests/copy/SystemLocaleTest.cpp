@@ -41,13 +41,48 @@ TEST(SystemLocale, ReadsTheLocalesOwnFormatsAndNames)
     EXPECT_EQ(buildLocaleValues(readLocaleItems("ja_JP.UTF-8")).primaryLanguage, languageJapanese);
 }
 
-TEST(SystemLocale, TheJapaneseCalendarGivesEraYearsAndNames)
+Moment day(int year, int month, int dayOfMonth)
+{
+    return {year, month, dayOfMonth, 12, 0, 0, 0, 1};
+}
+
+// The language's alternative calendar gives the era, whatever calendar the user
+// counts in; its years have two digits at most.
+TEST(SystemLocale, EraTextsComeFromTheLanguagesAlternativeCalendar)
+{
+    const struct {
+        const char* locale;
+        Moment moment;
+        const char* pattern;
+        const char* expected;
+    } rows[] = {
+        {"ja_JP.UTF-8", reiwa, "gge年", "令和1年"},
+        {"ja_JP.UTF-8", reiwa, "g/ee/eee/eeee", "令/01/01/01"},
+        {"ja_JP.UTF-8", day(1989, 1, 7), "gge", "昭和64"},
+        {"ja_JP.UTF-8", day(1989, 1, 8), "gge", "平成1"},
+        {"ja_JP.UTF-8", day(2019, 4, 30), "gge", "平成31"},
+        {"ja_JP.UTF-8", evening, "gee", "平11"},
+        {"ja_JP.UTF-8", day(1868, 9, 8), "gge", "明治1"},
+        {"ja_JP.UTF-8", day(1868, 9, 7), "[gge]", "[]"},
+        {"ja_JP@calendar=japanese", reiwa, "ggge年", "令和1年"},
+        {"zh_TW.UTF-8", evening, "gg e", "中華民國 88"},
+        {"zh_TW.UTF-8", evening, "g ee", "民國 88"},
+        {"zh_TW.UTF-8", day(1911, 12, 31), "[gge]", "[]"},
+        {"ko_KR.UTF-8", evening, "gg ee", "단기 32"},
+        {"en_US.UTF-8", evening, "[gge]", "[]"},
+        {"zh_CN.UTF-8", evening, "[gge]", "[]"},
+    };
+    for (const auto& row : rows) {
+        const LocaleValues values = buildLocaleValues(readLocaleItems(row.locale));
+        EXPECT_EQ(FormatDateTime(row.pattern, row.moment, values), row.expected) << row.locale << ' ' << row.pattern;
+    }
+}
+
+TEST(SystemLocale, TheJapaneseCalendarWritesTheShortDateInEraYears)
 {
     const LocaleValues values = buildLocaleValues(readLocaleItems("ja_JP@calendar=japanese"));
-    EXPECT_EQ(FormatDateTime("ggge" "年", reiwa, values), "令和1年");
-    EXPECT_EQ(FormatDateTime("gee", evening, values), "平11");
-    EXPECT_EQ(FormatDateTime("ddddd", evening, values), "0011/11/10");
-    EXPECT_EQ(FormatDateTime("gee", evening, buildLocaleValues(readLocaleItems("ja_JP"))), "");
+    EXPECT_EQ(FormatDateTime("ddddd", evening, values), "11/11/10");
+    EXPECT_EQ(FormatDateTime("c", evening, values), "11/11/10 18:43:32");
 }
 
 TEST(SystemLocale, QtDateFormatsBecomePatterns)
