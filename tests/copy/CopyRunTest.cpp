@@ -1,7 +1,7 @@
 #include "CopyDisplay.h"
 #include "CopyRun.h"
 #include "CopySource.h"
-#include "ExfatMount.h"
+#include "ImageMount.h"
 #include "FaultyFileSystem.h"
 #include "TempFolder.h"
 #include "TestServices.h"
@@ -269,7 +269,7 @@ TEST_F(CopyRunRules, AVerifiedRunCopiesAMixedSetByteForByteOntoTmpfsAndExfat)
         list.names.push_back(name);
     }
     test::TmpfsMount tmpfs(disk / "tmpfs", "size=64m");
-    test::ExfatMount exfat(disk / "exfat", disk / "exfat.img", 64);
+    test::ImageMount exfat(disk / "exfat", disk / "exfat.img", 64, test::ImageMount::Format::Exfat);
     for (const auto* mount : {&tmpfs.path(), &exfat.path()}) {
         if (mount == &tmpfs.path() && !tmpfs.mounted()) {
             ADD_FAILURE() << "cannot mount a tmpfs here: " << tmpfs.reason();
@@ -294,7 +294,7 @@ TEST_F(CopyRunRules, AVerifiedRunCopiesAMixedSetByteForByteOntoTmpfsAndExfat)
 
 TEST_F(CopyRunRules, ANameStillOnItsWayCountsAsThere)
 {
-    test::ExfatMount exfat(disk / "exfat", disk / "exfat.img", 16);
+    test::ImageMount exfat(disk / "exfat", disk / "exfat.img", 16, test::ImageMount::Format::Exfat);
     if (!exfat.mounted())
         GTEST_SKIP() << "no exFAT disk (a disk that ignores case) here: " << exfat.reason();
     card.write("DCIM/IMG.JPG", "first");

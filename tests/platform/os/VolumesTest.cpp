@@ -1,3 +1,5 @@
+#include "AsNobody.h"
+#include "ImageMount.h"
 #include "Paths.h"
 #include "TempFolder.h"
 #include "TmpfsMount.h"
@@ -6,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace vellicot {
 namespace {
@@ -110,6 +115,33 @@ TEST(Volumes, DiskFreeIsTheSpaceLeftForThisUser)
     EXPECT_EQ(DiskFree(""), 768 * 1024);
     changeDirectory(before);
     EXPECT_EQ(DiskFree(temp / "gone/deeper"), -1);
+}
+
+TEST(Volumes, DiskFreeLeavesOutTheBlocksReservedForRoot)
+{
+    const test::TempFolder temp;
+    test::ImageMount disk(temp / "disk", temp / "disk.img", 32, test::ImageMount::Format::Ext4HalfReserved);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no ext4 image on a loop device here: " << disk.reason();
+    struct statvfs figures {};
+    ASSERT_EQ(::statvfs(disk.path().c_str(), &figures), 0);
+    ASSERT_LT(figures.f_bavail * 3, figures.f_bfree * 2);  // half the blocks are root's
+    EXPECT_EQ(DiskFree(disk.path()), static_cast<std::int64_t>(figures.f_bavail * figures.f_frsize));
+}
+
+// Run as nobody: a medium whose root folder cannot be read is not ready, even
+// though its figures can be had.
+TEST(Volumes, AVolumeWhoseRootCannotBeReadDoesNotAnswer)
+{
+    const test::TempFolder temp;
+    ::chmod(temp.path().c_str(), 0755);
+    for (const char* mode : {"mode=0755", "mode=0700"}) {
+        test::TmpfsMount card(temp / "CARD", std::string("size=1m,") + mode);
+        VELLICOT_SKIP_UNLESS_MOUNTED(card);
+        const std::string root = card.path();
+        const int answered = test::runAsNobody([&root] { return volumeAnswers(root) ? 1 : 0; });
+        EXPECT_EQ(answered, std::string(mode) == "mode=0755" || ::geteuid() != 0 ? 1 : 0) << mode;
+    }
 }
 
 TEST(Volumes, TheRootVolumeIsAlwaysMounted)

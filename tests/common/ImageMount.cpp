@@ -1,4 +1,4 @@
-#include "ExfatMount.h"
+#include "ImageMount.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +25,7 @@ std::string run(const std::string& command, bool* failed)
 
 }  // namespace
 
-ExfatMount::ExfatMount(std::string mountPoint, const std::string& image, int megabytes)
+ImageMount::ImageMount(std::string mountPoint, const std::string& image, int megabytes, Format format)
     : mountPoint_(std::move(mountPoint))
 {
     std::error_code ignored;
@@ -37,7 +37,8 @@ ExfatMount::ExfatMount(std::string mountPoint, const std::string& image, int meg
             reason_ = command + ": " + output;
         return output;
     };
-    step("truncate -s " + std::to_string(megabytes) + "M '" + image + "' && mkfs.exfat '" + image + "'");
+    const std::string make = format == Format::Exfat ? "mkfs.exfat '" : "mkfs.ext4 -q -F -m 50 '";
+    step("truncate -s " + std::to_string(megabytes) + "M '" + image + "' && " + make + image + "'");
     if (failed)
         return;
     loopDevice_ = step("losetup --show -f '" + image + "'");
@@ -45,11 +46,12 @@ ExfatMount::ExfatMount(std::string mountPoint, const std::string& image, int meg
         loopDevice_.clear();
         return;
     }
-    step("mount.exfat-fuse -o rw '" + loopDevice_ + "' '" + mountPoint_ + "'");
+    step(format == Format::Exfat ? "mount.exfat-fuse -o rw '" + loopDevice_ + "' '" + mountPoint_ + "'"
+                                 : "mount -t ext4 '" + loopDevice_ + "' '" + mountPoint_ + "'");
     mounted_ = !failed;
 }
 
-ExfatMount::~ExfatMount()
+ImageMount::~ImageMount()
 {
     bool failed = false;
     if (mounted_)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace vellicot::test {
+
+// A small disk in an image file on a loop device, mounted for the life of the
+// object. Needs root and a loop device (and FUSE for exFAT); when anything is
+// missing, mounted() is false and reason() says why.
+class ImageMount {
+public:
+    enum class Format {
+        // exFAT through exfat-fuse, as most cards and USB disks are formatted: its
+        // names ignore case and it has no files without a name.
+        Exfat,
+        // ext4 with half of its blocks reserved for root, so that the space free
+        // for a user differs from the space free.
+        Ext4HalfReserved,
+    };
+
+    ImageMount(std::string mountPoint, const std::string& image, int megabytes, Format format);
+    ~ImageMount();
+    ImageMount(const ImageMount&) = delete;
+    ImageMount& operator=(const ImageMount&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& reason() const { return reason_; }
+    const std::string& path() const { return mountPoint_; }
+
+private:
+    std::string mountPoint_;
+    std::string loopDevice_;
+    std::string reason_;
+    bool mounted_ = false;
+};
+
+}  // namespace vellicot::test
