@@ -109,6 +109,30 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
     EXPECT_EQ(form->Image4->picture(), nullptr);
 }
 
+// At the designed row height of 12 pixels, the underscore of a camera's file name
+// shows: there are ink pixels under the letters' baseline where it stands.
+TEST_F(TForm1Test, EveryCharacterOfAFileNameShows)
+{
+    const test::TempFolder card;
+    card.write("IMG_0001.JPG", "x");
+    const auto form = open("[PATH]\nLoadFolder=" + card.path() + "\n");
+    ASSERT_EQ(form->FileListBox1->count(), 1);
+    showActive(*form);
+    const QImage picture = form->FileListBox1->viewport()->grab().toImage();
+    const QRect row = form->FileListBox1->visualItemRect(form->FileListBox1->item(0));
+    EXPECT_EQ(row.height(), 12);
+    const QFontMetrics metrics(form->FileListBox1->font());
+    const int left = row.left() + metrics.horizontalAdvance(QStringLiteral("IMG")) + 1;
+    const int right = left + metrics.horizontalAdvance(QStringLiteral("_")) - 1;
+    const QColor background = picture.pixelColor(row.right() - 1, row.bottom());
+    int ink = 0;
+    for (int x = left; x <= right; ++x) {
+        for (int y = row.bottom() - 3; y <= row.bottom(); ++y)
+            ink += picture.pixelColor(x, y).lightness() < background.lightness() - 80 ? 1 : 0;
+    }
+    EXPECT_GE(ink, 2) << "the underscore of IMG_0001.JPG does not show";
+}
+
 TEST_F(TForm1Test, TextIsSetInAJapaneseGothicFace)
 {
     const auto form = open();
