@@ -109,28 +109,32 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
     EXPECT_EQ(form->Image4->picture(), nullptr);
 }
 
-// At the designed row height of 12 pixels, the underscore of a camera's file name
-// shows: there are ink pixels under the letters' baseline where it stands.
+// At the designed row height of 12 pixels, every character of a name shows: the
+// underscore of a camera's file name puts ink below the digits' baseline. Run on
+// the X server too, whose fonts are drawn otherwise.
 TEST_F(TForm1Test, EveryCharacterOfAFileNameShows)
 {
     const test::TempFolder card;
-    card.write("IMG_0001.JPG", "x");
+    for (const char* name : {"IMG_0001.JPG", "IMG 0001.JPG"})
+        card.write(name, "x");
     const auto form = open("[PATH]\nLoadFolder=" + card.path() + "\n");
-    ASSERT_EQ(form->FileListBox1->count(), 1);
+    ASSERT_EQ(form->FileListBox1->count(), 2);
     showActive(*form);
     const QImage picture = form->FileListBox1->viewport()->grab().toImage();
-    const QRect row = form->FileListBox1->visualItemRect(form->FileListBox1->item(0));
-    EXPECT_EQ(row.height(), 12);
-    const QFontMetrics metrics(form->FileListBox1->font());
-    const int left = row.left() + metrics.horizontalAdvance(QStringLiteral("IMG")) + 1;
-    const int right = left + metrics.horizontalAdvance(QStringLiteral("_")) - 1;
-    const QColor background = picture.pixelColor(row.right() - 1, row.bottom());
-    int ink = 0;
-    for (int x = left; x <= right; ++x) {
-        for (int y = row.bottom() - 3; y <= row.bottom(); ++y)
-            ink += picture.pixelColor(x, y).lightness() < background.lightness() - 80 ? 1 : 0;
-    }
-    EXPECT_GE(ink, 2) << "the underscore of IMG_0001.JPG does not show";
+    const auto lowestInk = [&form, &picture](const char* name) {
+        const auto items = form->FileListBox1->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+        const QRect row = form->FileListBox1->visualItemRect(items.value(0));
+        EXPECT_EQ(row.height(), 12) << name;
+        int lowest = -1;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = row.left(); x <= row.right(); ++x) {
+                if (picture.pixelColor(x, y).lightness() < 128)
+                    lowest = y - row.top();
+            }
+        }
+        return lowest;
+    };
+    EXPECT_GT(lowestInk("IMG_0001.JPG"), lowestInk("IMG 0001.JPG")) << "the underscore does not show";
 }
 
 TEST_F(TForm1Test, TextIsSetInAJapaneseGothicFace)

@@ -3,8 +3,10 @@
 #include "DirectoryListing.h"
 #include "Paths.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace vellicot {
@@ -13,6 +15,9 @@ namespace {
 constexpr int nameRole = Qt::UserRole;
 constexpr int rowHeight = 12;
 
+// Rows of the designed height, lower than the face's ascent and descent together:
+// a name sits on a baseline that leaves room for its descenders, so that every
+// character shows (the underscore of IMG_0001.JPG, the tail of a g).
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -21,6 +26,27 @@ public:
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight};
     }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        const QFontMetrics metrics(item.font);
+        const bool selected = (item.state & QStyle::State_Selected) != 0;
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QPoint(item.rect.left() + textMargin, item.rect.bottom() + 1 - metrics.descent()), text);
+        painter->restore();
+    }
+
+private:
+    static constexpr int textMargin = 2;
 };
 
 bool isNavigationKey(int key)
