@@ -32,6 +32,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QToolTip>
 
 // The pictures are compiled into this library; a static library needs them
 // registered by hand.
@@ -393,6 +395,13 @@ void TForm1::changeEvent(QEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // The example name is plain text, whatever tags the pattern holds.
+    if (event->type() == QEvent::ToolTip && watched == Edit1) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(Edit1->toolTip(), Qt::WhiteSpaceNoWrap),
+                           Edit1);
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,25 @@ TEST_F(TForm1Test, ThePatternBoxShowsAnExampleNameAsItsHint)
     EXPECT_EQ(form->Edit1->toolTip(), "実例：18時11分");
     form->Edit1->clear();
     EXPECT_EQ(form->Edit1->toolTip(), "実例：11/10/99 6:43:32 pm");
+}
+
+TEST_F(TForm1Test, TheExampleHintIsPlainText)
+{
+    CurrentLocale::set(LocaleValues::defaults());
+    const auto form = open("[Settings]\nFolderNameFormat=\"'<u>'yyyy'</u><br>'\"\n");
+    ASSERT_EQ(form->Edit1->toolTip(), "実例：<u>1999</u><br>");
+    showActive(*form);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), form->Edit1->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(form->Edit1, &help);
+    const QLabel* tip = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (std::string(window->metaObject()->className()) == "QTipLabel" && window->isVisible())
+            tip = qobject_cast<QLabel*>(window);
+    }
+    ASSERT_NE(tip, nullptr);
+    QTextDocument shown;
+    shown.setHtml(tip->text());
+    EXPECT_EQ(shown.toPlainText(), "実例：<u>1999</u><br>");
 }
 
 TEST_F(TForm1Test, ALocaleChangeReloadsTheLocaleValues)
