@@ -317,7 +317,7 @@ void TForm1::Edit1Change()
 
 void TForm1::ShowFormatExample()
 {
-    const Moment moment = services_.clock.now();
+    const Moment moment = services_.clock.Now();
     const std::string example = FormatDateTime(Edit1->text().toStdString(), moment, CurrentLocale::values());
     Edit1->setToolTip(QStringLiteral("実例：") + QString::fromStdString(example));
 }

@@ -4,7 +4,7 @@
 
 namespace vellicot {
 
-Moment SystemClock::now() const
+Moment SystemClock::Now() const
 {
     timespec clockTime {};
     ::clock_gettime(CLOCK_REALTIME, &clockTime);

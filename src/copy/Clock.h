@@ -9,12 +9,12 @@ class Clock {
 public:
     virtual ~Clock() = default;
     // The current local date and time, to the millisecond.
-    virtual Moment now() const = 0;
+    virtual Moment Now() const = 0;
 };
 
 class SystemClock : public Clock {
 public:
-    Moment now() const override;
+    Moment Now() const override;
 };
 
 }  // namespace vellicot

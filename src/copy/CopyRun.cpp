@@ -61,7 +61,7 @@ bool CopyRun::setUp(const CopyRequest& request)
     progressMaximum_ = count;
     display_.showProgress(progressPosition_, progressMaximum_);
 
-    const Moment moment = services_.clock.now();
+    const Moment moment = services_.clock.Now();
     display_.showStatus(BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_));
     if (!openRunFolder(request, relativeName(FormatDateTime(request.pattern, moment, locale_)))) {
         tell("フォルダが作成できません");

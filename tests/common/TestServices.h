@@ -11,7 +11,7 @@ namespace vellicot::test {
 // A clock that always reads the moment of the table tests unless told otherwise.
 class FixedClock : public Clock {
 public:
-    Moment now() const override { return moment; }
+    Moment Now() const override { return moment; }
 
     Moment moment{1999, 11, 10, 18, 43, 32, 500, 4};  // a Wednesday
 };
