@@ -5,7 +5,16 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLICOT_ADDRESS_SANITIZER 1
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
+#define VELLICOT_ADDRESS_SANITIZER 1
+#endif
+
+#if defined(VELLICOT_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #define VELLICOT_POISON(address, size) __asan_poison_memory_region((address), (size))
 #define VELLICOT_UNPOISON(address, size) __asan_unpoison_memory_region((address), (size))
