@@ -176,6 +176,34 @@ TEST(JpegPicture, BrokenFilesAreReportedWithTheOldNumbers)
     }
 }
 
+// A second frame header after the pixels is fatal once every row is decoded: the
+// error is reported and the rows stay as decoded, none painted grey.
+TEST(JpegPicture, AFatalErrorAfterTheRowsKeepsThemAndIsReported)
+{
+    const std::vector<unsigned char> clean = test::makeJpeg(32, 32, JpegKind::Colour);
+    std::vector<unsigned char> broken = clean;
+    size_t frame = 2;
+    while (frame + 3 < broken.size() && !(broken[frame] == 0xFF && broken[frame + 1] == 0xC0))
+        frame += 2 + (static_cast<size_t>(broken[frame + 2]) << 8 | broken[frame + 3]);
+    ASSERT_LT(frame + 3, broken.size());
+    const size_t length = 2 + (static_cast<size_t>(broken[frame + 2]) << 8 | broken[frame + 3]);
+    const std::vector<unsigned char> header(broken.begin() + static_cast<long>(frame),
+                                            broken.begin() + static_cast<long>(frame + length));
+    broken.insert(broken.end() - 2, header.begin(), header.end());  // before the end-of-image marker
+
+    const auto expected = JpegPicture::fromBytes(clean);
+    const auto picture = JpegPicture::fromBytes(broken);
+    try {
+        picture->decode(false);
+        ADD_FAILURE() << "a second frame header was taken";
+    } catch (const JpegError& error) {
+        EXPECT_GT(error.code(), 0);
+        EXPECT_EQ(std::string(error.what()), "JPEG エラー #" + std::to_string(error.code()));
+    }
+    EXPECT_EQ(storeBytes(picture->store()), storeBytes(expected->decode(false)));
+    EXPECT_NO_THROW(picture->decode(false)) << "reported once";
+}
+
 TEST(JpegPicture, APictureTooLargeForMemoryIsAnErrorNotACrash)
 {
     const auto picture = JpegPicture::fromBytes(withFrame(8, 65500, 65500));
