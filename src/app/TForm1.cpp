@@ -21,10 +21,9 @@
 #include "SettingsLocation.h"
 #include "Volumes.h"
 
-#include <QCoreApplication>
-
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -2,6 +2,7 @@
 
 #include "Paths.h"
 
+#include <algorithm>
 #include <array>
 #include <unistd.h>
 
@@ -12,12 +13,8 @@ bool isSystemFolder(std::string_view folder)
     constexpr std::array<std::string_view, 11> systemFolders = {
         "/usr", "/opt", "/etc", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/boot", "/snap",
     };
-    for (std::string_view system : systemFolders) {
-        if (folder.substr(0, system.size()) == system &&
-            (folder.size() == system.size() || folder[system.size()] == '/'))
-            return true;
-    }
-    return false;
+    return std::any_of(systemFolders.begin(), systemFolders.end(),
+                       [folder](std::string_view system) { return isSameOrInside(system, folder); });
 }
 
 std::string settingsPathFor(const std::string& executableFolder, const std::string& configFolder)

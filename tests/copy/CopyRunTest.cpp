@@ -309,21 +309,35 @@ TEST_F(CopyRunRules, ANameStillOnItsWayCountsAsThere)
     EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
 }
 
+// The size of the copy being written into a folder: the file without a name
+// that this process holds open there; -1 when there is none.
+long long copyBeingWritten(const std::string& folder)
+{
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind(folder + "/#", 0) == 0)
+            return static_cast<long long>(fs::file_size(entry.path(), error));
+    }
+    return -1;
+}
+
 TEST_F(CopyRunRules, ALargeFileLetsEventsThroughAndAStopWaitsForIt)
 {
     card.write("DCIM/MVI_0001.MOV", photo('m', 20 << 20));
     card.write("DCIM/MVI_0002.MOV", "next");
     list.names = {"MVI_0001.MOV", "MVI_0002.MOV"};
-    bool namedWhenPressed = true;
+    long long writtenWhenPressed = -1;
     display.onEvents = [&](int pass) {
-        if (pass == 1) {  // the first look at the window while the large file is copied
-            namedWhenPressed = fs::exists(runFolder + "/MVI_0001.MOV");
+        if (pass == 1) {  // the first look at the window after the large file began
+            writtenWhenPressed = copyBeingWritten(runFolder);
             display.stopRequested = true;
         }
     };
     run();
-    EXPECT_FALSE(namedWhenPressed);
-    EXPECT_GE(display.passes, 3);  // before the file, at least twice inside it, at the end
+    // The window heard the press in the middle of the file, not after it.
+    EXPECT_GT(writtenWhenPressed, 0);
+    EXPECT_LT(writtenWhenPressed, 20 << 20);
     EXPECT_TRUE(contentsOf(runFolder) == (Contents{{"MVI_0001.MOV", photo('m', 20 << 20)}}));
     EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
 }

@@ -114,7 +114,7 @@ CopyOutcome copyBytes(FileSystem& files, int in, int out, ContentHash* hash, Chu
         const CallResult copied = files.copyRange(in, out, chunkSize);
         if (copied.ok() && copied.value > 0) {
             copiedAny = true;
-            chunks.passed(chunkSize);
+            chunks.passed(static_cast<size_t>(copied.value));
             continue;
         }
         if (copied.ok())

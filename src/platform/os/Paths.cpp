@@ -24,6 +24,15 @@ std::string joinPath(std::string_view folder, std::string_view name)
     return result;
 }
 
+bool isSameOrInside(std::string_view folder, std::string_view path)
+{
+    if (folder == "/")
+        return !path.empty() && path.front() == '/';
+    if (path.substr(0, folder.size()) != folder)
+        return false;
+    return path.size() == folder.size() || path[folder.size()] == '/';
+}
+
 std::string parentFolder(std::string_view path)
 {
     while (path.size() > 1 && path.back() == '/')

@@ -9,6 +9,10 @@ namespace vellicot {
 std::string withTrailingSeparator(std::string_view folder);
 std::string joinPath(std::string_view folder, std::string_view name);
 
+// Whether path is folder itself or lies below it, by whole components ("/usr"
+// holds "/usr/bin", not "/usrlocal").
+bool isSameOrInside(std::string_view folder, std::string_view path);
+
 // The folder part of a path, without its final "/" (except for the root).
 std::string parentFolder(std::string_view path);
 

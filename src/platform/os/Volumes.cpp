@@ -100,15 +100,6 @@ std::string labelOfDevice(const std::string& device)
     return {};
 }
 
-bool isAncestorOrSelf(std::string_view mountPoint, std::string_view path)
-{
-    if (mountPoint == "/")
-        return !path.empty() && path.front() == '/';
-    if (path.substr(0, mountPoint.size()) != mountPoint)
-        return false;
-    return path.size() == mountPoint.size() || path[mountPoint.size()] == '/';
-}
-
 std::vector<std::string> componentsOf(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -164,6 +155,13 @@ std::vector<Volume> readVolumes()
     std::sort(volumes.begin(), volumes.end(),
               [](const Volume& a, const Volume& b) { return a.mountPoint < b.mountPoint; });
     return volumes;
+}
+
+bool isListed(const std::string& mountPoint)
+{
+    const std::vector<Volume> volumes = mountedVolumes();
+    return std::any_of(volumes.begin(), volumes.end(),
+                       [&mountPoint](const Volume& volume) { return volume.mountPoint == mountPoint; });
 }
 
 bool deviceOf(const std::string& path, dev_t* device)
@@ -270,27 +268,17 @@ bool isMountedThere(const VolumeId& volume)
 {
     if (volume.mountPoint.empty())
         return false;
-    if (volume.mountPoint != "/") {
-        const std::vector<Volume> volumes = mountedVolumes();
-        const bool listed = std::any_of(volumes.begin(), volumes.end(),
-                                        [&volume](const Volume& v) { return v.mountPoint == volume.mountPoint; });
-        if (!listed)
-            return false;
-    }
+    if (volume.mountPoint != "/" && !isListed(volume.mountPoint))
+        return false;
     dev_t device = 0;
     return deviceOf(volume.mountPoint, &device) && device == volume.device;
 }
 
 bool volumeAnswers(const std::string& root)
 {
-    if (root != "/") {
-        const std::vector<Volume> volumes = mountedVolumes();
-        const bool mounted = std::any_of(volumes.begin(), volumes.end(),
-                                         [&root](const Volume& volume) { return volume.mountPoint == root; });
-        if (!mounted) {
-            snapshot.reset();  // the user is asked for the medium: a retry reads the table again
-            return false;
-        }
+    if (root != "/" && !isListed(root)) {
+        snapshot.reset();  // the user is asked for the medium: a retry reads the table again
+        return false;
     }
     struct statvfs figures {};
     if (::statvfs(root.c_str(), &figures) != 0)
@@ -311,7 +299,7 @@ std::string driveRootOf(std::string_view path, const std::vector<Volume>& volume
 {
     std::string best = "/";
     for (const Volume& volume : volumes) {
-        if (volume.mountPoint.size() > best.size() && isAncestorOrSelf(volume.mountPoint, path))
+        if (volume.mountPoint.size() > best.size() && isSameOrInside(volume.mountPoint, path))
             best = volume.mountPoint;
     }
     return best;

@@ -90,7 +90,8 @@ std::string DirectoryListBox::rowPath(int row) const
 
 void DirectoryListBox::notifyChange()
 {
-    const std::string root = driveRootOf(directory_, mountedVolumes());
+    const std::string root =
+        volume_.mountPoint.empty() ? driveRootOf(directory_, mountedVolumes()) : volume_.mountPoint;
     DriveFolders::remember(root, directory_);
     if (fileList_)
         fileList_->setDirectory(directory_);
