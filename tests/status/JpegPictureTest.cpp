@@ -4,10 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
 #include <jerror.h>
+#include <jpeglib.h>
+
+// The library repairs damage inside the scan lines with a warning, so no file
+// makes it fail there; the test binary wraps the call (linked with
+// --wrap=jpeg_read_scanlines) to fail at a chosen row as the arithmetic decoder
+// does when its input runs dry.
+namespace {
+int failAtRow = -1;
+}
+
+extern "C" JDIMENSION __real_jpeg_read_scanlines(j_decompress_ptr info, JSAMPARRAY rows, JDIMENSION count);
+extern "C" JDIMENSION __wrap_jpeg_read_scanlines(j_decompress_ptr info, JSAMPARRAY rows, JDIMENSION count)
+{
+    if (failAtRow >= 0 && info->output_scanline == static_cast<JDIMENSION>(failAtRow))
+        ERREXIT(info, JERR_CANT_SUSPEND);
+    return __real_jpeg_read_scanlines(info, rows, count);
+}
 
 namespace vellicot {
 namespace {
@@ -202,6 +220,43 @@ TEST(JpegPicture, AFatalErrorAfterTheRowsKeepsThemAndIsReported)
     }
     EXPECT_EQ(storeBytes(picture->store()), storeBytes(expected->decode(false)));
     EXPECT_NO_THROW(picture->decode(false)) << "reported once";
+}
+
+// A fatal error part-way keeps the rows decoded before it and paints the rest
+// grey, in the palette too; the error is reported once.
+TEST(JpegPicture, AFatalErrorPartWayKeepsTheRowsAbove)
+{
+    const std::vector<unsigned char> bytes = test::makeJpeg(40, 64, JpegKind::Colour);
+    for (const bool paletteScreen : {false, true}) {
+        const auto expected = JpegPicture::fromBytes(bytes);
+        const PixelStore& clean = expected->decode(paletteScreen);
+        const auto picture = JpegPicture::fromBytes(bytes);
+        failAtRow = 24;
+        try {
+            picture->decode(paletteScreen);
+            ADD_FAILURE() << "no error at row 24";
+        } catch (const JpegError& error) {
+            EXPECT_EQ(std::string(error.what()), "JPEG エラー #22") << paletteScreen;
+        }
+        failAtRow = -1;
+        EXPECT_NO_THROW(picture->decode(paletteScreen)) << "reported once";
+        const PixelStore& store = picture->store();
+        ASSERT_EQ(store.height(), 64);
+        for (int y = 0; y < store.height(); ++y) {
+            const std::uint8_t* row = store.row(y);
+            if (y < 24) {
+                ASSERT_TRUE(std::equal(row, row + store.stride(), clean.row(y))) << paletteScreen << " row " << y;
+                continue;
+            }
+            for (size_t at = 0; at < store.stride(); ++at) {
+                const std::uint32_t shown = paletteScreen ? store.palette.at(row[at]) : row[at] * 0x010101u;
+                ASSERT_EQ(shown, 0x808080u) << paletteScreen << " row " << y;
+            }
+        }
+        if (paletteScreen) {
+            EXPECT_EQ(std::vector<std::uint32_t>(store.palette.begin(), store.palette.end() - 1), clean.palette);
+        }
+    }
 }
 
 TEST(JpegPicture, APictureTooLargeForMemoryIsAnErrorNotACrash)
