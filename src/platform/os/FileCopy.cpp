@@ -125,22 +125,17 @@ CopyOutcome copyBytes(FileSystem& files, int in, int out, ContentHash* hash, Chu
     }
 }
 
-// Gives the open file a temporary name in the folder; returns the name, or empty
-// with *error set.
-std::string linkUnderTemporaryName(FileSystem& files, int fd, int folderFd, int* error)
+// Makes something under a fresh temporary name (a file, a link), drawing another
+// name while the one drawn is taken; *name is the last one drawn.
+template <typename Make>
+CallResult underFreshName(Make make, std::string* name)
 {
-    for (int attempt = 0; attempt < namingAttempts; ++attempt) {
-        std::string name = newTemporaryName();
-        const CallResult linked = files.linkOpenFile(fd, folderFd, name);
-        if (linked.ok())
-            return name;
-        if (linked.error != EEXIST) {
-            *error = linked.error;
-            return {};
-        }
+    CallResult made = CallResult::failure(EEXIST);
+    for (int attempt = 0; attempt < namingAttempts && made.error == EEXIST; ++attempt) {
+        *name = newTemporaryName();
+        made = make(*name);
     }
-    *error = EEXIST;
-    return {};
+    return made;
 }
 
 }  // namespace
@@ -192,14 +187,12 @@ CopyOutcome Temporary::create(FileSystem& files, int folderFd, Temporary* made)
     if (unnamed.ok()) {
         made->fd_ = FileDescriptor(unnamed, files);
     } else if (unnamed.error == EOPNOTSUPP || unnamed.error == EISDIR || unnamed.error == EINVAL) {
-        CallResult created;
         std::string name;
-        for (int attempt = 0; attempt < namingAttempts; ++attempt) {
-            name = newTemporaryName();
-            created = files.openAt(folderFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-            if (created.ok() || created.error != EEXIST)
-                break;
-        }
+        const CallResult created = underFreshName(
+            [&](const std::string& fresh) {
+                return files.openAt(folderFd, fresh, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+            },
+            &name);
         if (!created.ok())
             return fromCall(created);
         made->fd_ = FileDescriptor(created, files);
@@ -222,10 +215,12 @@ CopyOutcome Temporary::name(const std::string& finalName)
             return fromCall(linked);
         }
         // A file is being replaced: the copy takes a hidden name, then the file's place.
-        int error = 0;
-        hiddenName_ = linkUnderTemporaryName(files, fd(), folderFd_, &error);
-        if (hiddenName_.empty())
-            return failedAt(Step::Destination, error);
+        std::string hidden;
+        const CallResult hiddenLink = underFreshName(
+            [&](const std::string& fresh) { return files.linkOpenFile(fd(), folderFd_, fresh); }, &hidden);
+        if (!hiddenLink.ok())
+            return fromCall(hiddenLink);
+        hiddenName_ = hidden;
     } else {
         // Closing a second descriptor hands over a write error that a network file
         // system keeps for the close, while this one keeps the lock.

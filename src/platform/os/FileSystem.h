@@ -34,7 +34,6 @@ public:
     // Reads at an offset without moving the file's position (pread).
     virtual CallResult readAt(int fd, void* buffer, size_t size, off_t offset) = 0;
     virtual CallResult write(int fd, const void* data, size_t size) = 0;
-    virtual CallResult seek(int fd, off_t offset, int whence) = 0;
     // A reflink of the whole of in into out (FICLONE).
     virtual CallResult cloneFile(int out, int in) = 0;
     // An in-kernel copy of up to size bytes from the current offsets (copy_file_range).

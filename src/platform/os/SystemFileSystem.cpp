@@ -96,11 +96,6 @@ CallResult SystemFileSystem::write(int fd, const void* data, size_t size)
     return retried([&] { return ::write(fd, data, size); });
 }
 
-CallResult SystemFileSystem::seek(int fd, off_t offset, int whence)
-{
-    return retried([&] { return ::lseek(fd, offset, whence); });
-}
-
 CallResult SystemFileSystem::cloneFile(int out, int in)
 {
     return retried([&] { return ::ioctl(out, FICLONE, in); });

@@ -17,7 +17,6 @@ public:
     CallResult read(int fd, void* buffer, size_t size) override;
     CallResult readAt(int fd, void* buffer, size_t size, off_t offset) override;
     CallResult write(int fd, const void* data, size_t size) override;
-    CallResult seek(int fd, off_t offset, int whence) override;
     CallResult cloneFile(int out, int in) override;
     CallResult copyRange(int in, int out, size_t size) override;
     CallResult setMode(int fd, mode_t mode) override;
