@@ -31,6 +31,35 @@ void FaultyFileSystem::corruptReadBack(int after)
     corruptAfter_ = after;
 }
 
+void FaultyFileSystem::takeTemporaryNames(int count)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    namesToTake_ = count;
+}
+
+std::vector<std::string> FaultyFileSystem::takenNames() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return taken_;
+}
+
+void FaultyFileSystem::takeIfDue(int dirFd, const std::string& name)
+{
+    if (!isTemporaryName(name))
+        return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (namesToTake_ == 0)
+        return;
+    --namesToTake_;
+    const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        static const char theirs[] = "another run's";
+        [[maybe_unused]] const ssize_t written = ::write(fd, theirs, sizeof theirs - 1);
+        ::close(fd);
+        taken_.push_back(name);
+    }
+}
+
 std::vector<FaultyFileSystem::Event> FaultyFileSystem::events() const
 {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -62,6 +91,8 @@ CallResult FaultyFileSystem::openAt(int dirFd, const std::string& path, int flag
     const bool source = !unnamed && (flags & O_ACCMODE) == O_RDONLY && (flags & O_DIRECTORY) == 0 && dirFd == AT_FDCWD;
     if (const int error = unnamed ? faultFor(Call::OpenUnnamed) : source ? faultFor(Call::OpenSource) : 0)
         return CallResult::failure(error);
+    if (!unnamed && (flags & O_CREAT) != 0)
+        takeIfDue(dirFd, path);
     return SystemFileSystem::openAt(dirFd, path, flags, mode);
 }
 
@@ -102,10 +133,11 @@ CallResult FaultyFileSystem::readAt(int fd, void* buffer, size_t size, off_t off
     if (const int error = faultFor(Call::ReadBack))
         return CallResult::failure(error);
     const CallResult got = SystemFileSystem::readAt(fd, buffer, size, offset);
-    if (offset == 0 && got.ok() && got.value > 0) {
+    struct stat info {};
+    if (got.ok() && got.value > 0 && ::fstat(fd, &info) == 0 && offset + got.value == info.st_size) {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (corruptAfter_ == 0)
-            static_cast<char*>(buffer)[got.value / 2] ^= 0x01;
+            static_cast<char*>(buffer)[got.value - 1] ^= 0x01;
         if (corruptAfter_ >= 0)
             --corruptAfter_;
     }
@@ -142,13 +174,24 @@ CallResult FaultyFileSystem::waitWriteBack(int fd)
     const CallResult waited = SystemFileSystem::waitWriteBack(fd);
     if (waited.ok())
         record(Event::Kind::WrittenBack, inodeOf(fd));
+    if (afterWriteBack_)
+        afterWriteBack_(fd);
     return waited;
+}
+
+CallResult FaultyFileSystem::dropCache(int fd)
+{
+    const CallResult dropped = SystemFileSystem::dropCache(fd);
+    if (dropped.ok())
+        record(Event::Kind::CacheDropped, inodeOf(fd));
+    return dropped;
 }
 
 CallResult FaultyFileSystem::linkOpenFile(int fd, int dirFd, const std::string& name)
 {
     if (const int error = faultFor(Call::Link))
         return CallResult::failure(error);
+    takeIfDue(dirFd, name);
     const CallResult linked = SystemFileSystem::linkOpenFile(fd, dirFd, name);
     if (linked.ok() && !isTemporaryName(name))
         record(Event::Kind::Named, inodeOf(fd), name);

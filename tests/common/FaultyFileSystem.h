@@ -3,9 +3,11 @@
 #include "SystemFileSystem.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -35,12 +37,20 @@ public:
     void fail(Call call, int error, int after = 0);
     // Each wait for a write-back takes this long at least, as on a slow disk.
     void slowWriteBack(int milliseconds) { slowWriteBackMs_ = milliseconds; }
-    // The copy read back after `after` others have been read back has one byte flipped.
+    // The copy read back after `after` others have been read back has its last byte flipped.
     void corruptReadBack(int after = 0);
+    // The next `count` temporary names drawn are taken, as if by another run, the
+    // moment before this one makes something under them: a file of the other's is
+    // put there. takenNames() lists them.
+    void takeTemporaryNames(int count);
+    std::vector<std::string> takenNames() const;
+    // Runs after each wait for a write-back, with the copy's descriptor: to change
+    // what is on the medium behind the file system's back.
+    void afterWriteBack(std::function<void(int fd)> action) { afterWriteBack_ = std::move(action); }
 
     // What happened to one copy, as the kernel knows it: its inode.
     struct Event {
-        enum class Kind { WrittenBack, ReadBack, Named } kind;
+        enum class Kind { WrittenBack, CacheDropped, ReadBack, Named } kind;
         ino_t inode;
         std::string name;  // for Named
     };
@@ -55,6 +65,7 @@ public:
     CallResult cloneFile(int out, int in) override;
     CallResult copyRange(int in, int out, size_t size) override;
     CallResult waitWriteBack(int fd) override;
+    CallResult dropCache(int fd) override;
     CallResult linkOpenFile(int fd, int dirFd, const std::string& name) override;
     CallResult renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult syncFileSystem(int fd) override;
@@ -67,11 +78,16 @@ private:
     // The error for this call, or 0 when it goes through.
     int faultFor(Call call);
     void record(Event::Kind kind, ino_t inode, const std::string& name = {});
+    // Puts another's file at dirFd/name when name is a temporary name still to be taken.
+    void takeIfDue(int dirFd, const std::string& name);
 
     mutable std::mutex mutex_;
     std::map<Call, Fault> faults_;
     std::set<int> duplicates_;
     int corruptAfter_ = -1;
+    int namesToTake_ = 0;
+    std::vector<std::string> taken_;
+    std::function<void(int fd)> afterWriteBack_;
     std::atomic<int> slowWriteBackMs_{0};
     std::vector<Event> events_;
 };

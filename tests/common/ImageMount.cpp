@@ -25,7 +25,8 @@ std::string run(const std::string& command, bool* failed)
 
 }  // namespace
 
-ImageMount::ImageMount(std::string mountPoint, const std::string& image, int megabytes, Format format)
+ImageMount::ImageMount(std::string mountPoint, const std::string& image, int megabytes, Format format,
+                       const std::string& loopDevice)
     : mountPoint_(std::move(mountPoint))
 {
     std::error_code ignored;
@@ -38,10 +39,16 @@ ImageMount::ImageMount(std::string mountPoint, const std::string& image, int meg
         return output;
     };
     const std::string make = format == Format::Exfat ? "mkfs.exfat '" : "mkfs.ext4 -q -F -m 50 '";
-    step("truncate -s " + std::to_string(megabytes) + "M '" + image + "' && " + make + image + "'");
+    if (!std::filesystem::exists(image))
+        step("truncate -s " + std::to_string(megabytes) + "M '" + image + "' && " + make + image + "'");
     if (failed)
         return;
-    loopDevice_ = step("losetup --show -f '" + image + "'");
+    if (loopDevice.empty()) {
+        loopDevice_ = step("losetup --show -f '" + image + "'");
+    } else {
+        step("losetup '" + loopDevice + "' '" + image + "'");
+        loopDevice_ = loopDevice;
+    }
     if (failed) {
         loopDevice_.clear();
         return;

@@ -18,7 +18,10 @@ public:
         Ext4HalfReserved,
     };
 
-    ImageMount(std::string mountPoint, const std::string& image, int megabytes, Format format);
+    // An image file that exists already is mounted as it is. A loop device may be
+    // named (/dev/loop3), to play a disk that gets the device of another.
+    ImageMount(std::string mountPoint, const std::string& image, int megabytes, Format format,
+               const std::string& loopDevice = {});
     ~ImageMount();
     ImageMount(const ImageMount&) = delete;
     ImageMount& operator=(const ImageMount&) = delete;
@@ -26,6 +29,7 @@ public:
     bool mounted() const { return mounted_; }
     const std::string& reason() const { return reason_; }
     const std::string& path() const { return mountPoint_; }
+    const std::string& loopDevice() const { return loopDevice_; }
 
 private:
     std::string mountPoint_;

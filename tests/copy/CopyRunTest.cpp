@@ -225,8 +225,9 @@ TEST_F(CopyRunRules, EveryCopyIsOnTheDiskAndReadBackBeforeItIsNamed)
                 if (events[j].inode == events[i].inode)
                     before.push_back(events[j].kind);
             }
-            const std::vector<Kind> expected =
-                verify ? std::vector<Kind>{Kind::WrittenBack, Kind::ReadBack} : std::vector<Kind>{Kind::WrittenBack};
+            const std::vector<Kind> expected = verify ? std::vector<Kind>{Kind::WrittenBack, Kind::CacheDropped,
+                                                                          Kind::ReadBack}
+                                                      : std::vector<Kind>{Kind::WrittenBack};
             EXPECT_EQ(before, expected) << events[i].name << (verify ? " verified" : "");
         }
         EXPECT_EQ(named, 3) << verify;

@@ -138,6 +138,18 @@ CallResult underFreshName(Make make, std::string* name)
     return made;
 }
 
+// Locks a new hidden temporary, so that no sweep takes it for stale, and tells
+// whether the name still holds it: a sweep may have come between its creation
+// and the lock.
+bool holdsItsName(FileSystem& files, int folderFd, const std::string& name, int fd)
+{
+    files.lock(fd, LOCK_EX);  // where locks are refused, sweeps cannot lock it either and leave it
+    struct stat held {}, named {};
+    return files.status(fd, held).ok() &&
+           files.statusAt(folderFd, name, named, AT_SYMLINK_NOFOLLOW).ok() && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
+}
+
 }  // namespace
 
 Temporary::~Temporary()
@@ -190,7 +202,12 @@ CopyOutcome Temporary::create(FileSystem& files, int folderFd, Temporary* made)
         std::string name;
         const CallResult created = underFreshName(
             [&](const std::string& fresh) {
-                return files.openAt(folderFd, fresh, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+                const CallResult opened = files.openAt(folderFd, fresh, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+                if (!opened.ok() || holdsItsName(files, folderFd, fresh, static_cast<int>(opened.value)))
+                    return opened;
+                // Another run's sweep took it for stale before the lock: draw again.
+                files.close(static_cast<int>(opened.value));
+                return CallResult::failure(EEXIST);
             },
             &name);
         if (!created.ok())
@@ -200,7 +217,8 @@ CopyOutcome Temporary::create(FileSystem& files, int folderFd, Temporary* made)
     } else {
         return fromCall(unnamed);
     }
-    files.lock(made->fd(), LOCK_EX);
+    if (made->hiddenName_.empty())
+        files.lock(made->fd(), LOCK_EX);
     return {};
 }
 

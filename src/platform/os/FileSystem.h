@@ -53,7 +53,9 @@ public:
     // Returns once all of the file's data written so far has reached the disk
     // (its data, not the file system's journal).
     virtual CallResult waitWriteBack(int fd) = 0;
-    // Drops the file's clean cached pages, so that the next read comes from the disk.
+    // Drops the file's clean cached pages, so that the next read comes from the disk
+    // (behind a daemon's file system, the daemon's device's pages too, where this
+    // user may read the device).
     virtual CallResult dropCache(int fd) = 0;
 
     // The bytes free for this user on the file system that holds fd.

@@ -1,5 +1,8 @@
 #include "SystemFileSystem.h"
 
+#include "FileDescriptor.h"
+#include "Volumes.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,6 +10,8 @@
 #include <memory>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -24,6 +29,34 @@ CallResult retried(Call call)
         if (errno != EINTR)
             return CallResult::failure(errno);
     }
+}
+
+// The file systems that a daemon serves (exFAT and NTFS disks through
+// exfat-fuse and ntfs-3g, among others).
+constexpr long fuseMagic = 0x65735546;
+
+bool isOnFuse(int fd)
+{
+    struct statfs figures {};
+    return ::fstatfs(fd, &figures) == 0 && figures.f_type == fuseMagic;
+}
+
+// The block device that the daemon behind fd's file system reads, open for
+// reading; invalid where it has none or this user may not read it.
+FileDescriptor openDaemonDevice(int fd)
+{
+    struct stat file {};
+    if (::fstat(fd, &file) != 0)
+        return FileDescriptor(-1);
+    for (const Volume& volume : parseMountInfo(readMountInfo())) {
+        if (volume.device != file.st_dev || volume.source.rfind("/dev/", 0) != 0)
+            continue;
+        FileDescriptor device(::open(volume.source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (device.valid() && ::fstat(device.get(), &info) == 0 && S_ISBLK(info.st_mode))
+            return device;
+    }
+    return FileDescriptor(-1);
 }
 
 }  // namespace
@@ -145,6 +178,10 @@ CallResult SystemFileSystem::startWriteBack(int fd)
 
 CallResult SystemFileSystem::waitWriteBack(int fd)
 {
+    // A daemon's file system takes the data into the daemon's cache of its device:
+    // only fsync makes the daemon write the device and hear the device's errors.
+    if (isOnFuse(fd))
+        return retried([&] { return ::fdatasync(fd); });
     return retried([&] {
         return ::sync_file_range(fd, 0, 0,
                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
@@ -155,7 +192,16 @@ CallResult SystemFileSystem::dropCache(int fd)
 {
     // posix_fadvise returns its error instead of setting errno.
     const int error = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    return error == 0 ? CallResult::success() : CallResult::failure(error);
+    if (error != 0)
+        return CallResult::failure(error);
+    // A daemon reads its device through the device's own cache, which would answer
+    // for the medium: it goes too, where this user may read the device.
+    if (isOnFuse(fd)) {
+        const FileDescriptor device = openDaemonDevice(fd);
+        if (device.valid())
+            ::posix_fadvise(device.get(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+    return CallResult::success();
 }
 
 CallResult SystemFileSystem::freeSpace(int fd)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 
 namespace vellicot {
 namespace {
@@ -84,9 +86,10 @@ std::string realPath(const std::string& path)
     return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
 }
 
-std::string labelOfDevice(const std::string& device)
+// The name of the link in folder that leads to the device, as udev names its
+// /dev/disk/by-label and by-uuid links.
+std::string linkNameOf(const std::string& device, const std::string& folder)
 {
-    const std::string folder = "/dev/disk/by-label";
     const std::string target = realPath(device);
     if (target.empty())
         return {};
@@ -140,28 +143,32 @@ int readings = 0;
 std::vector<Volume> readVolumes()
 {
     ++readings;
-    std::ifstream file("/proc/self/mountinfo");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<Volume> volumes = parseMountInfo(text.str());
+    std::vector<Volume> volumes = parseMountInfo(readMountInfo());
     // Single files bind-mounted into place (as containers do) are no drives.
     volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
                                  [](const Volume& v) { return !isExistingFolder(v.mountPoint); }),
                   volumes.end());
     for (Volume& volume : volumes) {
         if (volume.label.empty() && volume.source.rfind("/dev/", 0) == 0)
-            volume.label = labelOfDevice(volume.source);
+            volume.label = linkNameOf(volume.source, "/dev/disk/by-label");
     }
     std::sort(volumes.begin(), volumes.end(),
               [](const Volume& a, const Volume& b) { return a.mountPoint < b.mountPoint; });
     return volumes;
 }
 
-bool isListed(const std::string& mountPoint)
+// The volume mounted at mountPoint now, or none.
+std::optional<Volume> listedAt(const std::string& mountPoint)
 {
     const std::vector<Volume> volumes = mountedVolumes();
-    return std::any_of(volumes.begin(), volumes.end(),
-                       [&mountPoint](const Volume& volume) { return volume.mountPoint == mountPoint; });
+    const auto found = std::find_if(volumes.begin(), volumes.end(),
+                                    [&mountPoint](const Volume& volume) { return volume.mountPoint == mountPoint; });
+    return found == volumes.end() ? std::nullopt : std::optional<Volume>(*found);
+}
+
+bool isListed(const std::string& mountPoint)
+{
+    return listedAt(mountPoint).has_value();
 }
 
 bool deviceOf(const std::string& path, dev_t* device)
@@ -194,6 +201,9 @@ std::vector<Volume> parseMountInfo(std::string_view mountInfo)
         if (parts.size() < 5 || dash == parts.end() || parts.end() - dash < 3)
             continue;
         Volume volume;
+        unsigned major = 0, minor = 0;
+        if (std::sscanf(parts[2].c_str(), "%u:%u", &major, &minor) == 2)
+            volume.device = makedev(major, minor);
         volume.mountPoint = decodeOctalEscapes(parts[4]);
         volume.fileSystem = *(dash + 1);
         volume.source = decodeOctalEscapes(*(dash + 2));
@@ -210,6 +220,14 @@ std::vector<Volume> parseMountInfo(std::string_view mountInfo)
         volumes.push_back(std::move(volume));
     }
     return volumes;
+}
+
+std::string readMountInfo()
+{
+    std::ifstream file("/proc/self/mountinfo");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 std::vector<Volume> mountedVolumes()
@@ -253,14 +271,30 @@ std::string driveRootOfPath(const std::string& path)
     return driveRootOf(existing, volumes);
 }
 
+std::string fileSystemIdentity(const Volume& volume, const std::string& byUuidFolder)
+{
+    struct statvfs figures {};
+    if (::statvfs(volume.mountPoint.c_str(), &figures) == 0 && figures.f_fsid != 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "fsid:%llx", static_cast<unsigned long long>(figures.f_fsid));
+        return text;
+    }
+    const std::string uuid = volume.source.rfind("/dev/", 0) == 0 ? linkNameOf(volume.source, byUuidFolder) : "";
+    return uuid.empty() ? "" : "uuid:" + uuid;
+}
+
 VolumeId volumeOf(const std::string& folder)
 {
     const std::string existing = realPath(folder);
     if (existing.empty())
         return {};
-    VolumeId volume{driveRootOf(existing, mountedVolumes()), 0};
+    const std::vector<Volume> volumes = mountedVolumes();
+    VolumeId volume{driveRootOf(existing, volumes), 0, {}};
     if (!deviceOf(volume.mountPoint, &volume.device))
         return {};
+    const auto listed = std::find_if(volumes.begin(), volumes.end(),
+                                     [&volume](const Volume& v) { return v.mountPoint == volume.mountPoint; });
+    volume.identity = fileSystemIdentity(listed != volumes.end() ? *listed : Volume{volume.mountPoint, {}, {}, {}, 0});
     return volume;
 }
 
@@ -268,10 +302,14 @@ bool isMountedThere(const VolumeId& volume)
 {
     if (volume.mountPoint.empty())
         return false;
-    if (volume.mountPoint != "/" && !isListed(volume.mountPoint))
+    std::optional<Volume> listed = listedAt(volume.mountPoint);
+    if (!listed && volume.mountPoint != "/")
         return false;
+    if (!listed)
+        listed = Volume{volume.mountPoint, {}, {}, {}, 0};
     dev_t device = 0;
-    return deviceOf(volume.mountPoint, &device) && device == volume.device;
+    return deviceOf(volume.mountPoint, &device) && device == volume.device &&
+           fileSystemIdentity(*listed) == volume.identity;
 }
 
 bool volumeAnswers(const std::string& root)

@@ -14,6 +14,7 @@ struct Volume {
     std::string fileSystem;
     std::string source;
     std::string label;  // the volume label, the network name of a share, or a RAM disk's name
+    dev_t device = 0;   // the device number its files report
 
     // The text a drive box shows: the mount point, then "[label]" when there is one.
     std::string displayName() const;
@@ -24,11 +25,17 @@ struct Volume {
 struct VolumeId {
     std::string mountPoint;
     dev_t device = 0;
+    // What tells its file system from another that gets the same device number
+    // (two USB disks that each became sdb1): see fileSystemIdentity.
+    std::string identity;
 };
 
 // Volumes of a mountinfo text (the format of /proc/self/mountinfo), without the
 // kernel's pseudo file systems; a mount point mounted over keeps its top volume.
 std::vector<Volume> parseMountInfo(std::string_view mountInfo);
+
+// The text of /proc/self/mountinfo, read afresh (from any thread).
+std::string readMountInfo();
 
 // The real volumes mounted now, with labels from /dev/disk/by-label.
 std::vector<Volume> mountedVolumes();
@@ -62,11 +69,16 @@ std::string driveRootOfPath(const std::string& path);
 // reports its figures and its folder can be read.
 bool volumeAnswers(const std::string& root);
 
+// The file system's id where the system reports one ("fsid:" and its hex digits),
+// else the UUID that udev names its device by in byUuidFolder ("uuid:" and the
+// UUID: FUSE disks report no id); empty where neither is known.
+std::string fileSystemIdentity(const Volume& volume, const std::string& byUuidFolder = "/dev/disk/by-uuid");
+
 // The volume that holds a folder now; an empty mount point when the folder is gone.
 VolumeId volumeOf(const std::string& folder);
 
 // Whether the volume is still mounted where it was: its mount point is in the
-// mount table and the same device answers there. A volume that was taken away
+// mount table and the same device, with the same file system, answers there. A volume that was taken away
 // leaves its empty mount-point folder on the file system beneath, which is not it.
 bool isMountedThere(const VolumeId& volume);
 

@@ -1,5 +1,6 @@
 #include "AsNobody.h"
 #include "FaultyFileSystem.h"
+#include "ImageMount.h"
 #include "FileCopy.h"
 #include "FileDescriptor.h"
 #include "TempFolder.h"
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fcntl.h>
+#include <random>
+#include <unistd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -149,23 +152,114 @@ TEST_F(FileCopyTest, AFailedStepNamesNothingAndLeavesNoTemporary)
     }
 }
 
+// The last byte differs: the whole copy is compared, however large.
 TEST_F(FileCopyTest, ACopyThatReadsBackWrongGetsNoName)
+{
+    for (size_t size : {size_t(3000), (size_t(5) << 20) + 3}) {
+        const std::string source = temp.write("card/IMG_0001.JPG", photo('p', size));
+        for (Route route : {Route::Unnamed, Route::Hidden}) {
+            for (bool replacing : {false, true}) {
+                const std::string what = std::string(nameOf(route)) + ", " + std::to_string(size) + " bytes";
+                const test::TempFolder disk;
+                if (replacing)
+                    disk.write("IMG_0001.JPG", "old");
+                RouteFiles files(route);
+                files.corruptReadBack();
+                const CopyOutcome outcome =
+                    copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG", true);
+                EXPECT_EQ(outcome.failed, CopyOutcome::Step::Mismatch) << what;
+                EXPECT_EQ(contentsOf(disk.path()), replacing ? (Contents{{"IMG_0001.JPG", "old"}}) : Contents{})
+                    << what;
+            }
+        }
+    }
+}
+
+// Another run drew the same temporary names a moment earlier: its files stay as
+// they are and this copy still gets through under other names.
+TEST_F(FileCopyTest, TemporaryNamesTakenByAnotherRunAreNeverTakenOver)
 {
     const std::string source = temp.write("card/IMG_0001.JPG", photo('p', 3000));
     for (Route route : {Route::Unnamed, Route::Hidden}) {
         for (bool replacing : {false, true}) {
+            if (route == Route::Unnamed && !replacing)
+                continue;  // an unnamed copy takes no temporary name
+            const std::string what = std::string(nameOf(route)) + (replacing ? ", replacing" : ", new");
             const test::TempFolder disk;
             if (replacing)
                 disk.write("IMG_0001.JPG", "old");
             RouteFiles files(route);
-            files.corruptReadBack();
+            files.takeTemporaryNames(3);
             const CopyOutcome outcome =
                 copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG", true);
-            EXPECT_EQ(outcome.failed, CopyOutcome::Step::Mismatch) << nameOf(route);
-            EXPECT_EQ(contentsOf(disk.path()), replacing ? (Contents{{"IMG_0001.JPG", "old"}}) : Contents{})
-                << nameOf(route);
+            EXPECT_TRUE(outcome.ok()) << what << ": " << outcome.error;
+            Contents expected{{"IMG_0001.JPG", photo('p', 3000)}};
+            for (const std::string& name : files.takenNames())
+                expected[name] = "another run's";
+            EXPECT_EQ(files.takenNames().size(), 3u) << what;
+            EXPECT_TRUE(contentsOf(disk.path()) == expected) << what;
         }
     }
+}
+
+// Another window's run sweeps the folder while this copy is being written.
+TEST_F(FileCopyTest, AHiddenCopyBeingWrittenIsNoStaleTemporary)
+{
+    const std::string source = temp.write("card/MVI_0001.MOV", photo('m', 20 << 20));
+    const test::TempFolder disk;
+    const FileDescriptor folder = openFolder(disk.path());
+    RouteFiles files(Route::Hidden);
+    int sweeps = 0;
+    const auto sweep = [&] {
+        SystemFileSystem other;
+        removeStaleTemporaries(other, openFolder(disk.path()).get());
+        ++sweeps;
+    };
+    WrittenCopy written;
+    ASSERT_TRUE(startCopy(files, source, folder.get(), true, sweep, &written).ok());
+    sweep();
+    EXPECT_TRUE(completeCopy(files, written, "MVI_0001.MOV").ok());
+    EXPECT_GT(sweeps, 1);
+    EXPECT_TRUE(contentsOf(disk.path()) == (Contents{{"MVI_0001.MOV", photo('m', 20 << 20)}}));
+}
+
+std::string randomBytes(size_t size)
+{
+    std::mt19937 random(20261215);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
+}
+
+// Flips a byte of the medium in the image file beneath a loop device: the first
+// byte of where bytes stand in it.
+bool flipOnTheMedium(const std::string& image, const std::string& bytes)
+{
+    const std::string medium = test::readFile(image);
+    const size_t at = medium.find(bytes);
+    const FileDescriptor file(::open(image.c_str(), O_WRONLY | O_CLOEXEC));
+    const char flipped = static_cast<char>(bytes[0] ^ 0x01);
+    return at != std::string::npos && ::pwrite(file.get(), &flipped, 1, static_cast<off_t>(at)) == 1;
+}
+
+// exFAT through exfat-fuse: the daemon reads its device through the device's own
+// cache, which still holds what the medium lost once the copy was written.
+TEST_F(FileCopyTest, OnADaemonsDiskTheCopyIsReadBackFromTheMedium)
+{
+    test::ImageMount exfat(temp / "exfat", temp / "exfat.img", 32, test::ImageMount::Format::Exfat);
+    if (!exfat.mounted())
+        GTEST_SKIP() << "no exFAT disk through FUSE here: " << exfat.reason();
+    const std::string bytes = randomBytes(1 << 20);
+    const std::string source = temp.write("card/IMG_0001.JPG", bytes);
+    test::FaultyFileSystem files;
+    bool flipped = false;
+    files.afterWriteBack([&](int) { flipped = flipOnTheMedium(temp / "exfat.img", bytes.substr(8192, 512)); });
+    const CopyOutcome outcome =
+        copyFileSafely(files, source, openFolder(exfat.path()).get(), "IMG_0001.JPG", true);
+    EXPECT_TRUE(flipped);
+    EXPECT_EQ(outcome.failed, CopyOutcome::Step::Mismatch);
+    EXPECT_TRUE(contentsOf(exfat.path()).empty());
 }
 
 TEST_F(FileCopyTest, AFileSystemThatRefusesInKernelCopiesGetsPlainWrites)

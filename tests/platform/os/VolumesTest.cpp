@@ -1,6 +1,8 @@
 #include "AsNobody.h"
+#include "FileDescriptor.h"
 #include "ImageMount.h"
 #include "Paths.h"
+#include "SystemFileSystem.h"
 #include "TempFolder.h"
 #include "TmpfsMount.h"
 #include "Volumes.h"
@@ -8,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace vellicot {
@@ -38,6 +43,7 @@ TEST(Volumes, MountInfoGivesRealVolumesWithTheirNames)
                                                "/run/user/1000", "/mnt/photos [over]"}));
     EXPECT_EQ(volumes[1].fileSystem, "vfat");
     EXPECT_EQ(volumes[1].source, "/dev/sdb1");
+    EXPECT_EQ(volumes[1].device, makedev(8, 17));
 }
 
 TEST(Volumes, DriveRootIsTheLongestMountPointAboveThePath)
@@ -117,6 +123,7 @@ TEST(Volumes, DiskFreeIsTheSpaceLeftForThisUser)
     EXPECT_EQ(DiskFree(temp / "gone/deeper"), -1);
 }
 
+// The window's figure and the one taken before each copy.
 TEST(Volumes, DiskFreeLeavesOutTheBlocksReservedForRoot)
 {
     const test::TempFolder temp;
@@ -126,7 +133,83 @@ TEST(Volumes, DiskFreeLeavesOutTheBlocksReservedForRoot)
     struct statvfs figures {};
     ASSERT_EQ(::statvfs(disk.path().c_str(), &figures), 0);
     ASSERT_LT(figures.f_bavail * 3, figures.f_bfree * 2);  // half the blocks are root's
-    EXPECT_EQ(DiskFree(disk.path()), static_cast<std::int64_t>(figures.f_bavail * figures.f_frsize));
+    const auto forUser = static_cast<std::int64_t>(figures.f_bavail * figures.f_frsize);
+    EXPECT_EQ(DiskFree(disk.path()), forUser);
+    SystemFileSystem files;
+    const FileDescriptor folder(::open(disk.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_EQ(files.freeSpace(folder.get()).value, forUser);
+}
+
+// Another disk mounted where the opened one was is not it, though it may get the
+// same device number: the kernel hands a freed tmpfs number to the next mount (a
+// spacer mount between takes it), and two USB disks can each become sdb1 (here
+// two ext4 images, one after the other on the same loop device).
+TEST(Volumes, AnotherDiskMountedWhereTheVolumeWasIsNotIt)
+{
+    const test::TempFolder temp;
+    for (bool spacer : {false, true}) {
+        test::TmpfsMount usb(temp / "usb", "size=1m");
+        VELLICOT_SKIP_UNLESS_MOUNTED(usb);
+        const VolumeId opened = volumeOf(usb.path());
+        EXPECT_TRUE(isMountedThere(opened));
+        ASSERT_TRUE(usb.unmount());
+        std::optional<test::TmpfsMount> between;
+        if (spacer)
+            between.emplace(temp / "spacer", "size=1m");
+        ASSERT_TRUE(usb.mount());
+        EXPECT_EQ(volumeOf(usb.path()).device == opened.device, !spacer) << "spacer " << spacer;
+        EXPECT_FALSE(isMountedThere(opened)) << "spacer " << spacer;
+    }
+
+    using Format = test::ImageMount::Format;
+    VolumeId opened;
+    std::string loop;
+    {
+        test::ImageMount first(temp / "disk", temp / "first.img", 16, Format::Ext4HalfReserved);
+        if (!first.mounted())
+            GTEST_SKIP() << "no ext4 image on a loop device here: " << first.reason();
+        opened = volumeOf(first.path());
+        loop = first.loopDevice();
+    }
+    {
+        test::ImageMount second(temp / "disk", temp / "second.img", 16, Format::Ext4HalfReserved, loop);
+        ASSERT_TRUE(second.mounted()) << second.reason();
+        EXPECT_EQ(volumeOf(second.path()).device, opened.device);
+        EXPECT_FALSE(isMountedThere(opened));
+    }
+    test::ImageMount again(temp / "disk", temp / "first.img", 16, Format::Ext4HalfReserved, loop);
+    ASSERT_TRUE(again.mounted()) << again.reason();
+    EXPECT_TRUE(isMountedThere(opened));  // the same disk, back where it was
+
+    // exFAT reports no id: the device tells, once a spacer holds the freed one.
+    std::optional<test::ImageMount> card(std::in_place, temp / "card", temp / "card.img", 16, Format::Exfat);
+    if (!card->mounted())
+        GTEST_SKIP() << "no exFAT disk through FUSE here: " << card->reason();
+    const VolumeId cardOpened = volumeOf(card->path());
+    card.reset();
+    const test::ImageMount spacer(temp / "spacer", temp / "spacer.img", 16, Format::Exfat);
+    const test::ImageMount other(temp / "card", temp / "other.img", 16, Format::Exfat);
+    ASSERT_TRUE(other.mounted()) << other.reason();
+    EXPECT_EQ(volumeOf(other.path()).identity, cardOpened.identity);
+    EXPECT_FALSE(isMountedThere(cardOpened));
+}
+
+// A disk served by a FUSE daemon (exFAT) reports no file-system id: udev's name
+// for its device's UUID tells it apart.
+TEST(Volumes, ADaemonsDiskIsKnownByItsUuid)
+{
+    const test::TempFolder temp;
+    test::ImageMount exfat(temp / "exfat", temp / "exfat.img", 16, test::ImageMount::Format::Exfat);
+    if (!exfat.mounted())
+        GTEST_SKIP() << "no exFAT disk through FUSE here: " << exfat.reason();
+    const std::string byUuid = temp.makeFolder("by-uuid");
+    ASSERT_EQ(::symlink("/dev/null", (byUuid + "/0000-0001").c_str()), 0);
+    ASSERT_EQ(::symlink(exfat.loopDevice().c_str(), (byUuid + "/6A2B-93F1").c_str()), 0);
+    Volume volume;
+    volume.mountPoint = exfat.path();
+    volume.source = exfat.loopDevice();
+    EXPECT_EQ(fileSystemIdentity(volume, byUuid), "uuid:6A2B-93F1");
+    EXPECT_EQ(fileSystemIdentity(volume, temp / "none"), "");
 }
 
 // Run as nobody: a medium whose root folder cannot be read is not ready, even
