@@ -2,12 +2,14 @@
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "DirectoryListBox.h"
+#include "FaultyFileSystem.h"
 #include "FileListBox.h"
 #include "FormFixture.h"
 #include "ScriptedDialogs.h"
 #include "TmpfsMount.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -263,6 +265,20 @@ void whileCopying(TForm1& form, int n, Action action)
     });
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int* paints) : paints_(paints) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        *paints_ += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    int* paints_;
+};
+
 TEST_F(CopyRunTest, AStopPressEndsTheRunAfterTheFileInHand)
 {
     for (const char* name : {"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG", "DCIM/IMG_0003.JPG"})
@@ -292,6 +308,69 @@ TEST_F(CopyRunTest, APressWhileTheLastFileIsCopiedStartsNoNewRun)
     EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
     EXPECT_TRUE(dialogs.shown().empty());
     expectIdleLook(*form);
+}
+
+// The press lands between two chunks of a large file, where the window lets events
+// through while it copies: it must still stop the run after that file.
+TEST_F(CopyRunTest, AStopPressedDuringALargeFileEndsTheRunAfterIt)
+{
+    card.write("DCIM/IMG_0001.JPG", photo('m', 20 << 20));
+    card.write("DCIM/IMG_0002.JPG", "next");
+    const auto form = openOn(source, disk.path());
+    bool namedWhenPressed = true;
+    whileCopying(*form, 1, [&] {
+        namedWhenPressed = fs::exists(runFolder + "/IMG_0001.JPG");
+        form->Button1->click();
+    });
+    form->Button1->click();
+    EXPECT_FALSE(namedWhenPressed);
+    EXPECT_TRUE(contentsOf(runFolder) == (std::map<std::string, std::string>{{"IMG_0001.JPG", photo('m', 20 << 20)}}));
+    EXPECT_EQ(form->Label5->text(), "1個のファイルをコピーしました。");
+    expectIdleLook(*form);
+}
+
+// Verify in the settings file: read back before the name (the default), or not.
+TEST_F(CopyRunTest, TheVerifySettingDecidesWhetherCopiesAreReadBack)
+{
+    using Kind = test::FaultyFileSystem::Event::Kind;
+    card.write("DCIM/IMG_0001.JPG", "one");
+    card.write("DCIM/IMG_0002.JPG", "two");
+    const struct {
+        const char* line;
+        int readBack;
+    } cases[] = {{"", 2}, {"Verify=1\n", 2}, {"Verify=0\n", 0}};
+    for (const auto& c : cases) {
+        const test::TempFolder destination;
+        program.write("vellicot.ini", "[PATH]\nSaveFolder=" + destination.path() + "\nLoadFolder=" + source +
+                                          "\n[Settings]\n" + c.line);
+        test::FaultyFileSystem files;
+        TForm1 form(Services{dialogs, system.clock, system.drives, files}, AppFolders{program.path(), program / "config"});
+        form.Button1->click();
+        int readBack = 0, named = 0;
+        for (const auto& event : files.events()) {
+            readBack += event.kind == Kind::ReadBack;
+            named += event.kind == Kind::Named;
+        }
+        EXPECT_EQ(readBack, c.readBack) << c.line;
+        EXPECT_EQ(named, 2) << c.line;
+        EXPECT_EQ(form.Label5->text(), "2個のファイルをコピーしました。") << c.line;
+        changeDirectory(startFolder);
+    }
+}
+
+// The window paints nothing else while a file is copied: the figure shows at once.
+TEST_F(CopyRunTest, TheFreeSpaceFigureOfARunIsPaintedAtOnce)
+{
+    card.makeFolder("DCIM");
+    const auto form = openOn(source, disk.path());
+    showActive(*form);
+    QCoreApplication::processEvents();
+    int paints = 0;
+    PaintCounter counter(&paints);
+    form->Label2->installEventFilter(&counter);
+    form->showFreeSpace(5 << 20);
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(form->Label2->text(), "ディスク空き：5,120 KB.");
 }
 
 TEST_F(CopyRunTest, AListThatGrowsShorterDuringTheRunEndsIt)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace vellicot::test {
 
 ScriptedDialogs& ScriptedDialogs::instance()
@@ -25,6 +28,7 @@ void ScriptedDialogs::reset()
 {
     answers_.clear();
     shown_.clear();
+    unexpected_ = 0;
 }
 
 int ScriptedDialogs::messageDlg(const std::string& text, DialogType type, DialogButtons buttons)
@@ -32,6 +36,13 @@ int ScriptedDialogs::messageDlg(const std::string& text, DialogType type, Dialog
     shown_.push_back({Shown::Kind::Question, text, type, buttons});
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected question: " << text;
+        // A box asked again and again (the readiness check answered with the close
+        // box asks anew) would hold the test until its time-out: it ends here.
+        if (++unexpected_ >= unexpectedQuestionsBeforeGivingUp) {
+            std::fprintf(stderr, "the scripted boxes give up after %d unexpected questions\n", unexpected_);
+            std::fflush(stdout);
+            std::abort();
+        }
         return mrCancel;
     }
     const Answer next = std::move(answers_.front());

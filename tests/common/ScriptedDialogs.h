@@ -10,7 +10,8 @@
 namespace vellicot::test {
 
 // Answers boxes from a script and records what they said. A question that the
-// script does not expect fails the test and is answered with the close box.
+// script does not expect fails the test and is answered with the close box; a
+// few of them end the test program.
 // Installed for every test of a Qt test program; others install it with Installed.
 class ScriptedDialogs : public Dialogs {
 public:
@@ -46,8 +47,11 @@ private:
         int answer;
         std::function<void()> action;
     };
+    static constexpr int unexpectedQuestionsBeforeGivingUp = 3;
+
     std::deque<Answer> answers_;
     std::vector<Shown> shown_;
+    int unexpected_ = 0;
 };
 
 }  // namespace vellicot::test

@@ -27,6 +27,14 @@ TEST_F(DriveReadinessTest, AVolumeThatAnswersIsReadyWithoutAQuestion)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+// The readiness check asks anew after the close box: a test that meets it
+// unscripted must end, not wait for its time-out.
+TEST_F(DriveReadinessTest, UnscriptedQuestionsEndTheTestProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(CheckDriveReady(dialogs, drives, temp / "CARD"), "give up after 3 unexpected questions");
+}
+
 TEST_F(DriveReadinessTest, WithoutTheCardTheUserRetriesOrGivesUp)
 {
     struct Step {

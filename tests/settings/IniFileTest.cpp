@@ -135,27 +135,33 @@ TEST(IniFile, KeepsTheFilePermissions)
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
 }
 
-// Run as the user nobody, whose file it is: the file stays as it was, byte for byte.
+// Run as the user nobody, whose file it is, and as whoever runs the tests (root
+// here, whom no mode stops): the file stays as it was, byte for byte.
 TEST(IniFile, AFileThatCannotBeReadOrIsReadOnlyIsNeverReplaced)
 {
     const passwd* nobody = ::getpwnam("nobody");
     const std::string content = "; mine\n[PATH]\nSaveFolder=/photos\nLoadFolder=/media/card\n";
-    for (const mode_t mode : {0200, 0000, 0444}) {
+    const struct {
+        mode_t mode;
+        bool asNobody;
+    } cases[] = {{0200, true}, {0000, true}, {0444, true}, {0444, false}, {0000, false}};
+    for (const auto& [mode, asNobody] : cases) {
         const test::TempFolder temp;
         ::chmod(temp.path().c_str(), 0777);
         const std::string path = temp.write("vellicot.ini", content);
-        if (nobody)
+        if (nobody && asNobody)
             ::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid);
         ::chmod(path.c_str(), mode);
-        const int refused = test::runAsNobody([&path] {
+        const auto write = [&path] {
             try {
                 IniFile(path).WriteInteger("Window", "Top", 382);
                 return 0;
             } catch (const std::runtime_error& error) {
                 return std::string(error.what()) == path + " に書き込めません" ? 1 : 2;
             }
-        });
-        EXPECT_EQ(refused, 1) << std::oct << mode;
+        };
+        const int refused = asNobody ? test::runAsNobody(write) : write();
+        EXPECT_EQ(refused, 1) << std::oct << mode << (asNobody ? " as nobody" : " as this user");
         EXPECT_EQ(test::readFile(path), content) << std::oct << mode;
         struct stat info {};
         ::stat(path.c_str(), &info);
