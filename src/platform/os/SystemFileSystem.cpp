@@ -215,7 +215,12 @@ CallResult SystemFileSystem::freeSpace(int fd)
 
 CallResult SystemFileSystem::syncFileSystem(int fd)
 {
-    return retried([&] { return ::syncfs(fd); });
+    const CallResult synced = retried([&] { return ::syncfs(fd); });
+    // A daemon's file system keeps names and its device's writes to itself until
+    // an fsync: of the folder, which it answers by flushing everything.
+    if (synced.ok() && isOnFuse(fd))
+        return retried([&] { return ::fsync(fd); });
+    return synced;
 }
 
 }  // namespace vellicot

@@ -18,7 +18,7 @@
 namespace {
 
 struct Recorded {
-    enum class Call { SyncFileRange, Fadvise, Fdatasync } call;
+    enum class Call { SyncFileRange, Fadvise, Fdatasync, Fsync } call;
     int fd;
     long long offset;
     long long length;
@@ -51,6 +51,7 @@ extern "C" {
 int __real_sync_file_range(int fd, off64_t offset, off64_t length, unsigned int flags);
 int __real_posix_fadvise(int fd, off_t offset, off_t length, int advice);
 int __real_fdatasync(int fd);
+int __real_fsync(int fd);
 
 int __wrap_sync_file_range(int fd, off64_t offset, off64_t length, unsigned int flags)
 {
@@ -68,6 +69,12 @@ int __wrap_fdatasync(int fd)
 {
     record(Recorded::Call::Fdatasync, fd, 0, 0, 0);
     return __real_fdatasync(fd);
+}
+
+int __wrap_fsync(int fd)
+{
+    record(Recorded::Call::Fsync, fd, 0, 0, 0);
+    return __real_fsync(fd);
 }
 }
 
@@ -163,6 +170,14 @@ TEST(SystemFileSystem, OnADaemonsDiskTheWaitIsAnFsyncAndTheDevicesCacheIsDropped
     EXPECT_EQ(calls[2].blockDevice, info.st_dev);  // the loop device the daemon reads
     EXPECT_EQ(calls[2].flags, POSIX_FADV_DONTNEED);
     EXPECT_EQ(calls[2].length, 0);
+
+    // The final sync of a run: the daemon flushes what it keeps when its folder is fsynced.
+    const FileDescriptor run(::open(exfat.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(files.syncFileSystem(run.get()).ok());
+    const std::vector<Recorded> synced = takeRecorded();
+    ASSERT_EQ(synced.size(), 1u);
+    EXPECT_EQ(synced[0].call, Call::Fsync);
+    EXPECT_EQ(synced[0].fd, run.get());
 }
 
 }  // namespace
