@@ -6,92 +6,28 @@
 // (`diff -r -q`). Rounds alternate which side goes first. Prints the ratios, then
 // what each step of a file costs on its own.
 #include "Application.h"
-#include "Clock.h"
-#include "Drives.h"
+#include "BenchSupport.h"
 #include "FileCopy.h"
 #include "FileDescriptor.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
-#include "Volumes.h"
-
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <sys/mount.h>
 #include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace vellicot::bench;
 
 namespace {
 
-vellicot::SystemClock systemClock;
-vellicot::SystemDrives systemDrives;
 vellicot::SystemFileSystem systemFiles;
-
-vellicot::Services services()
-{
-    return {vellicot::Dialogs::current(), systemClock, systemDrives, systemFiles};
-}
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void makeSet(const fs::path& folder, int count, size_t minSize, size_t maxSize)
-{
-    fs::create_directories(folder);
-    std::mt19937_64 random(count);
-    std::vector<std::uint64_t> words(maxSize / 8 + 1);
-    for (int i = 0; i < count; ++i) {
-        const size_t size = minSize + random() % (maxSize - minSize + 1);
-        for (size_t w = 0; w < size / 8 + 1; ++w)
-            words[w] = random();
-        char name[32];
-        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
-        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(words.data()),
-                                                             static_cast<std::streamsize>(size));
-    }
-}
-
-void run(const std::string& command)
-{
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-}
-
-double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path& destination, bool verify)
-{
-    fs::create_directories(destination);
-    const std::string settings = "[PATH]\nSaveFolder=" + destination.string() + "\nLoadFolder=" + source.string() +
-                                 "\n[Settings]\nVerify=" + (verify ? "1" : "0") + "\n";
-    fs::create_directories(root / "program");
-    std::ofstream(root / "program/vellicot.ini") << settings;
-    vellicot::TForm1 form(services(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
-    form.Edit1->setText("'run'");
-    const auto start = Clock::now();
-    form.Button1->click();
-    const double seconds = secondsSince(start);
-    fs::current_path(root);  // the run leaves the process in the folder about to go
-    return seconds;
-}
 
 double timeReference(const fs::path& source, const fs::path& destination, bool verify)
 {
@@ -109,31 +45,30 @@ double timeReference(const fs::path& source, const fs::path& destination, bool v
 // still busy writing back what the other left.
 double compare(const fs::path& root, const fs::path& set, bool verify, int rounds)
 {
-    std::vector<double> ours, theirs, ratios;
+    Rounds times;
     const fs::path out = root / "out";
-    const auto side = [&](std::vector<double>& times, bool program) {
-        times.push_back(program ? timeCopyRun(root, set, out, verify) : timeReference(set, out, verify));
+    const auto side = [&](bool program) {
+        const double seconds = program ? timeCopyRun(root, set, out, verify) : timeReference(set, out, verify);
         fs::remove_all(out);
         run("sync");
+        return seconds;
     };
     for (int round = 0; round < rounds; ++round) {
+        double ours = 0, theirs = 0;
         if (round % 2 == 0) {
-            side(ours, true);
-            side(theirs, false);
+            ours = side(true);
+            theirs = side(false);
         } else {
-            side(theirs, false);
-            side(ours, true);
+            theirs = side(false);
+            ours = side(true);
         }
-        ratios.push_back(ours.back() / theirs.back());
+        times.add(ours, theirs);
         if (std::getenv("VELLICOT_BENCH_ROUNDS"))
             std::printf("    round %d (%s first): copy run %.3f s, reference %.3f s\n", round + 1,
-                        round % 2 == 0 ? "copy run" : "reference", ours.back(), theirs.back());
+                        round % 2 == 0 ? "copy run" : "reference", ours, theirs);
     }
-    const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("  %s copy run %.3f s, reference %.3f s (medians of %d rounds, each side first in turn); "
-                "round ratios %.3f to %.3f\n",
-                verify ? "verified" : "unverified", median(ours), median(theirs), rounds, *least, *most);
-    return median(ours) / median(theirs);
+    std::printf("  %s copy run against reference: %s\n", verify ? "verified" : "unverified", times.summary().c_str());
+    return times.ratio();
 }
 
 // What each step of a file costs on its own, over a set.
@@ -169,7 +104,7 @@ void profileSteps(const fs::path& root, const fs::path& set)
     }
     fs::create_directories(target);
     const vellicot::FileDescriptor folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    vellicot::TForm1 form(services(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
+    vellicot::TForm1 form(systemServices(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
     auto start = Clock::now();
     for (size_t i = 0; i < files.size(); ++i)
         QCoreApplication::processEvents();

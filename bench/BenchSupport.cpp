@@ -1,0 +1,104 @@
+#include "BenchSupport.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Drives.h"
+#include "SystemFileSystem.h"
+#include "TForm1.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace vellicot::bench {
+namespace {
+
+SystemClock systemClock;
+SystemDrives systemDrives;
+SystemFileSystem systemFiles;
+
+}  // namespace
+
+Services systemServices()
+{
+    return {Dialogs::current(), systemClock, systemDrives, systemFiles};
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void makeSet(const fs::path& folder, int count, size_t minSize, size_t maxSize)
+{
+    fs::create_directories(folder);
+    std::mt19937_64 random(count);
+    std::vector<std::uint64_t> words(maxSize / 8 + 1);
+    for (int i = 0; i < count; ++i) {
+        const size_t size = minSize + random() % (maxSize - minSize + 1);
+        for (size_t w = 0; w < size / 8 + 1; ++w)
+            words[w] = random();
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(words.data()),
+                                                             static_cast<std::streamsize>(size));
+    }
+}
+
+void run(const std::string& command)
+{
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path& destination, bool verify)
+{
+    fs::create_directories(destination);
+    const std::string settings = "[PATH]\nSaveFolder=" + destination.string() + "\nLoadFolder=" + source.string() +
+                                 "\n[Settings]\nVerify=" + (verify ? "1" : "0") + "\n";
+    fs::create_directories(root / "program");
+    std::ofstream(root / "program/vellicot.ini") << settings;
+    TForm1 form(systemServices(), AppFolders{(root / "program").string(), (root / "config").string()});
+    form.Edit1->setText("'run'");
+    const auto start = Clock::now();
+    form.Button1->click();
+    const double seconds = secondsSince(start);
+    fs::current_path(root);  // the run leaves the process in the folder about to go
+    return seconds;
+}
+
+void Rounds::add(double our, double their)
+{
+    ours.push_back(our);
+    theirs.push_back(their);
+    ratios.push_back(our / their);
+}
+
+double Rounds::ratio() const
+{
+    return median(ours) / median(theirs);
+}
+
+std::string Rounds::summary() const
+{
+    const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
+    char line[200];
+    std::snprintf(line, sizeof line, "%.3f s against %.3f s (medians of %zu rounds, each side first in turn); "
+                  "round ratios %.3f to %.3f", median(ours), median(theirs), ours.size(), *least, *most);
+    return line;
+}
+
+}  // namespace vellicot::bench

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Services.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What the copy benchmarks share: the system's services, timing, generated card
+// sets and the real copy button.
+namespace vellicot::bench {
+
+using Clock = std::chrono::steady_clock;
+
+Services systemServices();
+double secondsSince(Clock::time_point start);
+double median(std::vector<double> values);
+// Count photos of minSize to maxSize random bytes, named IMG_0000.JPG on.
+void makeSet(const std::filesystem::path& folder, int count, size_t minSize, size_t maxSize);
+// Runs a shell command; says so when it fails.
+void run(const std::string& command);
+// Presses the copy button of a window opened on source and destination, and
+// returns how long the run took. The run folder is destination/run.
+double timeCopyRun(const std::filesystem::path& root, const std::filesystem::path& source,
+                   const std::filesystem::path& destination, bool verify);
+// The medians of the two sides and the range of the round ratios, as one line.
+struct Rounds {
+    std::vector<double> ours, theirs, ratios;
+    void add(double our, double their);
+    std::string summary() const;
+    double ratio() const;
+};
+
+}  // namespace vellicot::bench
