@@ -91,7 +91,7 @@ void profileSteps(const fs::path& root, const fs::path& set)
         const double writing = secondsSince(start) / n;
         start = Clock::now();
         for (size_t i = 0; i < files.size(); ++i)
-            vellicot::completeCopy(systemFiles, written[i], files[i].filename().string());
+            vellicot::completeCopy(systemFiles, written[i], files[i].filename().string(), false);
         const double completing = secondsSince(start) / n;
         start = Clock::now();
         systemFiles.syncFileSystem(folder.get());

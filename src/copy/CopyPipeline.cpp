@@ -83,13 +83,16 @@ void CopyPipeline::work()
         waiting_.pop_front();
         const bool drop = failed_;
         lock.unlock();
-        Done done{job.source, {}, drop};
+        Done done{job.source, {}, drop, {}, job.name};
         if (!drop)
-            done.outcome = completeCopy(files_, job.copy, job.name);
+            done.outcome = completeCopy(files_, job.copy, job.name, job.replace);
         const off_t size = job.copy.size;
+        const bool taken = done.outcome.failed == CopyOutcome::Step::NameTaken;
+        if (taken)
+            done.unnamed = std::move(job.copy);
         job = Job();  // a dropped copy leaves nothing behind
         lock.lock();
-        failed_ = failed_ || !done.outcome.ok();
+        failed_ = failed_ || (!done.outcome.ok() && !taken);
         inFlight_.erase(inFlight_.begin());
         bytesInFlight_ -= size;
         done_.push_back(std::move(done));

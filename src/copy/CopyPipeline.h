@@ -14,19 +14,24 @@ namespace vellicot {
 // Completes written copies on a thread of its own, in the order they were handed
 // over: waits for each one's write-back, verifies it and names it, while the
 // window's thread reads the next files from the card. After the first copy that
-// fails, the ones behind it get no name. Holds a few files and a bounded number
-// of bytes at most.
+// fails, the ones behind it get no name; one whose name was taken meanwhile comes
+// back unnamed. Holds a few files and a bounded number of bytes at most.
 class CopyPipeline {
 public:
     struct Job {
         WrittenCopy copy;
         std::string name;
         std::string source;
+        bool replace = false;  // the user agreed to replace a file of that name
     };
     struct Done {
         std::string source;
         CopyOutcome outcome;
         bool dropped = false;  // behind a failed copy: not completed, not named
+        // A copy whose name another run took meanwhile (NameTaken), unnamed, with
+        // the name it was to get.
+        WrittenCopy unnamed;
+        std::string name;
     };
 
     explicit CopyPipeline(FileSystem& files);

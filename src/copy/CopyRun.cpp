@@ -116,17 +116,9 @@ bool CopyRun::copyItem(int index)
     // A copy of that name still on its way counts as there: it gets its name first.
     if (!waitUntil([&] { return !pipeline_->holds(name); }))
         return false;
-    if (fileExistsAt(runFolder_.get(), name)) {
-        if (overwriteAnswer_ == mrNoToAll)
-            return true;
-        if (overwriteAnswer_ != mrYesToAll) {
-            overwriteAnswer_ = askOverwrite();
-            if (overwriteAnswer_ == mrAbort)
-                return false;
-            if (overwriteAnswer_ != mrYes && overwriteAnswer_ != mrYesToAll)
-                return true;
-        }
-    }
+    const bool replace = fileExistsAt(runFolder_.get(), name);
+    if (replace && !agreesToReplace())
+        return !aborted_;
     const CallResult free = services_.files.freeSpace(runFolder_.get());
     display_.showFreeSpace(free.ok() ? free.value : -1);
     if (!waitUntil([this] { return pipeline_->hasRoom(); }))
@@ -138,7 +130,7 @@ bool CopyRun::copyItem(int index)
         tellFailure(started, source);
         return false;
     }
-    pipeline_->hand({std::move(written), name, source});
+    pipeline_->hand({std::move(written), name, source, replace});
     return takeCompleted();
 }
 
@@ -176,18 +168,43 @@ bool CopyRun::waitUntil(Condition condition)
         pipeline_->waitAMoment();
         display_.letEventsThrough();
     }
-    return !failedInPipeline_;
+    return goingOn();
 }
 
 bool CopyRun::takeCompleted()
 {
     for (CopyPipeline::Done& done : pipeline_->takeDone()) {
-        if (done.outcome.ok() && !done.dropped)
+        if (done.outcome.failed == CopyOutcome::Step::NameTaken)
+            nameTakenMeanwhile(done);
+        else if (done.outcome.ok() && !done.dropped)
             ++copiedCount_;
         else if (!done.dropped && !failedInPipeline_)
             failedInPipeline_ = std::move(done);
     }
-    return !failedInPipeline_;
+    return goingOn();
+}
+
+void CopyRun::nameTakenMeanwhile(CopyPipeline::Done& done)
+{
+    // Once the run is ending the copy is dropped: it leaves nothing behind.
+    if (!goingOn() || !agreesToReplace())
+        return;
+    const CopyOutcome named = done.unnamed.temporary.name(done.name, true);
+    if (named.ok())
+        ++copiedCount_;
+    else if (!failedInPipeline_)
+        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}};
+}
+
+bool CopyRun::agreesToReplace()
+{
+    if (overwriteAnswer_ == mrNoToAll)
+        return false;
+    if (overwriteAnswer_ == mrYesToAll)
+        return true;
+    overwriteAnswer_ = askOverwrite();
+    aborted_ = overwriteAnswer_ == mrAbort;
+    return overwriteAnswer_ == mrYes || overwriteAnswer_ == mrYesToAll;
 }
 
 void CopyRun::tellFailure(const CopyOutcome& outcome, const std::string& source)

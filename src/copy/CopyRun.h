@@ -52,8 +52,16 @@ private:
     // copies completed meanwhile; false when one of them failed.
     template <typename Condition>
     bool waitUntil(Condition condition);
-    // Counts the copies completed so far; false once one has failed.
+    // Counts the copies completed so far; false once one has failed or the user
+    // aborted.
     bool takeCompleted();
+    bool goingOn() const { return !failedInPipeline_ && !aborted_; }
+    // A file of the copy's name appeared after it was looked for: it is met as an
+    // existing file now, and the copy replaces it or is dropped.
+    void nameTakenMeanwhile(CopyPipeline::Done& done);
+    // Whether a file found at the destination is to be replaced, by the answer
+    // for all files or else by the user's.
+    bool agreesToReplace();
     void tellFailure(const CopyOutcome& outcome, const std::string& source);
 
     void stepProgress();
@@ -76,6 +84,7 @@ private:
     int progressMaximum_ = 0;
     int progressPosition_ = 0;
     int overwriteAnswer_ = 0;
+    bool aborted_ = false;
     int copiedCount_ = 0;
 };
 

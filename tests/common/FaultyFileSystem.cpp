@@ -198,16 +198,32 @@ CallResult FaultyFileSystem::linkOpenFile(int fd, int dirFd, const std::string& 
     return linked;
 }
 
-CallResult FaultyFileSystem::renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to)
+template <typename Rename>
+CallResult FaultyFileSystem::recordedRename(int fromDirFd, const std::string& from, const std::string& to,
+                                            Rename rename)
 {
     if (const int error = faultFor(Call::Rename))
         return CallResult::failure(error);
     struct stat moved {};
     ::fstatat(fromDirFd, from.c_str(), &moved, AT_SYMLINK_NOFOLLOW);
-    const CallResult renamed = SystemFileSystem::renameAt(fromDirFd, from, toDirFd, to);
+    const CallResult renamed = rename();
     if (renamed.ok())
         record(Event::Kind::Named, moved.st_ino, to);
     return renamed;
+}
+
+CallResult FaultyFileSystem::renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to)
+{
+    return recordedRename(fromDirFd, from, to, [&] { return SystemFileSystem::renameAt(fromDirFd, from, toDirFd, to); });
+}
+
+CallResult FaultyFileSystem::renameNoReplaceAt(int fromDirFd, const std::string& from, int toDirFd,
+                                               const std::string& to)
+{
+    if (const int error = faultFor(Call::NoReplace))
+        return CallResult::failure(error);
+    return recordedRename(fromDirFd, from, to,
+                          [&] { return SystemFileSystem::renameNoReplaceAt(fromDirFd, from, toDirFd, to); });
 }
 
 CallResult FaultyFileSystem::syncFileSystem(int fd)

@@ -28,7 +28,8 @@ public:
         WaitWriteBack,
         ReadBack,        // reading a copy back from the disk
         Link,
-        Rename,
+        Rename,          // either kind of rename
+        NoReplace,       // a rename that replaces nothing, as a FUSE daemon may refuse it
         CloseDuplicate,  // closing the second descriptor of a written file
         Sync,
     };
@@ -68,6 +69,7 @@ public:
     CallResult dropCache(int fd) override;
     CallResult linkOpenFile(int fd, int dirFd, const std::string& name) override;
     CallResult renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
+    CallResult renameNoReplaceAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult syncFileSystem(int fd) override;
 
 private:
@@ -78,6 +80,9 @@ private:
     // The error for this call, or 0 when it goes through.
     int faultFor(Call call);
     void record(Event::Kind kind, ino_t inode, const std::string& name = {});
+    // Makes a rename of either kind and records the name it gave.
+    template <typename Rename>
+    CallResult recordedRename(int fromDirFd, const std::string& from, const std::string& to, Rename rename);
     // Puts another's file at dirFd/name when name is a temporary name still to be taken.
     void takeIfDue(int dirFd, const std::string& name);
 

@@ -235,6 +235,51 @@ TEST_F(CopyRunRules, EveryCopyIsOnTheDiskAndReadBackBeforeItIsNamed)
     }
 }
 
+// Another run names IMG_0002.JPG while this one's copy of it is on its way: the
+// file is met as one that was there, by the answer for all or by a question.
+TEST_F(CopyRunRules, ANameTakenMeanwhileIsReplacedOnlyWhenTheUserAgrees)
+{
+    const struct {
+        const char* what;
+        bool firstThere;  // IMG_0001.JPG is on the disk before the run
+        std::vector<int> answers;
+        const char* kept;  // per photo: n new, t the other run's, o old
+        int copied;
+    } cases[] = {
+        {"no", false, {mrNo}, "ntn", 2},
+        {"yes", false, {mrYes}, "nnn", 3},
+        {"no to all, answered before", true, {mrNoToAll}, "otn", 1},
+        {"yes to all, answered before", true, {mrYesToAll}, "nnn", 3},
+    };
+    putPhotos(3);
+    for (const auto& c : cases) {
+        fs::remove_all(runFolder);
+        if (c.firstThere)
+            disk.write("run/IMG_0001.JPG", "old");
+        dialogs.reset();
+        for (int answer : c.answers)
+            dialogs.answerNext(answer);
+        test::FaultyFileSystem files;
+        int writtenBack = 0;
+        const int takenAt = c.firstThere && c.answers[0] == mrNoToAll ? 0 : 1;
+        files.afterWriteBack([&](int) {
+            if (writtenBack++ == takenAt)
+                disk.write("run/IMG_0002.JPG", "theirs");
+        });
+        run(files, disk.path());
+        Contents expected;
+        for (int i = 0; i < 3; ++i) {
+            const char k = c.kept[i];
+            expected[list.names[static_cast<size_t>(i)]] =
+                k == 'n' ? photo(static_cast<char>('1' + i), 1000) : k == 't' ? "theirs" : "old";
+        }
+        EXPECT_TRUE(contentsOf(runFolder) == expected) << c.what;
+        EXPECT_EQ(dialogs.unanswered(), 0u) << c.what;
+        EXPECT_EQ(dialogs.shown().size(), c.answers.size()) << c.what;
+        EXPECT_EQ(display.status, std::to_string(c.copied) + "個のファイルをコピーしました。") << c.what;
+    }
+}
+
 TEST_F(CopyRunRules, ACopyThatReadsBackWrongOrNotAtAllGetsNoNameAndStopsTheRun)
 {
     const struct {

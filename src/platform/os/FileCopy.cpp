@@ -150,6 +150,24 @@ bool holdsItsName(FileSystem& files, int folderFd, const std::string& name, int 
            named.st_ino == held.st_ino;
 }
 
+// Renames within a folder unless `to` exists. Where the file system cannot rename
+// so (FUSE daemons), the name is looked for and given under a lock of the folder
+// that every run of this program takes for it: two runs never replace each
+// other's copies there, though another program could still come between.
+CallResult renameWithoutReplacing(FileSystem& files, int folderFd, const std::string& from, const std::string& to)
+{
+    const CallResult renamed = files.renameNoReplaceAt(folderFd, from, folderFd, to);
+    if (renamed.error != EINVAL)
+        return renamed;
+    files.lock(folderFd, LOCK_EX);
+    struct stat existing {};
+    const CallResult result = files.statusAt(folderFd, to, existing, AT_SYMLINK_NOFOLLOW).ok()
+                                  ? CallResult::failure(EEXIST)
+                                  : files.renameAt(folderFd, from, folderFd, to);
+    files.lock(folderFd, LOCK_UN);
+    return result;
+}
+
 }  // namespace
 
 Temporary::~Temporary()
@@ -222,7 +240,7 @@ CopyOutcome Temporary::create(FileSystem& files, int folderFd, Temporary* made)
     return {};
 }
 
-CopyOutcome Temporary::name(const std::string& finalName)
+CopyOutcome Temporary::name(const std::string& finalName, bool replace)
 {
     FileSystem& files = *files_;
     if (hiddenName_.empty()) {
@@ -232,6 +250,8 @@ CopyOutcome Temporary::name(const std::string& finalName)
                 fd_.close();
             return fromCall(linked);
         }
+        if (!replace)
+            return failedAt(Step::NameTaken, EEXIST);
         // A file is being replaced: the copy takes a hidden name, then the file's place.
         std::string hidden;
         const CallResult hiddenLink = underFreshName(
@@ -247,9 +267,10 @@ CopyOutcome Temporary::name(const std::string& finalName)
         if (!closed.ok())
             return fromCall(closed);
     }
-    const CallResult renamed = files.renameAt(folderFd_, hiddenName_, folderFd_, finalName);
+    const CallResult renamed = replace ? files.renameAt(folderFd_, hiddenName_, folderFd_, finalName)
+                                       : renameWithoutReplacing(files, folderFd_, hiddenName_, finalName);
     if (!renamed.ok())
-        return fromCall(renamed);
+        return renamed.error == EEXIST && !replace ? failedAt(Step::NameTaken, EEXIST) : fromCall(renamed);
     hiddenName_.clear();
     fd_.close();
     return {};
@@ -292,7 +313,7 @@ CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd
     return fromCall(files.startWriteBack(out));
 }
 
-CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name)
+CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name, bool replace)
 {
     const int fd = written.temporary.fd();
     const CallResult onDisk = files.waitWriteBack(fd);
@@ -315,7 +336,7 @@ CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::str
         if (offset != written.size || !(hash.value() == *written.expected))
             return failedAt(Step::Mismatch, 0);
     }
-    return written.temporary.name(name);
+    return written.temporary.name(name, replace);
 }
 
 CopyOutcome copyFileSafely(FileSystem& files, const std::string& source, int folderFd, const std::string& name,
@@ -323,7 +344,7 @@ CopyOutcome copyFileSafely(FileSystem& files, const std::string& source, int fol
 {
     WrittenCopy written;
     const CopyOutcome started = startCopy(files, source, folderFd, verify, {}, &written);
-    return started.ok() ? completeCopy(files, written, name) : started;
+    return started.ok() ? completeCopy(files, written, name, true) : started;
 }
 
 bool isTemporaryName(std::string_view name)

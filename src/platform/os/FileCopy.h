@@ -14,8 +14,10 @@ namespace vellicot {
 // How a copy ended. A failure says where: reading the card (a vanished or
 // unreadable photo is the card's trouble), writing the destination, reading the
 // copy back, or a copy read back that differs from what was read from the card.
+// NameTaken is no failure: a file of its name appeared meanwhile (another run
+// named it), and the copy waits, whole and unnamed, to be told whether to replace it.
 struct CopyOutcome {
-    enum class Step { None, Source, Destination, ReadBack, Mismatch };
+    enum class Step { None, Source, Destination, ReadBack, Mismatch, NameTaken };
 
     Step failed = Step::None;
     int error = 0;
@@ -37,8 +39,9 @@ public:
     static CopyOutcome create(FileSystem& files, int folderFd, Temporary* made);
 
     int fd() const { return fd_.get(); }
-    // Gives the copy its final name in its folder, replacing a file of that name.
-    CopyOutcome name(const std::string& finalName);
+    // Gives the copy its final name in its folder. A file of that name is replaced
+    // only when replace is set: else the copy stays unnamed (NameTaken).
+    CopyOutcome name(const std::string& finalName, bool replace);
 
 private:
     void discard();
@@ -67,8 +70,9 @@ CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd
 
 // Waits until the copy's data has reached the disk; when it is to be verified,
 // drops its cached pages, reads it back from the disk and compares; only then
-// gives it its name. On failure it gets none and leaves nothing behind.
-CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name);
+// gives it its name, replacing a file of that name only when replace is set. On
+// failure it gets none and leaves nothing behind.
+CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name, bool replace);
 
 // Both steps at once: a file copied so that nothing can be lost. A file already at
 // the destination stays as it was until its replacement is complete.

@@ -46,6 +46,10 @@ public:
     // Gives the open file fd (one without a name, say) the name dirFd/name.
     virtual CallResult linkOpenFile(int fd, int dirFd, const std::string& name) = 0;
     virtual CallResult renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) = 0;
+    // A rename that fails with EEXIST where `to` exists (RENAME_NOREPLACE); EINVAL
+    // where the file system cannot rename so.
+    virtual CallResult renameNoReplaceAt(int fromDirFd, const std::string& from, int toDirFd,
+                                         const std::string& to) = 0;
     virtual CallResult unlinkAt(int dirFd, const std::string& name) = 0;
 
     // Starts writing the file's cached data to the disk, without waiting.

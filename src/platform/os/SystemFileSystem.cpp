@@ -166,6 +166,12 @@ CallResult SystemFileSystem::renameAt(int fromDirFd, const std::string& from, in
     return retried([&] { return ::renameat(fromDirFd, from.c_str(), toDirFd, to.c_str()); });
 }
 
+CallResult SystemFileSystem::renameNoReplaceAt(int fromDirFd, const std::string& from, int toDirFd,
+                                               const std::string& to)
+{
+    return retried([&] { return ::renameat2(fromDirFd, from.c_str(), toDirFd, to.c_str(), RENAME_NOREPLACE); });
+}
+
 CallResult SystemFileSystem::unlinkAt(int dirFd, const std::string& name)
 {
     return retried([&] { return ::unlinkat(dirFd, name.c_str(), 0); });

@@ -24,6 +24,7 @@ public:
     CallResult lock(int fd, int operation) override;
     CallResult linkOpenFile(int fd, int dirFd, const std::string& name) override;
     CallResult renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
+    CallResult renameNoReplaceAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult unlinkAt(int dirFd, const std::string& name) override;
     CallResult startWriteBack(int fd) override;
     CallResult waitWriteBack(int fd) override;

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <fcntl.h>
 #include <random>
 #include <unistd.h>
@@ -218,7 +220,7 @@ TEST_F(FileCopyTest, AHiddenCopyBeingWrittenIsNoStaleTemporary)
     WrittenCopy written;
     ASSERT_TRUE(startCopy(files, source, folder.get(), true, sweep, &written).ok());
     sweep();
-    EXPECT_TRUE(completeCopy(files, written, "MVI_0001.MOV").ok());
+    EXPECT_TRUE(completeCopy(files, written, "MVI_0001.MOV", false).ok());
     EXPECT_GT(sweeps, 1);
     EXPECT_TRUE(contentsOf(disk.path()) == (Contents{{"MVI_0001.MOV", photo('m', 20 << 20)}}));
 }
@@ -241,6 +243,56 @@ bool flipOnTheMedium(const std::string& image, const std::string& bytes)
     const FileDescriptor file(::open(image.c_str(), O_WRONLY | O_CLOEXEC));
     const char flipped = static_cast<char>(bytes[0] ^ 0x01);
     return at != std::string::npos && ::pwrite(file.get(), &flipped, 1, static_cast<off_t>(at)) == 1;
+}
+
+// Another run named a file of the copy's name after this one looked: the copy
+// leaves it as it is and waits unnamed until it is told to replace it or dropped.
+// exFAT (through FUSE) cannot rename without replacing: a lock of the folder serves.
+TEST_F(FileCopyTest, ANameTakenMeanwhileIsReplacedOnlyWhenToldTo)
+{
+    const std::string source = temp.write("card/IMG_0001.JPG", photo('p', 3000));
+    test::ImageMount exfat(temp / "exfat", temp / "exfat.img", 16, test::ImageMount::Format::Exfat);
+    const struct {
+        const char* what;
+        Route route;
+        bool refuseNoReplace;  // as a FUSE daemon does
+        bool onExfat;
+    } cases[] = {
+        {"unnamed temporary", Route::Unnamed, false, false},
+        {"hidden temporary", Route::Hidden, false, false},
+        {"hidden temporary, no rename without replacing", Route::Hidden, true, false},
+        {"exFAT through FUSE", Route::Unnamed, false, true},
+    };
+    for (const auto& c : cases) {
+        if (c.onExfat && !exfat.mounted()) {
+            std::cout << "exFAT left out: " << exfat.reason() << '\n';
+            continue;
+        }
+        for (bool replaceLater : {false, true}) {
+            const std::string what = std::string(c.what) + (replaceLater ? ", replaced" : ", dropped");
+            const std::string folder = c.onExfat ? exfat.path() + "/run" : temp / "run";
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directory(folder);
+            RouteFiles files(c.route);
+            if (c.refuseNoReplace)
+                files.fail(FaultyFileSystem::Call::NoReplace, EINVAL);
+            const FileDescriptor folderFd = openFolder(folder);
+            {
+                WrittenCopy written;
+                ASSERT_TRUE(startCopy(files, source, folderFd.get(), true, {}, &written).ok()) << what;
+                std::ofstream(folder + "/IMG_0001.JPG") << "another run's";
+                EXPECT_EQ(completeCopy(files, written, "IMG_0001.JPG", false).failed, CopyOutcome::Step::NameTaken)
+                    << what;
+                EXPECT_EQ(test::readFile(folder + "/IMG_0001.JPG"), "another run's") << what;
+                if (replaceLater) {
+                    EXPECT_TRUE(written.temporary.name("IMG_0001.JPG", true).ok()) << what;
+                }
+            }
+            EXPECT_TRUE(contentsOf(folder) ==
+                        (Contents{{"IMG_0001.JPG", replaceLater ? photo('p', 3000) : "another run's"}}))
+                << what;
+        }
+    }
 }
 
 // exFAT through exfat-fuse: the daemon reads its device through the device's own
