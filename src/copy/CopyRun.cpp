@@ -53,6 +53,8 @@ bool CopyRun::setUp(const CopyRequest& request)
     verify_ = request.verify;
     if (!CheckDriveReady(services_.dialogs, services_.drives, request.sourceVolume.mountPoint))
         return false;
+    // The card that answered is the run's: the one put in at a retry too.
+    sourceVolume_ = services_.drives.volumeHolding(request.sourceVolume.mountPoint);
     const int count = list_.copyAll() ? list_.itemCount() : list_.selectedCount();
     if (count == 0) {
         display_.showStatus("コピーするデータがありません。");
@@ -109,7 +111,7 @@ bool CopyRun::copyItem(int index)
     stepProgress();
     const std::string name = list_.itemName(index);
     const std::string source = sourcePrefix_ + name;
-    if (!fileExistsAt(AT_FDCWD, source)) {
+    if (!cardStillIn() || !fileExistsAt(AT_FDCWD, source)) {
         sourceMissing(source);
         return false;
     }
@@ -119,6 +121,10 @@ bool CopyRun::copyItem(int index)
     const bool replace = fileExistsAt(runFolder_.get(), name);
     if (replace && !agreesToReplace())
         return !aborted_;
+    if (!cardStillIn()) {
+        sourceMissing(source);
+        return false;
+    }
     const CallResult free = services_.files.freeSpace(runFolder_.get());
     display_.showFreeSpace(free.ok() ? free.value : -1);
     if (!waitUntil([this] { return pipeline_->hasRoom(); }))
@@ -222,6 +228,16 @@ void CopyRun::tellFailure(const CopyOutcome& outcome, const std::string& source)
         tell("コピーできません。コピー先ディスクの空き容量を確認してください。");
 }
 
+bool CopyRun::cardStillIn()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!askedSinceCardCheck_ && now - cardCheckedAt_ < std::chrono::seconds(1))
+        return true;
+    cardCheckedAt_ = now;
+    askedSinceCardCheck_ = false;
+    return services_.drives.isMounted(sourceVolume_);
+}
+
 // The bar starts over from its minimum when a step would take it past its
 // maximum (more files were selected during the run than at its start).
 void CopyRun::stepProgress()
@@ -247,6 +263,7 @@ int CopyRun::askOverwrite()
 {
     if (display_.closing())
         return mrCancel;
+    askedSinceCardCheck_ = true;
     return services_.dialogs.messageDlg("コピー先に同名のファイルが存在します。\n"
                                         "上書きした場合は、コピー先の同名ファイルは消去されます。\n"
                                         "上書きしますか？",

@@ -6,6 +6,7 @@
 #include "Services.h"
 #include "Volumes.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,11 @@ private:
     bool agreesToReplace();
     void tellFailure(const CopyOutcome& outcome, const std::string& source);
 
+    // Whether the card is still the volume the run started on. The mount table is
+    // read after a question (a card can be swapped while it waits) and at most
+    // once a second otherwise: a swap takes longer, and reading it before each of
+    // thousands of small files would slow them.
+    bool cardStillIn();
     void stepProgress();
     bool fileExistsAt(int folderFd, const std::string& path);
     void sourceMissing(const std::string& source);
@@ -76,6 +82,9 @@ private:
     const LocaleValues& locale_;
 
     std::string sourcePrefix_;
+    VolumeId sourceVolume_;
+    std::chrono::steady_clock::time_point cardCheckedAt_;
+    bool askedSinceCardCheck_ = true;
     bool verify_ = true;
     FileDescriptor runFolder_{-1};
     std::unique_ptr<CopyPipeline> pipeline_;

@@ -551,6 +551,32 @@ TEST_F(CopyRunRules, ACardTakenOutOfAMountPointAnywhereIsAskedFor)
               "メディアをセットして「再試行」ボタンを押して下さい。");
 }
 
+// While the overwrite question waits, card A is taken out and card B, with photos
+// of the same names, put in at the same place: the run ends as at a vanished photo.
+TEST_F(CopyRunRules, ACardSwappedDuringARunEndsIt)
+{
+    test::TmpfsMount reader(card / "reader", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(reader);
+    list.names = {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"};
+    for (const std::string& name : list.names)
+        card.write("reader/DCIM/" + name, "card A");
+    disk.write("run/IMG_0002.JPG", "old");
+    dialogs.answerNext(mrYes, [&reader, this] {
+        reader.unmount();
+        reader.mount();
+        for (const std::string& name : list.names)
+            card.write("reader/DCIM/" + name, "card B");
+    });
+    const Services services{dialogs, system.clock, system.drives, system.files};
+    const CopyRequest places{reader.path() + "/DCIM", volumeOf(reader.path()), disk.path(), volumeOf(disk.path()),
+                             "'run'"};
+    CopyRun(services, list, display, LocaleValues::defaults()).run(places);
+    EXPECT_EQ(contentsOf(runFolder), (Contents{{"IMG_0001.JPG", "card A"}, {"IMG_0002.JPG", "old"}}));
+    ASSERT_EQ(kindsShown(), (std::vector<Kind>{Kind::Question, Kind::Beep, Kind::Notice}));
+    EXPECT_EQ(dialogs.shown()[2].text, reader.path() + "/DCIM/IMG_0002.JPGが見つかりません。\n処理を中止します。");
+    EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
+}
+
 TEST_F(CopyRunRules, ARunRemovesTheTemporariesOfAKilledRunFromItsFolder)
 {
     putPhotos(1);

@@ -17,6 +17,8 @@ public:
     virtual bool answers(const std::string& root) = 0;
     // Whether the volume is still mounted where it was, the same device.
     virtual bool isMounted(const VolumeId& volume) = 0;
+    // The volume that holds a folder now.
+    virtual VolumeId volumeHolding(const std::string& folder) = 0;
     // Bytes free for this user on the volume; -1 when it is gone or cannot tell.
     virtual std::int64_t diskFree(const VolumeId& volume) = 0;
 };
@@ -25,6 +27,7 @@ class SystemDrives : public Drives {
 public:
     bool answers(const std::string& root) override { return volumeAnswers(root); }
     bool isMounted(const VolumeId& volume) override { return isMountedThere(volume); }
+    VolumeId volumeHolding(const std::string& folder) override { return volumeOf(folder); }
     std::int64_t diskFree(const VolumeId& volume) override
     {
         return isMountedThere(volume) ? DiskFree(volume.mountPoint) : -1;
