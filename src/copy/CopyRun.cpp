@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
 
 namespace vellicot {
 namespace {
@@ -69,7 +70,6 @@ bool CopyRun::setUp(const CopyRequest& request)
         tell("フォルダが作成できません");
         return false;
     }
-    removeStaleTemporaries(services_.files, runFolder_.get());
     pipeline_ = std::make_unique<CopyPipeline>(services_.files);
     return true;
 }
@@ -89,7 +89,13 @@ bool CopyRun::openRunFolder(const CopyRequest& request, const std::string& name)
     if (!exists && !files.makeFolderAt(destination.get(), name, 0777).ok())
         return false;
     runFolder_ = FileDescriptor(files.openAt(destination.get(), name, O_RDONLY | O_DIRECTORY), files);
-    return runFolder_.valid();
+    if (!runFolder_.valid())
+        return false;
+    // A killed run leaves its temporaries in its own dated folder, which no later
+    // run takes again: the folders beside this one are swept too.
+    removeStaleTemporaries(files, runFolder_.get());
+    removeStaleTemporariesInFolders(files, destination.get());
+    return true;
 }
 
 void CopyRun::copyFiles()
@@ -152,7 +158,7 @@ void CopyRun::finish()
     if (failedInPipeline_)
         tellFailure(failedInPipeline_->outcome, failedInPipeline_->source);
     // "N files copied" means they are on the medium: a sync that fails claims none.
-    const bool synced = copiedCount_ == 0 || services_.files.syncFileSystem(runFolder_.get()).ok();
+    const bool synced = copiedCount_ == 0 || syncDestination();
     if (synced) {
         display_.showStatus(std::to_string(copiedCount_) + "個のファイルをコピーしました。");
     } else {
@@ -165,6 +171,16 @@ void CopyRun::finish()
     // A press of the button that came while the last file was copied is a late
     // stop, not the start of another run: let it find the run still going.
     display_.letEventsThrough();
+}
+
+bool CopyRun::syncDestination()
+{
+    std::future<bool> synced = std::async(std::launch::async, [this] {
+        return services_.files.syncFileSystem(runFolder_.get()).ok();
+    });
+    while (synced.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        display_.letEventsThrough();
+    return synced.get();
 }
 
 template <typename Condition>

@@ -48,6 +48,10 @@ private:
     // Copies one list item; false ends the run.
     bool copyItem(int index);
     void finish();
+    // Syncs the destination's file system, which can take seconds on a slow disk,
+    // on a thread of its own while events go through: the window stays alive, and
+    // a press meanwhile is a late stop.
+    bool syncDestination();
 
     // Lets events through while a condition does not hold yet, counting the
     // copies completed meanwhile; false when one of them failed.

@@ -230,7 +230,11 @@ CallResult FaultyFileSystem::syncFileSystem(int fd)
 {
     if (const int error = faultFor(Call::Sync))
         return CallResult::failure(error);
-    return SystemFileSystem::syncFileSystem(fd);
+    syncing_ = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(slowSyncMs_));
+    const CallResult synced = SystemFileSystem::syncFileSystem(fd);
+    syncing_ = false;
+    return synced;
 }
 
 }  // namespace vellicot::test

@@ -38,6 +38,9 @@ public:
     void fail(Call call, int error, int after = 0);
     // Each wait for a write-back takes this long at least, as on a slow disk.
     void slowWriteBack(int milliseconds) { slowWriteBackMs_ = milliseconds; }
+    // Each sync of a file system takes this long at least; syncing() says whether one is going on.
+    void slowSync(int milliseconds) { slowSyncMs_ = milliseconds; }
+    bool syncing() const { return syncing_; }
     // The copy read back after `after` others have been read back has its last byte flipped.
     void corruptReadBack(int after = 0);
     // The next `count` temporary names drawn are taken, as if by another run, the
@@ -94,6 +97,8 @@ private:
     std::vector<std::string> taken_;
     std::function<void(int fd)> afterWriteBack_;
     std::atomic<int> slowWriteBackMs_{0};
+    std::atomic<int> slowSyncMs_{0};
+    std::atomic<bool> syncing_{false};
     std::vector<Event> events_;
 };
 

@@ -3,6 +3,7 @@
 #include "CopySource.h"
 #include "ImageMount.h"
 #include "FaultyFileSystem.h"
+#include "FileDescriptor.h"
 #include "TempFolder.h"
 #include "TestServices.h"
 #include "TmpfsMount.h"
@@ -10,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <set>
+#include <sys/file.h>
 #include <sys/statvfs.h>
 
 namespace vellicot {
@@ -577,14 +580,41 @@ TEST_F(CopyRunRules, ACardSwappedDuringARunEndsIt)
     EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
 }
 
-TEST_F(CopyRunRules, ARunRemovesTheTemporariesOfAKilledRunFromItsFolder)
+// A final sync of seconds (a slow FUSE disk) lets events through all the while.
+TEST_F(CopyRunRules, TheWindowStaysAliveDuringASlowFinalSync)
+{
+    putPhotos(2);
+    test::FaultyFileSystem files;
+    files.slowSync(500);
+    int passesWhileSyncing = 0;
+    display.onEvents = [&](int) { passesWhileSyncing += files.syncing(); };
+    run(files, disk.path());
+    EXPECT_GE(passesWhileSyncing, 10);
+    EXPECT_EQ(display.status, "2個のファイルをコピーしました。");
+    EXPECT_EQ(display.running, (std::vector<bool>{true, false}));
+}
+
+// Each run makes a dated folder of its own: what a killed run left in its folder
+// goes at the next run into any folder beside it, and nothing deeper or not ours.
+TEST_F(CopyRunRules, ARunRemovesTheTemporariesOfAKilledRunFromItsFolderAndThoseBesideIt)
 {
     putPhotos(1);
     disk.write("run/.vellicot-Dead01", "half a photo");
     disk.write("run/.vellicot-notes", "the user's");
+    disk.write("19991109-120000/.vellicot-Dead02", "half a photo");
+    disk.write("19991109-120000/IMG_0001.JPG", "a photo");
+    disk.write("19991109-120000/deeper/.vellicot-Deep03", "not one level below");
+    disk.write(".vellicot-Top004", "beside the run folders, not in one");
+    disk.write("held/.vellicot-Held05", "being written by another window");
+    const FileDescriptor held(::open((disk / "held/.vellicot-Held05").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
     run();
     EXPECT_EQ(contentsOf(runFolder),
               (Contents{{".vellicot-notes", "the user's"}, {"IMG_0001.JPG", photo('1', 1000)}}));
+    EXPECT_EQ(contentsOf(disk / "19991109-120000"), (Contents{{"IMG_0001.JPG", "a photo"}, {"deeper", ""}}));
+    EXPECT_TRUE(fs::exists(disk / "19991109-120000/deeper/.vellicot-Deep03"));
+    EXPECT_TRUE(fs::exists(disk / ".vellicot-Top004"));
+    EXPECT_TRUE(fs::exists(disk / "held/.vellicot-Held05"));
 }
 
 }  // namespace

@@ -377,4 +377,17 @@ void removeStaleTemporaries(FileSystem& files, int folderFd)
     }
 }
 
+void removeStaleTemporariesInFolders(FileSystem& files, int parentFd)
+{
+    std::vector<std::string> names;
+    if (!files.listFolder(parentFd, names).ok())
+        return;
+    for (const std::string& name : names) {
+        const FileDescriptor folder(
+            files.openAt(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK), files);
+        if (folder.valid())
+            removeStaleTemporaries(files, folder.get());
+    }
+}
+
 }  // namespace vellicot

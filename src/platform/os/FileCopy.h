@@ -86,4 +86,8 @@ bool isTemporaryName(std::string_view name);
 // program was killed): those that no running copy holds locked. Nothing else.
 void removeStaleTemporaries(FileSystem& files, int folderFd);
 
+// The same in each folder directly inside a folder (the run folders of earlier
+// runs beside this one's), and nowhere deeper.
+void removeStaleTemporariesInFolders(FileSystem& files, int parentFd);
+
 }  // namespace vellicot
