@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <pwd.h>
 
 namespace vellicot::test {
 namespace {
@@ -21,6 +22,15 @@ std::string run(const std::string& command, bool* failed)
     if (!output.empty() && output.back() == '\n')
         output.pop_back();
     return output;
+}
+
+// exFAT keeps no owners: its files are the user's who mounted it, as a desktop
+// mounts a card for its user. Here nobody's, so that tests can write as nobody
+// too (root may write anything).
+std::string ownedByNobody()
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    return nobody ? ",uid=" + std::to_string(nobody->pw_uid) + ",gid=" + std::to_string(nobody->pw_gid) : "";
 }
 
 }  // namespace
@@ -53,8 +63,9 @@ ImageMount::ImageMount(std::string mountPoint, const std::string& image, int meg
         loopDevice_.clear();
         return;
     }
-    step(format == Format::Exfat ? "mount.exfat-fuse -o rw '" + loopDevice_ + "' '" + mountPoint_ + "'"
-                                 : "mount -t ext4 '" + loopDevice_ + "' '" + mountPoint_ + "'");
+    step(format == Format::Exfat
+             ? "mount.exfat-fuse -o rw" + ownedByNobody() + " '" + loopDevice_ + "' '" + mountPoint_ + "'"
+             : "mount -t ext4 '" + loopDevice_ + "' '" + mountPoint_ + "'");
     mounted_ = !failed;
 }
 

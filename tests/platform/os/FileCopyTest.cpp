@@ -312,6 +312,19 @@ TEST_F(FileCopyTest, OnADaemonsDiskTheCopyIsReadBackFromTheMedium)
     EXPECT_TRUE(flipped);
     EXPECT_EQ(outcome.failed, CopyOutcome::Step::Mismatch);
     EXPECT_TRUE(contentsOf(exfat.path()).empty());
+
+    // A user who may not read the device: the read-back comes through the daemon,
+    // and the copy completes all the same.
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod((temp / "card").c_str(), 0755);
+    ::chmod(source.c_str(), 0644);
+    const std::string folder = exfat.path();
+    EXPECT_EQ(test::runAsNobody([&source, &folder] {
+                  SystemFileSystem files;
+                  return copyFileSafely(files, source, openFolder(folder).get(), "IMG_0001.JPG", true).error;
+              }),
+              0);
+    EXPECT_TRUE(contentsOf(exfat.path()) == (Contents{{"IMG_0001.JPG", bytes}}));
 }
 
 TEST_F(FileCopyTest, AFileSystemThatRefusesInKernelCopiesGetsPlainWrites)
