@@ -301,7 +301,10 @@ CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd
     const CopyOutcome bytes = copyBytes(files, in.get(), out, hash ? &*hash : nullptr, chunks);
     if (!bytes.ok())
         return bytes;
-    const CallResult mode = files.setMode(out, info.st_mode & 0777);
+    // Cards (FAT, exFAT) report every file executable and writable by all: a copy
+    // takes the photo's read and write bits through the umask, as a new file does,
+    // so that a photo kept read-only on the card stays so.
+    const CallResult mode = files.setMode(out, info.st_mode & 0666 & ~files.creationMask());
     if (!mode.ok())
         return fromCall(mode);
     const timespec times[2] = {info.st_atim, info.st_mtim};

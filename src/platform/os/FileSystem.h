@@ -62,6 +62,9 @@ public:
     // user may read the device).
     virtual CallResult dropCache(int fd) = 0;
 
+    // The user's file-creation mask (umask), which new files' permission bits pass through.
+    virtual mode_t creationMask() = 0;
+
     // The bytes free for this user on the file system that holds fd.
     virtual CallResult freeSpace(int fd) = 0;
     // Flushes everything written to the file system that holds fd onto its medium.

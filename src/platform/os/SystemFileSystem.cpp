@@ -4,6 +4,8 @@
 #include "Volumes.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -59,7 +61,21 @@ FileDescriptor openDaemonDevice(int fd)
     return FileDescriptor(-1);
 }
 
+// The process's umask, read from /proc: umask(2) reads it only by changing it,
+// which another thread could see. 022 where /proc does not tell.
+mode_t readCreationMask()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    }
+    return 022;
+}
+
 }  // namespace
+
+SystemFileSystem::SystemFileSystem() : creationMask_(readCreationMask()) {}
 
 CallResult SystemFileSystem::openAt(int dirFd, const std::string& path, int flags, mode_t mode)
 {

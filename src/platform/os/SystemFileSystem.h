@@ -7,6 +7,8 @@ namespace vellicot {
 // The system's own calls, each retried when a signal interrupts it.
 class SystemFileSystem : public FileSystem {
 public:
+    SystemFileSystem();
+
     CallResult openAt(int dirFd, const std::string& path, int flags, mode_t mode) override;
     CallResult close(int fd) override;
     CallResult duplicate(int fd) override;
@@ -29,8 +31,12 @@ public:
     CallResult startWriteBack(int fd) override;
     CallResult waitWriteBack(int fd) override;
     CallResult dropCache(int fd) override;
+    mode_t creationMask() override { return creationMask_; }
     CallResult freeSpace(int fd) override;
     CallResult syncFileSystem(int fd) override;
+
+private:
+    mode_t creationMask_;
 };
 
 }  // namespace vellicot

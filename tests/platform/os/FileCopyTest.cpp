@@ -113,6 +113,45 @@ TEST_F(FileCopyTest, AFullDiskLeavesNoNameAndNoTemporaryAndKeepsTheOldFile)
     }
 }
 
+// A card's file system reports 0777 for every photo (FAT, exFAT): a copy takes
+// the read and write bits through the umask, as a new file does.
+TEST_F(FileCopyTest, ACopyTakesThePhotosReadAndWriteBitsThroughTheUmask)
+{
+    const struct {
+        mode_t card, umask, copy;
+    } cases[] = {
+        {0777, 022, 0644}, {0755, 022, 0644}, {0640, 022, 0640}, {0444, 022, 0444}, {0777, 077, 0600},
+    };
+    const std::string source = temp.write("card/IMG_0001.JPG", photo('p', 1000));
+    for (const auto& c : cases) {
+        const test::TempFolder disk;
+        ::chmod(source.c_str(), c.card);
+        const mode_t before = ::umask(c.umask);
+        SystemFileSystem files;
+        ::umask(before);
+        EXPECT_TRUE(copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG", true).ok());
+        struct stat copy {};
+        ::stat((disk / "IMG_0001.JPG").c_str(), &copy);
+        EXPECT_EQ(copy.st_mode & 07777, c.copy) << std::oct << c.card << " through " << c.umask;
+    }
+    // A real exFAT card, whose photos all read 0777.
+    test::ImageMount exfat(temp / "exfat", temp / "exfat.img", 16, test::ImageMount::Format::Exfat);
+    if (!exfat.mounted())
+        GTEST_SKIP() << "no exFAT disk through FUSE here: " << exfat.reason();
+    const std::string onCard = temp.write("exfat/IMG_0002.JPG", photo('q', 1000));
+    struct stat original {};
+    ::stat(onCard.c_str(), &original);
+    ASSERT_EQ(original.st_mode & 0777, 0777u);
+    const test::TempFolder disk;
+    const mode_t before = ::umask(022);
+    SystemFileSystem files;
+    ::umask(before);
+    EXPECT_TRUE(copyFileSafely(files, onCard, openFolder(disk.path()).get(), "IMG_0002.JPG", false).ok());
+    struct stat copy {};
+    ::stat((disk / "IMG_0002.JPG").c_str(), &copy);
+    EXPECT_EQ(copy.st_mode & 07777, 0644u);
+}
+
 // Faults a real disk cannot give on demand: each leaves the folder as it was.
 TEST_F(FileCopyTest, AFailedStepNamesNothingAndLeavesNoTemporary)
 {
