@@ -24,9 +24,9 @@ std::string run(const std::string& command, bool* failed)
     return output;
 }
 
-// exFAT keeps no owners: its files are the user's who mounted it, as a desktop
-// mounts a card for its user. Here nobody's, so that tests can write as nobody
-// too (root may write anything).
+// exFAT keeps no owners, nor does NTFS through ntfs-3g here: files are the user's
+// who mounted them, as a desktop mounts a card for its user. Here nobody's, so
+// that tests can write as nobody too (root may write anything).
 std::string ownedByNobody()
 {
     const passwd* nobody = ::getpwnam("nobody");
@@ -48,9 +48,11 @@ ImageMount::ImageMount(std::string mountPoint, const std::string& image, int meg
             reason_ = command + ": " + output;
         return output;
     };
-    const std::string make = format == Format::Exfat ? "mkfs.exfat '" : "mkfs.ext4 -q -F -m 50 '";
+    const std::string make = format == Format::Exfat ? "mkfs.exfat '"
+                             : format == Format::Ntfs ? "mkntfs -F -Q -q '"
+                                                      : "mkfs.ext4 -q -F -m 50 '";
     if (!std::filesystem::exists(image))
-        step("truncate -s " + std::to_string(megabytes) + "M '" + image + "' && " + make + image + "'");
+        step("truncate -s " + std::to_string(megabytes) + "M '" + image + "' && " + make + image + "' 2>/dev/null");
     if (failed)
         return;
     if (loopDevice.empty()) {
@@ -63,9 +65,10 @@ ImageMount::ImageMount(std::string mountPoint, const std::string& image, int meg
         loopDevice_.clear();
         return;
     }
-    step(format == Format::Exfat
-             ? "mount.exfat-fuse -o rw" + ownedByNobody() + " '" + loopDevice_ + "' '" + mountPoint_ + "'"
-             : "mount -t ext4 '" + loopDevice_ + "' '" + mountPoint_ + "'");
+    const std::string device = " '" + loopDevice_ + "' '" + mountPoint_ + "'";
+    step(format == Format::Exfat  ? "mount.exfat-fuse -o rw" + ownedByNobody() + device
+         : format == Format::Ntfs ? "ntfs-3g -o rw" + ownedByNobody() + device
+                                  : "mount -t ext4" + device);
     mounted_ = !failed;
 }
 

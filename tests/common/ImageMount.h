@@ -13,6 +13,8 @@ public:
         // exFAT through exfat-fuse, as most cards and USB disks are formatted: its
         // names ignore case and it has no files without a name.
         Exfat,
+        // NTFS through ntfs-3g, as large USB disks often come.
+        Ntfs,
         // ext4 with half of its blocks reserved for root, so that the space free
         // for a user differs from the space free.
         Ext4HalfReserved,

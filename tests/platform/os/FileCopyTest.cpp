@@ -334,36 +334,45 @@ TEST_F(FileCopyTest, ANameTakenMeanwhileIsReplacedOnlyWhenToldTo)
     }
 }
 
-// exFAT through exfat-fuse: the daemon reads its device through the device's own
-// cache, which still holds what the medium lost once the copy was written.
-TEST_F(FileCopyTest, OnADaemonsDiskTheCopyIsReadBackFromTheMedium)
+// exFAT through exfat-fuse, NTFS through ntfs-3g: the daemon reads its device
+// through the device's own cache, which still holds what the medium lost once the
+// copy was written.
+class CopyOnADaemonsDisk : public FileCopyTest, public testing::WithParamInterface<test::ImageMount::Format> {};
+
+INSTANTIATE_TEST_SUITE_P(FileCopyTest, CopyOnADaemonsDisk,
+                         testing::Values(test::ImageMount::Format::Exfat, test::ImageMount::Format::Ntfs),
+                         [](const auto& format) {
+                             return format.param == test::ImageMount::Format::Exfat ? "exFAT" : "NTFS";
+                         });
+
+TEST_P(CopyOnADaemonsDisk, TheCopyIsReadBackFromTheMedium)
 {
-    test::ImageMount exfat(temp / "exfat", temp / "exfat.img", 32, test::ImageMount::Format::Exfat);
-    if (!exfat.mounted())
-        GTEST_SKIP() << "no exFAT disk through FUSE here: " << exfat.reason();
+    test::ImageMount disk(temp / "disk", temp / "disk.img", 32, GetParam());
+    if (!disk.mounted())
+        GTEST_SKIP() << "no such disk through FUSE here: " << disk.reason();
     const std::string bytes = randomBytes(1 << 20);
     const std::string source = temp.write("card/IMG_0001.JPG", bytes);
     test::FaultyFileSystem files;
     bool flipped = false;
-    files.afterWriteBack([&](int) { flipped = flipOnTheMedium(temp / "exfat.img", bytes.substr(8192, 512)); });
+    files.afterWriteBack([&](int) { flipped = flipOnTheMedium(temp / "disk.img", bytes.substr(8192, 512)); });
     const CopyOutcome outcome =
-        copyFileSafely(files, source, openFolder(exfat.path()).get(), "IMG_0001.JPG", true);
+        copyFileSafely(files, source, openFolder(disk.path()).get(), "IMG_0001.JPG", true);
     EXPECT_TRUE(flipped);
     EXPECT_EQ(outcome.failed, CopyOutcome::Step::Mismatch);
-    EXPECT_TRUE(contentsOf(exfat.path()).empty());
+    EXPECT_TRUE(contentsOf(disk.path()).empty());
 
     // A user who may not read the device: the read-back comes through the daemon,
     // and the copy completes all the same.
     ::chmod(temp.path().c_str(), 0755);
     ::chmod((temp / "card").c_str(), 0755);
     ::chmod(source.c_str(), 0644);
-    const std::string folder = exfat.path();
+    const std::string folder = disk.path();
     EXPECT_EQ(test::runAsNobody([&source, &folder] {
                   SystemFileSystem files;
                   return copyFileSafely(files, source, openFolder(folder).get(), "IMG_0001.JPG", true).error;
               }),
               0);
-    EXPECT_TRUE(contentsOf(exfat.path()) == (Contents{{"IMG_0001.JPG", bytes}}));
+    EXPECT_TRUE(contentsOf(disk.path()) == (Contents{{"IMG_0001.JPG", bytes}}));
 }
 
 TEST_F(FileCopyTest, AFileSystemThatRefusesInKernelCopiesGetsPlainWrites)

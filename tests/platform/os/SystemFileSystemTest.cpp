@@ -145,16 +145,24 @@ TEST(SystemFileSystem, DroppingTheCacheLeavesNoPageOfTheFileInMemory)
     EXPECT_EQ(calls[0].length, 0);
 }
 
-// Behind exfat-fuse, only an fsync makes the daemon write its device, and the
-// daemon's device has a cache of its own.
-TEST(SystemFileSystem, OnADaemonsDiskTheWaitIsAnFsyncAndTheDevicesCacheIsDroppedToo)
+// Behind exfat-fuse and ntfs-3g, only an fsync makes the daemon write its
+// device, and the daemon's device has a cache of its own.
+class OnADaemonsDisk : public testing::TestWithParam<test::ImageMount::Format> {};
+
+INSTANTIATE_TEST_SUITE_P(SystemFileSystem, OnADaemonsDisk,
+                         testing::Values(test::ImageMount::Format::Exfat, test::ImageMount::Format::Ntfs),
+                         [](const auto& format) {
+                             return format.param == test::ImageMount::Format::Exfat ? "exFAT" : "NTFS";
+                         });
+
+TEST_P(OnADaemonsDisk, TheWaitIsAnFsyncAndTheDevicesCacheIsDroppedToo)
 {
     const test::TempFolder folder;
-    test::ImageMount exfat(folder / "exfat", folder / "exfat.img", 16, test::ImageMount::Format::Exfat);
-    if (!exfat.mounted())
-        GTEST_SKIP() << "no exFAT disk through FUSE here: " << exfat.reason();
+    test::ImageMount disk(folder / "disk", folder / "disk.img", 16, GetParam());
+    if (!disk.mounted())
+        GTEST_SKIP() << "no such disk through FUSE here: " << disk.reason();
     SystemFileSystem files;
-    const FileDescriptor file = writtenFile(exfat.path() + "/copy", 100000);
+    const FileDescriptor file = writtenFile(disk.path() + "/copy", 100000);
     struct stat info {};
     ASSERT_EQ(::fstat(file.get(), &info), 0);
     takeRecorded();
@@ -172,7 +180,7 @@ TEST(SystemFileSystem, OnADaemonsDiskTheWaitIsAnFsyncAndTheDevicesCacheIsDropped
     EXPECT_EQ(calls[2].length, 0);
 
     // The final sync of a run: the daemon flushes what it keeps when its folder is fsynced.
-    const FileDescriptor run(::open(exfat.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor run(::open(disk.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(files.syncFileSystem(run.get()).ok());
     const std::vector<Recorded> synced = takeRecorded();
     ASSERT_EQ(synced.size(), 1u);
