@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -356,6 +357,20 @@ TEST_F(TForm1Test, TheExampleHintIsPlainText)
     QTextDocument shown;
     shown.setHtml(tip->text());
     EXPECT_EQ(shown.toPlainText(), "実例：<u>1999</u><br>");
+}
+
+// The toolkit's own texts are Japanese too, whatever the user's language.
+TEST_F(TForm1Test, ThePatternBoxsMenuIsJapanese)
+{
+    const auto form = open();
+    const std::unique_ptr<QMenu> menu(form->Edit1->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    EXPECT_EQ(texts.join(u'|').toStdString(), "元に戻す(&U)\tCtrl+Z|やり直す(&R)\tCtrl+Y|切り取り(&T)\tCtrl+X|"
+                                               "コピー(&C)\tCtrl+C|貼り付け(&P)\tCtrl+V|削除|すべてを選択\tCtrl+A");
 }
 
 TEST_F(TForm1Test, ALocaleChangeReloadsTheLocaleValues)

@@ -32,7 +32,7 @@ for size in 16 24 32 48 64 128 256; do
 done
 if ! gzip -t "$scratch/root/usr/share/man/man1/vellicot.1.gz"; then echo "the manual page is not gzipped"; exit 1; fi
 depends="$(dpkg-deb -f "$deb" Depends)"
-for package in libqt6widgets6 libjpeg62-turbo qt6-qpa-plugins fonts-ipafont-gothic; do
+for package in libqt6widgets6 libjpeg62-turbo qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic; do
   if ! grep -qE "(^|[ ,])$package([ ,(]|$)" <<< "$depends"; then echo "Depends lacks $package: $depends"; exit 1; fi
 done
 echo "$(basename "$deb"): ${#expected[@]} files in place; Depends: $depends"

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <QLibraryInfo>
+
 #include <exception>
 
 namespace vellicot {
@@ -9,6 +11,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("vellicot"));
     setApplicationTitle(title);
     Dialogs::setCurrent(&windowDialogs_);
+    if (toolkitTexts_.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&toolkitTexts_);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
