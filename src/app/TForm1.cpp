@@ -394,10 +394,11 @@ void TForm1::changeEvent(QEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // The example name is plain text, whatever tags the pattern holds.
+    // The example name is plain text, whatever tags the pattern holds, with every
+    // blank of the folder name it shows.
     if (event->type() == QEvent::ToolTip && watched == Edit1) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(Edit1->toolTip(), Qt::WhiteSpaceNoWrap),
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(Edit1->toolTip(), Qt::WhiteSpacePre),
                            Edit1);
         return true;
     }

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -340,23 +341,31 @@ TEST_F(TForm1Test, ThePatternBoxShowsAnExampleNameAsItsHint)
     EXPECT_EQ(form->Edit1->toolTip(), "実例：11/10/99 6:43:32 pm");
 }
 
+// Tags show as they are, and so does every blank of the folder's name.
 TEST_F(TForm1Test, TheExampleHintIsPlainText)
 {
     CurrentLocale::set(LocaleValues::defaults());
-    const auto form = open("[Settings]\nFolderNameFormat=\"'<u>'yyyy'</u><br>'\"\n");
-    ASSERT_EQ(form->Edit1->toolTip(), "実例：<u>1999</u><br>");
-    showActive(*form);
-    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), form->Edit1->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(form->Edit1, &help);
-    const QLabel* tip = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (std::string(window->metaObject()->className()) == "QTipLabel" && window->isVisible())
-            tip = qobject_cast<QLabel*>(window);
+    const std::pair<const char*, const char*> cases[] = {
+        {"\"'<u>'yyyy'</u><br>'\"", "実例：<u>1999</u><br>"},
+        {"\"  yyyy     mm  \"", "実例：  1999     11  "},
+    };
+    for (const auto& [pattern, hint] : cases) {
+        const auto form = open(std::string("[Settings]\nFolderNameFormat=") + pattern + "\n");
+        ASSERT_EQ(form->Edit1->toolTip(), hint);
+        showActive(*form);
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), form->Edit1->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(form->Edit1, &help);
+        const QLabel* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (std::string(window->metaObject()->className()) == "QTipLabel" && window->isVisible())
+                tip = qobject_cast<QLabel*>(window);
+        }
+        ASSERT_NE(tip, nullptr);
+        QTextDocument shown;
+        shown.setHtml(tip->text());
+        EXPECT_EQ(shown.toPlainText(), hint);
+        QToolTip::hideText();
     }
-    ASSERT_NE(tip, nullptr);
-    QTextDocument shown;
-    shown.setHtml(tip->text());
-    EXPECT_EQ(shown.toPlainText(), "実例：<u>1999</u><br>");
 }
 
 // The toolkit's own texts are Japanese too, whatever the user's language.
