@@ -17,6 +17,7 @@
 #include "IniFile.h"
 #include "Paths.h"
 #include "PreviewBox.h"
+#include "PushButton.h"
 #include "SavedSettings.h"
 #include "SettingsLocation.h"
 #include "Volumes.h"
@@ -146,9 +147,9 @@ void TForm1::createControls()
     DriveComboBox1 = place(new DriveComboBox(this), 344, 40, 185, 18);
     DirectoryListBox1 = place(new DirectoryListBox(this), 344, 56, 185, 145);
     DriveComboBox2 = place(new DriveComboBox(this), 0, 40, 121, 18);
-    Button1 = place(new QPushButton(QStringLiteral(">> コピー(&C)"), this), 256, 144, 81, 25);
+    Button1 = place(new PushButton(QStringLiteral(">> コピー(&C)"), this), 256, 144, 81, 25);
     Button1->setDefault(true);
-    Button2 = place(new QPushButton(QStringLiteral("終了(&Q)"), this), 256, 176, 81, 25);
+    Button2 = place(new PushButton(QStringLiteral("終了(&Q)"), this), 256, 176, 81, 25);
     for (QPushButton* button : {Button1, Button2})
         button->setAutoDefault(true);
     Edit1 = place(new QLineEdit(QStringLiteral("yyyymmdd-hhnnss"), this), 416, 221, 112, 20);

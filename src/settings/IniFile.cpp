@@ -19,12 +19,24 @@ namespace {
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t none = static_cast<size_t>(-1);
 
-// The file's lines without their "\n"; a "\r" of a CRLF file stays on its line.
+// The file's lines, each with the line end it had: CR LF, LF or CR alone (old
+// Macs, some Windows tools), as the private-profile functions take them; the
+// last line may have none.
 struct Lines {
     std::vector<std::string> lines;
-    bool endsWithNewline = true;
+    std::vector<std::string> ends;
     // The file is there but could not be read: it must not be replaced.
     bool unreadable = false;
+
+    // The file's own line end, for lines it gets.
+    std::string end() const { return ends.empty() || ends.front().empty() ? "\n" : ends.front(); }
+    void insert(size_t at, std::string line)
+    {
+        if (at > 0 && ends[at - 1].empty())
+            ends[at - 1] = end();
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+        ends.insert(ends.begin() + static_cast<std::ptrdiff_t>(at), end());
+    }
 };
 
 Lines readLines(const std::string& path)
@@ -41,21 +53,23 @@ Lines readLines(const std::string& path)
     const std::string content = buffer.str();
     size_t start = 0;
     while (start < content.size()) {
-        const size_t end = content.find('\n', start);
+        const size_t end = content.find_first_of("\r\n", start);
         if (end == std::string::npos) {
             result.lines.push_back(content.substr(start));
-            result.endsWithNewline = false;
+            result.ends.emplace_back();
             break;
         }
+        const size_t endLength = content.compare(end, 2, "\r\n") == 0 ? 2 : 1;
         result.lines.push_back(content.substr(start, end - start));
-        start = end + 1;
+        result.ends.push_back(content.substr(end, endLength));
+        start = end + endLength;
     }
     return result;
 }
 
 std::string_view trim(std::string_view text)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && blank(text.back()))
@@ -224,31 +238,23 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     const bool exists = ::stat(target.c_str(), &info) == 0;
     if (file.unreadable || (exists && (::access(target.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0)))
         failWrite(path_);
-    const bool crlf = !file.lines.empty() && !file.lines.front().empty() && file.lines.front().back() == '\r';
-    const std::string eol = crlf ? "\r" : "";
     std::string line = std::string(key) + "=" + std::string(value);
 
     const Location found = locate(file.lines, section, key);
-    size_t changed;
     if (found.key != none) {
-        const bool hadReturn = !file.lines[found.key].empty() && file.lines[found.key].back() == '\r';
-        changed = found.key;
-        file.lines[changed] = line + (hadReturn ? "\r" : "");
+        file.lines[found.key] = line;
+        if (file.ends[found.key].empty())
+            file.ends[found.key] = file.end();
     } else if (found.section != none) {
-        changed = found.lastInSection + 1;
-        file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(changed), line + eol);
+        file.insert(found.lastInSection + 1, line);
     } else {
-        file.lines.push_back("[" + std::string(section) + "]" + eol);
-        file.lines.push_back(line + eol);
-        changed = file.lines.size() - 1;
+        file.insert(file.lines.size(), "[" + std::string(section) + "]");
+        file.insert(file.lines.size(), line);
     }
 
     std::string content;
-    for (size_t i = 0; i < file.lines.size(); ++i) {
-        content += file.lines[i];
-        if (i + 1 < file.lines.size() || file.endsWithNewline || changed == i)
-            content += '\n';
-    }
+    for (size_t i = 0; i < file.lines.size(); ++i)
+        content += file.lines[i] + file.ends[i];
     replaceFile(target, content, path_);
 }
 

@@ -373,6 +373,33 @@ TEST_F(CopyRunTest, TheFreeSpaceFigureOfARunIsPaintedAtOnce)
     EXPECT_EQ(form->Label2->text(), "ディスク空き：5,120 KB.");
 }
 
+// Alt+S, the stop button's accelerator, as a real key: during the first of two
+// files it stops the run after that file; during the last it is a late stop, and
+// no second run starts a moment later.
+TEST_F(CopyRunTest, TheStopAcceleratorStopsAtTheKeyAndNeverStartsARun)
+{
+    card.write("DCIM/IMG_0001.JPG", "one");
+    card.write("DCIM/IMG_0002.JPG", "two");
+    for (int during : {1, 2}) {
+        const test::TempFolder destination;
+        const auto form = openOn(source, destination.path(), "'run'");
+        showActive(*form);
+        RunState stateAfterKey = RunState::Idle;
+        whileCopying(*form, during, [&form, &stateAfterKey] {
+            QTest::keyClick(form->Edit1, Qt::Key_S, Qt::AltModifier);
+            stateAfterKey = form->CopyState;
+        });
+        form->Button1->click();
+        QTest::qWait(300);  // longer than an animated press
+        EXPECT_EQ(stateAfterKey, RunState::StopRequested) << during;
+        EXPECT_EQ(contentsOf(destination / "run").size(), static_cast<size_t>(during)) << during;
+        EXPECT_EQ(form->Label5->text(), QString::number(during) + "個のファイルをコピーしました。") << during;
+        EXPECT_TRUE(dialogs.shown().empty()) << during;
+        expectIdleLook(*form);
+        changeDirectory(startFolder);
+    }
+}
+
 TEST_F(CopyRunTest, AListThatGrowsShorterDuringTheRunEndsIt)
 {
     for (const char* name : {"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG", "DCIM/IMG_0003.JPG"})

@@ -215,11 +215,12 @@ TEST_F(TForm1Test, AltWithTheUnderlinedLetterPressesItsButton)
 {
     const auto form = open();
     showActive(*form);
+    // At the moment of the key, as a click: not a moment later.
     QSignalSpy copies(form->Button1, &QPushButton::clicked);
     QTest::keyClick(form->Edit1, Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&copies] { return copies.count() == 1; }, 2000));
+    EXPECT_EQ(copies.count(), 1);
     QTest::keyClick(form->Edit1, Qt::Key_Q, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form->isVisible(); }, 2000));
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(TForm1Test, StartUpPlacesTheWindow)

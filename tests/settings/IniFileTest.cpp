@@ -38,6 +38,8 @@ TEST(IniFile, ReadsByTheRulesOfTheFormat)
         {"unpaired quote", "[S]\nK=\"x\n", "S", "K", "\"x"},
         {"equals in value", "[S]\nK=a=b\n", "S", "K", "a=b"},
         {"CRLF", "[S]\r\nK=v\r\n", "S", "K", "v"},
+        {"CR alone", "[S]\rA=1\rK=v\r", "S", "K", "v"},
+        {"CR alone, no final one", "[X]\rA=1\r[S]\rK=v", "S", "K", "v"},
         {"byte-order mark", "\xEF\xBB\xBF[S]\nK=v\n", "S", "K", "v"},
         {"first of duplicate keys", "[S]\nK=1\nK=2\n", "S", "K", "1"},
         {"first of duplicate sections", "[S]\nA=1\n[S]\nK=2\n", "S", "K", "DEFAULT"},
@@ -110,6 +112,9 @@ TEST(IniFile, WritingChangesOnlyTheKeyAndKeepsEveryOtherLine)
          "\xEF\xBB\xBF[Window]\r\nLeft=3\r\n[Settings]\r\nPreview=0\r\n"},
         {"CRLF in place", "[Settings]\r\nPreview=1\r\nX=\x01\x02\r\n", "[Settings]\r\nPreview=0\r\nX=\x01\x02\r\n"},
         {"no final newline kept", "[Settings]\nPreview=1\nA=b", "[Settings]\nPreview=0\nA=b"},
+        {"CR alone in place", "[Settings]\rPreview=1\rA=b\r", "[Settings]\rPreview=0\rA=b\r"},
+        {"CR alone, a section added", "[Window]\rLeft=3", "[Window]\rLeft=3\r[Settings]\rPreview=0\r"},
+        {"mixed ends each kept", "[Settings]\r\nA=1\rPreview=1\nB=2\r\n", "[Settings]\r\nA=1\rPreview=0\nB=2\r\n"},
     };
     for (const WriteCase& c : cases) {
         const test::TempFolder temp;

@@ -130,15 +130,35 @@ int FileListBox::GetSelCount() const
     return static_cast<int>(selectedItems().size());
 }
 
+// Only the left button selects, one item a click: a right or middle click changes
+// nothing, and a drag selects no rows it passes.
 void FileListBox::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     QListWidget::mousePressEvent(event);
     if (itemAt(event->position().toPoint()))
         emit clicked();
 }
 
+void FileListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseMoveEvent(event);
+}
+
+// Space toggles the focus item and the arrows move it; nothing selects all.
 void FileListBox::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        return;
+    }
     QListWidget::keyPressEvent(event);
     if (isNavigationKey(event->key()))
         emit clicked();

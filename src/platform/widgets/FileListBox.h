@@ -7,7 +7,8 @@
 namespace vellicot {
 
 // The files of one folder that match a mask, sorted without regard to case.
-// Each click toggles the clicked item's selection and makes it the focus item.
+// Each click of the left button toggles the clicked item's selection and makes it
+// the focus item, as Space does for the focus item; nothing else selects.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -39,6 +40,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "MessageDialog.h"
 
+#include "PushButton.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -83,7 +85,7 @@ MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& t
     for (const ButtonInfo& info : buttonOrder) {
         if (!(buttons & info.button))
             continue;
-        auto* button = new QPushButton(QString::fromUtf8(info.text), this);
+        auto* button = new PushButton(QString::fromUtf8(info.text), this);
         button->setAutoDefault(true);
         const int answer = info.answer;
         connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });

@@ -154,6 +154,33 @@ TEST_F(FileControlsTest, EachClickTogglesAnItemAndFileNameNamesTheSelectedFocusI
     EXPECT_EQ(clicks.count(), 3);
 }
 
+// Right and middle clicks, Ctrl+A and a drag across rows select nothing and raise
+// no click: the window would clear its copy-all box for them.
+TEST_F(FileControlsTest, NothingButALeftClickOrSpaceSelects)
+{
+    tree.setDirectory(card / "DCIM/100TEST");
+    files.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
+    QSignalSpy clicks(&files, &FileListBox::clicked);
+    const QPoint first = files.visualItemRect(files.item(0)).center();
+    const QPoint second = files.visualItemRect(files.item(1)).center();
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(files.viewport(), button, {}, first);
+    QTest::keyClick(&files, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(files.GetSelCount(), 0);
+    EXPECT_EQ(clicks.count(), 0);
+
+    QTest::mousePress(files.viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseMove(files.viewport(), second);
+    QTest::mouseRelease(files.viewport(), Qt::LeftButton, {}, second);
+    EXPECT_TRUE(files.Selected(0));
+    EXPECT_FALSE(files.Selected(1));
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::keyClick(&files, Qt::Key_Space);
+    EXPECT_FALSE(files.Selected(0));
+    EXPECT_EQ(clicks.count(), 2);
+}
+
 TEST_F(FileControlsTest, TheCurrentDirectoryFollowsWhicheverControlActedLast)
 {
     DirectoryListBox other;

@@ -55,6 +55,8 @@ TEST(MessageDialog, KeysAnswerAsDesigned)
         {"Esc in a notice", mbOK, Qt::Key_Escape, mrOk},
         {"Esc with Cancel", mbYes | mbNo | mbCancel, Qt::Key_Escape, mrCancel},
         {"Alt+R in the drive box", driveButtons, Qt::Key_R, mrRetry},
+        {"Alt+Y in the overwrite box", overwriteButtons, Qt::Key_Y, mrYes},
+        {"Alt+O in the overwrite box", overwriteButtons, Qt::Key_O, mrNoToAll},
     };
     for (const KeyCase& c : cases) {
         MessageDialog box("警告", MessageDialog::Icon::Warning, "text", c.buttons);
@@ -64,12 +66,9 @@ TEST(MessageDialog, KeysAnswerAsDesigned)
         box.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box)) << c.what;
         ASSERT_EQ(box.focusWidget(), box.buttons().front()) << c.what;
-        const Qt::KeyboardModifiers modifiers = c.key == Qt::Key_R ? Qt::AltModifier : Qt::NoModifier;
-        QTest::keyClick(box.focusWidget(), c.key, modifiers);
-        // An accelerator presses its button the way a click does, over a short moment.
-        if (c.answer != mrNone) {
-            EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer != mrNone; }, 2000)) << c.what;
-        }
+        const bool letter = c.key >= Qt::Key_A && c.key <= Qt::Key_Z;
+        QTest::keyClick(box.focusWidget(), c.key, letter ? Qt::AltModifier : Qt::NoModifier);
+        // An accelerator presses its button at the moment of the key, as a click does.
         EXPECT_EQ(answer, c.answer) << c.what;
         EXPECT_EQ(box.isVisible(), c.answer == mrNone) << c.what;
     }
