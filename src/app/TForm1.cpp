@@ -19,6 +19,7 @@
 #include "PreviewBox.h"
 #include "PushButton.h"
 #include "SavedSettings.h"
+#include "SettingText.h"
 #include "SettingsLocation.h"
 #include "Volumes.h"
 
@@ -198,7 +199,8 @@ void TForm1::FormCreate()
     const IniFile settings(SettingsPath);
     const SavedSettings saved = readSettings(settings);
     savedFolders_ = {saved.saveFolder, saved.loadFolder};
-    Edit1->setText(QString::fromStdString(saved.folderNameFormat));
+    savedPattern_ = saved.folderNameFormat;
+    Edit1->setText(QString::fromStdString(settingText(saved.folderNameFormat)));
     CheckBox2->setChecked(saved.preview);
     Verify = saved.verify;
     placeWindow(saved.left, saved.top);
@@ -235,7 +237,7 @@ void TForm1::FormDestroy()
     };
     current.saveFolder = opened(DirectoryListBox1, savedFolders_.first);
     current.loadFolder = opened(DirectoryListBox2, savedFolders_.second);
-    current.folderNameFormat = Edit1->text().toStdString();
+    current.folderNameFormat = settingBytes(savedPattern_, Edit1->text().toStdString());
     current.preview = CheckBox2->isChecked();
     current.verify = Verify;
     current.left = x();

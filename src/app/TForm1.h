@@ -124,6 +124,8 @@ private:
     AppFolders folders_;
     // The destination and source folders as the settings file had them.
     std::pair<std::string, std::string> savedFolders_;
+    // The pattern as the settings file had it, byte for byte.
+    std::string savedPattern_;
     bool closeRequested_ = false;
 };
 

@@ -317,6 +317,25 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
     EXPECT_EQ(reopened->pos(), QPoint(224, 128));
 }
 
+// A pattern written by a Japanese Windows program, in Shift-JIS: shown right, and
+// written back byte for byte unless the user changed it.
+TEST_F(TForm1Test, APatternInShiftJisShowsRightAndStaysAsItWas)
+{
+    const std::string shiftJis = "yyyy\x94\x4E mm\x8C\x8E";  // yyyy年 mm月
+    for (const char* typed : {"", "yyyy年"}) {
+        const auto form = open("[Settings]\nFolderNameFormat=" + shiftJis + "\n");
+        EXPECT_EQ(form->Edit1->text(), "yyyy年 mm月");
+        if (*typed)
+            form->Edit1->setText(typed);
+        form->FormDestroy();
+        const std::string written = test::readFile(program / "vellicot.ini");
+        EXPECT_EQ(written.substr(0, written.find("\nPreview")),
+                  "[Settings]\nFolderNameFormat=" + (*typed ? std::string(typed) : shiftJis))
+            << typed;
+        changeDirectory(startFolder);
+    }
+}
+
 TEST_F(TForm1Test, ASettingsFileThatCannotBeWrittenIsReportedAtShutdown)
 {
     program.makeFolder("vellicot.ini");

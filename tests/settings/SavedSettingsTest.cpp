@@ -1,5 +1,6 @@
 #include "IniFile.h"
 #include "SavedSettings.h"
+#include "SettingText.h"
 #include "SettingsLocation.h"
 #include "TempFolder.h"
 #include "TmpfsMount.h"
@@ -138,5 +139,23 @@ TEST(SettingsLocation, NeverInAFolderOfTheSystem)
     }
 }
 
+// Texts written by a Japanese Windows program come in Shift-JIS (code page 932).
+TEST(SettingText, UtfEightStaysAndShiftJisIsReadAsSuch)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"yyyymmdd-hhnnss", "yyyymmdd-hhnnss"},
+        {"yyyy年mm月", "yyyy年mm月"},
+        {"\x94\x4E\x8C\x8E", "年月"},
+        {"yyyy\x81\x60mm", "yyyy～mm"},  // code page 932's wave dash, the full-width tilde
+        {"", ""},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(settingText(bytes), text) << bytes;
+        EXPECT_EQ(settingBytes(bytes, text), bytes) << bytes;
+        EXPECT_EQ(settingBytes(bytes, "yyyy"), "yyyy") << bytes;
+    }
+}
+
 }  // namespace
+
 }  // namespace vellicot
