@@ -204,12 +204,14 @@ void TForm1::FormCreate()
     CheckBox2->setChecked(saved.preview);
     Verify = saved.verify;
     placeWindow(saved.left, saved.top);
+    const std::string saveFolder = settingText(saved.saveFolder);
+    const std::string loadFolder = settingText(saved.loadFolder);
     if (saved.hasSavedSourceFolder())
-        CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(saved.loadFolder));
-    if (isExistingFolder(saved.saveFolder))
-        DirectoryListBox1->setDirectory(saved.saveFolder);
-    if (isExistingFolder(saved.loadFolder))
-        DirectoryListBox2->setDirectory(saved.loadFolder);
+        CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(loadFolder));
+    if (isExistingFolder(saveFolder))
+        DirectoryListBox1->setDirectory(saveFolder);
+    if (isExistingFolder(loadFolder))
+        DirectoryListBox2->setDirectory(loadFolder);
     changeDirectory(DirectoryListBox1->Directory());
     ShowFreeSpace();
     Label5->setText(QString());
@@ -231,9 +233,9 @@ void TForm1::FormDestroy()
 {
     SavedSettings current;
     // A tree that never opened a folder (the current folder was gone at start-up)
-    // leaves the saved one as it was.
+    // leaves the saved one as it was, and so does one still at the saved folder.
     const auto opened = [](const DirectoryListBox* tree, const std::string& saved) {
-        return tree->Directory().empty() ? saved : tree->Directory();
+        return tree->Directory().empty() ? saved : settingBytes(saved, tree->Directory());
     };
     current.saveFolder = opened(DirectoryListBox1, savedFolders_.first);
     current.loadFolder = opened(DirectoryListBox2, savedFolders_.second);

@@ -122,7 +122,7 @@ private:
 
     const Services services_;
     AppFolders folders_;
-    // The destination and source folders as the settings file had them.
+    // The destination and source folders as the settings file had them, byte for byte.
     std::pair<std::string, std::string> savedFolders_;
     // The pattern as the settings file had it, byte for byte.
     std::string savedPattern_;

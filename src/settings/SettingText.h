@@ -4,7 +4,8 @@
 
 namespace vellicot {
 
-// A text of the settings file (the folder-name pattern) as the window shows it:
+// A text of the settings file (a folder, the folder-name pattern) as the window
+// takes it:
 // its bytes when they are UTF-8, else read as Shift-JIS (code page 932), as a
 // Japanese Windows program wrote it.
 std::string settingText(const std::string& bytes);

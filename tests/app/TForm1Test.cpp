@@ -336,6 +336,23 @@ TEST_F(TForm1Test, APatternInShiftJisShowsRightAndStaysAsItWas)
     }
 }
 
+// A folder written in Shift-JIS opens as the folder of that name, and goes back
+// into the file as it was while the tree stays there.
+TEST_F(TForm1Test, AFolderInShiftJisOpensAndStaysAsItWas)
+{
+    const test::TempFolder disk;
+    const std::string photos = disk.makeFolder("写真");
+    const std::string shiftJis = disk.path() + "/\x8E\xCA\x90\x5E";  // 写真
+    const std::string settings = "[PATH]\nSaveFolder=" + shiftJis + "\n";
+    {
+        const auto form = open(settings);
+        EXPECT_EQ(form->DirectoryListBox1->Directory(), photos);
+        form->FormDestroy();
+    }
+    const std::string written = test::readFile(program / "vellicot.ini");
+    EXPECT_EQ(written.substr(0, written.find("\nLoadFolder")), "[PATH]\nSaveFolder=" + shiftJis);
+}
+
 TEST_F(TForm1Test, ASettingsFileThatCannotBeWrittenIsReportedAtShutdown)
 {
     program.makeFolder("vellicot.ini");
