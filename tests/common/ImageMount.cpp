@@ -77,8 +77,12 @@ ImageMount::~ImageMount()
     bool failed = false;
     if (mounted_)
         run("umount '" + mountPoint_ + "'", &failed);
+    // A FUSE daemon still holds the device for a moment after the unmount, and the
+    // device is let go only then: wait, so that the next disk can take it by name.
     if (!loopDevice_.empty())
-        run("losetup -d '" + loopDevice_ + "'", &failed);
+        run("losetup -d '" + loopDevice_ + "' && for i in $(seq 100); do losetup '" + loopDevice_ +
+                "' > /dev/null 2>&1 || break; sleep 0.05; done",
+            &failed);
 }
 
 }  // namespace vellicot::test
