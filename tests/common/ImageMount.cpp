@@ -58,7 +58,8 @@ ImageMount::ImageMount(std::string mountPoint, const std::string& image, int meg
     if (loopDevice.empty()) {
         loopDevice_ = step("losetup --show -f '" + image + "'");
     } else {
-        step("losetup '" + loopDevice + "' '" + image + "'");
+        // The device may still be let go by its last user for a moment.
+        step("for i in $(seq 40); do losetup '" + loopDevice + "' '" + image + "' && exit 0; sleep 0.05; done; exit 1");
         loopDevice_ = loopDevice;
     }
     if (failed) {
