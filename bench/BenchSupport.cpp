@@ -92,6 +92,26 @@ double Rounds::ratio() const
     return median(ours) / median(theirs);
 }
 
+Rounds alternate(int rounds, const std::function<double()>& ours, const std::function<double()>& theirs)
+{
+    Rounds times;
+    for (int round = 0; round < rounds; ++round) {
+        double our = 0, their = 0;
+        if (round % 2 == 0) {
+            our = ours();
+            their = theirs();
+        } else {
+            their = theirs();
+            our = ours();
+        }
+        times.add(our, their);
+        if (std::getenv("VELLICOT_BENCH_ROUNDS"))
+            std::printf("    round %d (%s first): ours %.3f s, reference %.3f s\n", round + 1,
+                        round % 2 == 0 ? "ours" : "reference", our, their);
+    }
+    return times;
+}
+
 std::string Rounds::summary() const
 {
     const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());

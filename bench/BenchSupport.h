@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,11 @@ struct Rounds {
     std::string summary() const;
     double ratio() const;
 };
+
+// Times our side against the reference over rounds that alternate which goes
+// first, so that neither always starts on a disk still busy with what the other
+// left; each side is timed by its function, which does its own preparing and
+// tidying untimed.
+Rounds alternate(int rounds, const std::function<double()>& ours, const std::function<double()>& theirs);
 
 }  // namespace vellicot::bench

@@ -148,30 +148,20 @@ double timed(const std::string& command)
     return secondsSince(start);
 }
 
-// Our side against the reference, each side cold, alternating which goes first.
+// Our side against the reference, each side cold.
 Rounds compare(int rounds, const std::function<double()>& ours, const std::function<double()>& theirs,
                const fs::path& out)
 {
-    Rounds times;
-    const auto side = [&out](const std::function<double()>& what) {
-        dropCaches();
-        const double seconds = what();
-        fs::remove_all(out);
-        run("sync");
-        return seconds;
+    const auto cold = [&out](const std::function<double()>& what) {
+        return [&out, what] {
+            dropCaches();
+            const double seconds = what();
+            fs::remove_all(out);
+            run("sync");
+            return seconds;
+        };
     };
-    for (int round = 0; round < rounds; ++round) {
-        double our = 0, their = 0;
-        if (round % 2 == 0) {
-            our = side(ours);
-            their = side(theirs);
-        } else {
-            their = side(theirs);
-            our = side(ours);
-        }
-        times.add(our, their);
-    }
-    return times;
+    return alternate(rounds, cold(ours), cold(theirs));
 }
 
 }  // namespace

@@ -41,32 +41,19 @@ double timeReference(const fs::path& source, const fs::path& destination, bool v
     return secondsSince(start);
 }
 
-// Rounds alternate which side goes first, so that neither always starts on a disk
-// still busy writing back what the other left.
+// The copy run against cp (and vmtouch and diff when verifying) on one set.
 double compare(const fs::path& root, const fs::path& set, bool verify, int rounds)
 {
-    Rounds times;
     const fs::path out = root / "out";
     const auto side = [&](bool program) {
-        const double seconds = program ? timeCopyRun(root, set, out, verify) : timeReference(set, out, verify);
-        fs::remove_all(out);
-        run("sync");
-        return seconds;
+        return [&, program] {
+            const double seconds = program ? timeCopyRun(root, set, out, verify) : timeReference(set, out, verify);
+            fs::remove_all(out);
+            run("sync");
+            return seconds;
+        };
     };
-    for (int round = 0; round < rounds; ++round) {
-        double ours = 0, theirs = 0;
-        if (round % 2 == 0) {
-            ours = side(true);
-            theirs = side(false);
-        } else {
-            theirs = side(false);
-            ours = side(true);
-        }
-        times.add(ours, theirs);
-        if (std::getenv("VELLICOT_BENCH_ROUNDS"))
-            std::printf("    round %d (%s first): copy run %.3f s, reference %.3f s\n", round + 1,
-                        round % 2 == 0 ? "copy run" : "reference", ours, theirs);
-    }
+    const Rounds times = alternate(rounds, side(true), side(false));
     std::printf("  %s copy run against reference: %s\n", verify ? "verified" : "unverified", times.summary().c_str());
     return times.ratio();
 }

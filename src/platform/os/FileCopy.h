@@ -63,8 +63,8 @@ struct WrittenCopy {
 // Writes a copy of source into a temporary in the folder: its bytes (hashed as
 // they are read when verify is set; otherwise by a reflink or an in-kernel copy
 // where the file systems allow), its read and write permission bits through the
-// umask, and its times; then starts its write-back. betweenChunks runs after each chunk of a large file, so that the
-// window can stay alive.
+// umask, and its times; then starts its write-back. betweenChunks runs after each
+// chunk of a large file, so that the window can stay alive.
 CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd, bool verify,
                       const std::function<void()>& betweenChunks, WrittenCopy* written);
 

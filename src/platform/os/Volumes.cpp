@@ -157,18 +157,25 @@ std::vector<Volume> readVolumes()
     return volumes;
 }
 
-// The volume mounted at mountPoint now, or none.
-std::optional<Volume> listedAt(const std::string& mountPoint)
+// The volume of the list mounted at mountPoint, or none.
+const Volume* findListed(const std::vector<Volume>& volumes, const std::string& mountPoint)
 {
-    const std::vector<Volume> volumes = mountedVolumes();
     const auto found = std::find_if(volumes.begin(), volumes.end(),
                                     [&mountPoint](const Volume& volume) { return volume.mountPoint == mountPoint; });
-    return found == volumes.end() ? std::nullopt : std::optional<Volume>(*found);
+    return found == volumes.end() ? nullptr : &*found;
 }
 
 bool isListed(const std::string& mountPoint)
 {
-    return listedAt(mountPoint).has_value();
+    return findListed(mountedVolumes(), mountPoint) != nullptr;
+}
+
+// The identity of the file system at mountPoint; one the list lacks (the root of
+// a container) is known by its figures alone.
+std::string identityAt(const std::vector<Volume>& volumes, const std::string& mountPoint)
+{
+    const Volume* listed = findListed(volumes, mountPoint);
+    return fileSystemIdentity(listed ? *listed : Volume{mountPoint, {}, {}, {}, 0});
 }
 
 bool deviceOf(const std::string& path, dev_t* device)
@@ -292,9 +299,7 @@ VolumeId volumeOf(const std::string& folder)
     VolumeId volume{driveRootOf(existing, volumes), 0, {}};
     if (!deviceOf(volume.mountPoint, &volume.device))
         return {};
-    const auto listed = std::find_if(volumes.begin(), volumes.end(),
-                                     [&volume](const Volume& v) { return v.mountPoint == volume.mountPoint; });
-    volume.identity = fileSystemIdentity(listed != volumes.end() ? *listed : Volume{volume.mountPoint, {}, {}, {}, 0});
+    volume.identity = identityAt(volumes, volume.mountPoint);
     return volume;
 }
 
@@ -302,14 +307,12 @@ bool isMountedThere(const VolumeId& volume)
 {
     if (volume.mountPoint.empty())
         return false;
-    std::optional<Volume> listed = listedAt(volume.mountPoint);
-    if (!listed && volume.mountPoint != "/")
+    const std::vector<Volume> volumes = mountedVolumes();
+    if (volume.mountPoint != "/" && !findListed(volumes, volume.mountPoint))
         return false;
-    if (!listed)
-        listed = Volume{volume.mountPoint, {}, {}, {}, 0};
     dev_t device = 0;
     return deviceOf(volume.mountPoint, &device) && device == volume.device &&
-           fileSystemIdentity(*listed) == volume.identity;
+           identityAt(volumes, volume.mountPoint) == volume.identity;
 }
 
 bool volumeAnswers(const std::string& root)
