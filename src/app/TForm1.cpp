@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "AutoSizeLabel.h"
+#include "CentreOnScreen.h"
 #include "ClickableImage.h"
 #include "Clock.h"
 #include "CopyRun.h"
@@ -32,7 +33,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -220,13 +220,10 @@ void TForm1::FormCreate()
 
 void TForm1::placeWindow(int left, int top)
 {
-    if (left == -1 && top == -1) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QSize outer = frameGeometry().size();
-        left = (screen.width() - outer.width()) / 2;
-        top = (screen.height() - outer.height()) / 2;
-    }
-    move(left, top);
+    if (left == -1 && top == -1)
+        centreOnScreen(*this);
+    else
+        move(left, top);
 }
 
 void TForm1::FormDestroy()

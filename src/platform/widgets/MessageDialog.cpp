@@ -1,5 +1,6 @@
 #include "MessageDialog.h"
 
+#include "CentreOnScreen.h"
 #include "PushButton.h"
 
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -151,8 +151,7 @@ void MessageDialog::keyPressEvent(QKeyEvent* event)
 void MessageDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    centreOnScreen(*this);
     if (!buttons_.isEmpty())
         buttons_.front()->setFocus(Qt::OtherFocusReason);
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace vellicot {
+
+// Places a top-level window so that its frame, title bar included, is centred on
+// the primary screen. A window not yet mapped has no frame, so under an X window
+// manager the frame's size is asked of the manager first.
+void centreOnScreen(QWidget& window);
+
+}  // namespace vellicot
