@@ -1,0 +1,132 @@
+#include "CommandLine.h"
+
+#include "FileDescriptor.h"
+#include "Paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+namespace vellicot {
+namespace {
+
+constexpr std::string_view uriScheme = "file://";
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// %XX becomes the byte XX; a % not followed by two hex digits stays as it is.
+std::string percentDecoded(std::string_view text)
+{
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+bool hasScheme(std::string_view argument)
+{
+    const size_t colon = argument.find("://");
+    if (colon == std::string_view::npos || colon == 0)
+        return false;
+    for (size_t i = 0; i < colon; ++i) {
+        const char c = argument[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+            return false;
+    }
+    return true;
+}
+
+std::string quoted(const std::string& path)
+{
+    return "「" + path + "」";
+}
+
+constexpr const char* savedFoldersOpen = "\n保存されているフォルダを開きます。";
+
+}  // namespace
+
+const char* const usageText =
+    "使い方: vellicot [フォルダ]\n"
+    "メモリカードの写真を、日時から名付けたフォルダにコピーします。\n"
+    "\n"
+    "  フォルダ   カードのフォルダ（パスまたは file:// で始まる URI）。\n"
+    "             DCIM フォルダの中で写真のある最後のフォルダを開きます。\n"
+    "             このユーザーの Vellicot のウィンドウが開いていれば、そこで開きます。\n"
+    "  --help     この説明を表示して終了します。\n"
+    "  --version  版を表示して終了します。\n";
+
+const char* const versionText = "vellicot " VELLICOT_VERSION "\n";
+
+std::optional<std::string> localPathOf(std::string_view argument)
+{
+    if (argument.substr(0, uriScheme.size()) == uriScheme) {
+        const std::string_view rest = argument.substr(uriScheme.size());
+        const size_t slash = rest.find('/');
+        if (slash == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && host != "localhost")
+            return std::nullopt;
+        return percentDecoded(rest.substr(slash));
+    }
+    if (hasScheme(argument))
+        return std::nullopt;
+    return std::string(argument);
+}
+
+CommandLine readCommandLine(const std::vector<std::string>& arguments, FileSystem& files,
+                            const std::string& currentFolder)
+{
+    CommandLine line;
+    if (arguments.empty())
+        return line;
+    if (arguments.size() == 1 && arguments[0] == "--help") {
+        line.action = CommandLine::Action::PrintHelp;
+        return line;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        line.action = CommandLine::Action::PrintVersion;
+        return line;
+    }
+    if (arguments.size() > 1) {
+        line.notice = "開くフォルダは1つだけ指定してください：";
+        for (const std::string& argument : arguments)
+            line.notice += quoted(argument);
+        line.notice += savedFoldersOpen;
+        return line;
+    }
+    const std::optional<std::string> path = localPathOf(arguments[0]);
+    if (!path || path->empty()) {
+        line.notice = quoted(arguments[0]) + "はフォルダではありません。" + savedFoldersOpen;
+        return line;
+    }
+    const std::string folder = path->front() == '/' ? *path : joinPath(currentFolder, *path);
+    const CallResult opened = files.openAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY);
+    const FileDescriptor held(opened, files);
+    if (!opened.ok()) {
+        const int error = opened.error;
+        line.notice = quoted(folder) +
+                      (error == ENOTDIR || error == ENOENT ? "はフォルダではありません。" : "を読み込めません。") +
+                      savedFoldersOpen;
+        return line;
+    }
+    line.cardFolder = folder;
+    return line;
+}
+
+}  // namespace vellicot
