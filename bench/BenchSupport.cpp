@@ -71,7 +71,9 @@ double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path&
                                  "\n[Settings]\nVerify=" + (verify ? "1" : "0") + "\n";
     fs::create_directories(root / "program");
     std::ofstream(root / "program/vellicot.ini") << settings;
-    TForm1 form(systemServices(), AppFolders{(root / "program").string(), (root / "config").string()});
+    SystemDesktop desktop;
+    TForm1 form(systemServices(), desktop.services(),
+                AppFolders{(root / "program").string(), (root / "config").string()});
     form.Edit1->setText("'run'");
     const auto start = Clock::now();
     form.Button1->click();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "BusNotifications.h"
+#include "BusSleepInhibitor.h"
+#include "LauncherEntryProgress.h"
 #include "Services.h"
 
 #include <chrono>
@@ -15,6 +18,14 @@ namespace vellicot::bench {
 using Clock = std::chrono::steady_clock;
 
 Services systemServices();
+// The desktop's services as the program has them: a run tells the desktop what it does.
+struct SystemDesktop {
+    DesktopServices services() { return {notifications, taskbar, sleep}; }
+
+    BusNotifications notifications;
+    LauncherEntryProgress taskbar;
+    BusSleepInhibitor sleep;
+};
 double secondsSince(Clock::time_point start);
 double median(std::vector<double> values);
 // Count photos of minSize to maxSize random bytes, named IMG_0000.JPG on.

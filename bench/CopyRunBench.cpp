@@ -91,7 +91,8 @@ void profileSteps(const fs::path& root, const fs::path& set)
     }
     fs::create_directories(target);
     const vellicot::FileDescriptor folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    vellicot::TForm1 form(systemServices(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
+    SystemDesktop desktop;
+    vellicot::TForm1 form(systemServices(), desktop.services(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
     auto start = Clock::now();
     for (size_t i = 0; i < files.size(); ++i)
         QCoreApplication::processEvents();

@@ -3,9 +3,13 @@
 // 11 rounds, each side first in turn. Prints the medians and
 // `start-up vs bare Qt window: R`.
 #include "Application.h"
+#include "BusHandOver.h"
+#include "BusNotifications.h"
+#include "BusSleepInhibitor.h"
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "Drives.h"
+#include "LauncherEntryProgress.h"
 #include "Paths.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
@@ -44,13 +48,19 @@ public:
 int showProgram(int argc, char** argv)
 {
     vellicot::Application app(argc, argv);
+    vellicot::BusHandOver handOver;
+    handOver.claim();
     vellicot::CurrentLocale::reload();
     vellicot::SystemClock clock;
     vellicot::SystemDrives drives;
     vellicot::SystemFileSystem files;
     const vellicot::Services services{vellicot::Dialogs::current(), clock, drives, files};
     const std::string folder = vellicot::executableFolder();
-    vellicot::TForm1 form(services, vellicot::AppFolders{folder, folder + "/config"});
+    vellicot::BusNotifications notifications;
+    vellicot::LauncherEntryProgress taskbar;
+    vellicot::BusSleepInhibitor sleep;
+    vellicot::TForm1 form(services, vellicot::DesktopServices{notifications, taskbar, sleep},
+                          vellicot::AppFolders{folder, folder + "/config"});
     FirstPaint firstPaint;
     form.installEventFilter(&firstPaint);
     form.show();

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "AutoSizeLabel.h"
+#include "CardFolder.h"
 #include "CentreOnScreen.h"
 #include "ClickableImage.h"
 #include "Clock.h"
@@ -35,6 +36,8 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QToolTip>
+
+#include <utility>
 
 // The pictures are compiled into this library; a static library needs them
 // registered by hand.
@@ -103,8 +106,10 @@ bool isPlainKey(const QKeyEvent* key)
 
 }  // namespace
 
-TForm1::TForm1(const Services& services, AppFolders folders, QWidget* parent)
-    : QWidget(parent), services_(services), folders_(std::move(folders))
+TForm1::TForm1(const Services& services, const DesktopServices& desktop, AppFolders folders,
+               std::string cardFolder, QWidget* parent)
+    : QWidget(parent), services_(services), desktop_(desktop), folders_(std::move(folders)),
+      cardFolder_(std::move(cardFolder))
 {
     // Every control asks for the volumes while the window is built: one reading serves.
     const MountTableSnapshot oneReading;
@@ -206,11 +211,13 @@ void TForm1::FormCreate()
     placeWindow(saved.left, saved.top);
     const std::string saveFolder = settingText(saved.saveFolder);
     const std::string loadFolder = settingText(saved.loadFolder);
-    if (saved.hasSavedSourceFolder())
+    if (cardFolder_.empty() && saved.hasSavedSourceFolder())
         CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(loadFolder));
     if (isExistingFolder(saveFolder))
         DirectoryListBox1->setDirectory(saveFolder);
-    if (isExistingFolder(loadFolder))
+    if (!cardFolder_.empty())
+        openCardFolder(std::exchange(cardFolder_, {}));
+    else if (isExistingFolder(loadFolder))
         DirectoryListBox2->setDirectory(loadFolder);
     changeDirectory(DirectoryListBox1->Directory());
     ShowFreeSpace();
@@ -224,6 +231,27 @@ void TForm1::placeWindow(int left, int top)
         centreOnScreen(*this);
     else
         move(left, top);
+}
+
+void TForm1::openCard(const std::string& folder)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (CopyState != RunState::Idle)
+        cardFolder_ = folder;
+    else
+        openCardFolder(folder);
+}
+
+void TForm1::openCardFolder(const std::string& folder)
+{
+    if (!CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(folder)))
+        return;
+    const std::string photos = cardPhotoFolder(folder, FileListBox1->Mask());
+    if (isExistingFolder(photos))
+        DirectoryListBox2->setDirectory(photos);
 }
 
 void TForm1::FormDestroy()
@@ -264,6 +292,8 @@ void TForm1::Button1Click()
     CopyState = RunState::Idle;
     if (closeRequested_)
         close();
+    else if (!cardFolder_.empty())
+        openCardFolder(std::exchange(cardFolder_, {}));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -357,16 +387,39 @@ void TForm1::showProgress(int position, int maximum)
 {
     ProgressBar1->setMaximum(maximum);
     ProgressBar1->setValue(position);
+    if (runShown_ && maximum > 0)
+        desktop_.taskbar.showProgress(static_cast<double>(position) / maximum);
 }
 
 void TForm1::showRunning(bool running)
 {
+    announceRun(running);
     Button1->setText(running ? QStringLiteral("中止(&S)") : QStringLiteral(">> コピー(&C)"));
     Button2->setEnabled(!running);
     if (running)
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
+}
+
+// The desktop hears of a run as the window shows it: suspend is held off and the
+// icon shows the progress while it goes, and one that took a while ends with a
+// notice, for a user who turned to something else.
+void TForm1::announceRun(bool running)
+{
+    if (running == runShown_)
+        return;
+    runShown_ = running;
+    if (running) {
+        runStarted_ = services_.clock.steadySeconds();
+        desktop_.sleep.inhibit();
+        desktop_.taskbar.showProgress(0);
+        return;
+    }
+    desktop_.taskbar.clear();
+    desktop_.sleep.release();
+    if (services_.clock.steadySeconds() - runStarted_ >= noticedRunSeconds)
+        desktop_.notifications.notify(Label5->text().toStdString());
 }
 
 void TForm1::showFreeSpace(std::int64_t bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CopyDisplay.h"
+#include "DesktopServices.h"
 #include "CopySource.h"
 #include "Services.h"
 
@@ -43,10 +44,16 @@ class TForm1 : public QWidget, public CopySource, public CopyDisplay {
     Q_OBJECT
 
 public:
-    TForm1(const Services& services, AppFolders folders, QWidget* parent = nullptr);
+    // cardFolder: a card the desktop opened the program for; the source opens there
+    // instead of at the saved folder.
+    TForm1(const Services& services, const DesktopServices& desktop, AppFolders folders,
+           std::string cardFolder = {}, QWidget* parent = nullptr);
 
     // Reads the settings, places the window and opens the saved folders.
     void FormCreate();
+    // Opens the source at a card handed over by a later launch, raising the window;
+    // during a run the card waits until the run ends.
+    void openCard(const std::string& folder);
     // Writes the settings; throws when the file cannot be written.
     void FormDestroy();
 
@@ -119,14 +126,23 @@ private:
     void createControls();
     void linkControls();
     void placeWindow(int left, int top);
+    // Asks for the card's volume to be ready, then opens its newest photos.
+    void openCardFolder(const std::string& folder);
+    void announceRun(bool running);
 
     const Services services_;
+    const DesktopServices desktop_;
     AppFolders folders_;
     // The destination and source folders as the settings file had them, byte for byte.
     std::pair<std::string, std::string> savedFolders_;
     // The pattern as the settings file had it, byte for byte.
     std::string savedPattern_;
     bool closeRequested_ = false;
+    // A card the desktop opened the program for, or one handed over during a run.
+    std::string cardFolder_;
+    bool runShown_ = false;
+    double runStarted_ = 0;
+    static constexpr double noticedRunSeconds = 10;
 };
 
 }  // namespace vellicot

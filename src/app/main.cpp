@@ -1,7 +1,12 @@
 #include "Application.h"
+#include "BusHandOver.h"
+#include "BusNotifications.h"
+#include "BusSleepInhibitor.h"
 #include "Clock.h"
+#include "CommandLine.h"
 #include "CurrentLocale.h"
 #include "Drives.h"
+#include "LauncherEntryProgress.h"
 #include "Paths.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
@@ -9,28 +14,51 @@
 #include <QIcon>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
-    // The program takes no arguments, and none reaches Qt, whose own options
-    // (-geometry, -reverse, -style...) would change the window.
+    vellicot::SystemFileSystem files;
+    const vellicot::CommandLine line = vellicot::readCommandLine(
+        std::vector<std::string>(argv + 1, argv + argc), files, vellicot::currentDirectory());
+    if (line.action != vellicot::CommandLine::Action::OpenWindow) {
+        const bool help = line.action == vellicot::CommandLine::Action::PrintHelp;
+        std::fputs(help ? vellicot::usageText : vellicot::versionText, stdout);
+        return 0;
+    }
+    // None of the arguments reaches Qt, whose own options (-geometry, -reverse,
+    // -style...) would change the window.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     vellicot::Application app(qtArgc, qtArgv);
-    vellicot::Application::guard([&app] {
+    vellicot::BusHandOver handOver;
+    const bool takesCards = handOver.claim();
+    if (!line.cardFolder.empty() && !takesCards && handOver.handOver(line.cardFolder))
+        return 0;
+    vellicot::Application::guard([&] {
         app.setWindowIcon(QIcon(QStringLiteral(":/images/vellicot.png")));
         vellicot::CurrentLocale::reload();
         vellicot::SystemClock clock;
         vellicot::SystemDrives drives;
-        vellicot::SystemFileSystem files;
         const vellicot::Services services{vellicot::Dialogs::current(), clock, drives, files};
+        if (!line.notice.empty())
+            services.dialogs.showMessage(line.notice);
+        vellicot::BusNotifications notifications;
+        vellicot::LauncherEntryProgress taskbar;
+        vellicot::BusSleepInhibitor sleep;
+        const vellicot::DesktopServices desktop{notifications, taskbar, sleep};
         const vellicot::AppFolders folders{
             vellicot::executableFolder(),
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()};
-        auto Form1 = std::make_unique<vellicot::TForm1>(services, folders);
+        auto Form1 = std::make_unique<vellicot::TForm1>(services, desktop, folders, line.cardFolder);
+        handOver.receive([&Form1](const std::string& folder) {
+            vellicot::Application::guard([&] { Form1->openCard(folder); });
+        });
         Form1->show();
         QApplication::exec();
+        handOver.receive({});
         vellicot::Application::guard([&Form1] { Form1->FormDestroy(); });
     });
     return 0;

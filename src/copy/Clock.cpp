@@ -14,4 +14,11 @@ Moment SystemClock::Now() const
                   local.tm_sec,         static_cast<int>(clockTime.tv_nsec / 1000000), local.tm_wday + 1};
 }
 
+double SystemClock::steadySeconds() const
+{
+    timespec clockTime {};
+    ::clock_gettime(CLOCK_MONOTONIC, &clockTime);
+    return static_cast<double>(clockTime.tv_sec) + static_cast<double>(clockTime.tv_nsec) / 1e9;
+}
+
 }  // namespace vellicot

@@ -10,11 +10,14 @@ public:
     virtual ~Clock() = default;
     // The current local date and time, to the millisecond.
     virtual Moment Now() const = 0;
+    // Seconds on a clock that never jumps, for how long something took.
+    virtual double steadySeconds() const = 0;
 };
 
 class SystemClock : public Clock {
 public:
     Moment Now() const override;
+    double steadySeconds() const override;
 };
 
 }  // namespace vellicot

@@ -330,6 +330,73 @@ TEST_F(CopyRunTest, AStopPressedDuringALargeFileEndsTheRunAfterIt)
 }
 
 // Verify in the settings file: read back before the name (the default), or not.
+// What the desktop hears of runs that end each way: suspend is held off from the
+// start of the run to its end, the icon shows the progress, and a run of 10 s or
+// more ends with a notice of the status line.
+TEST_F(CopyRunTest, TheDesktopHearsOfEveryRunFromItsStartToItsEnd)
+{
+    const std::vector<std::string> twoCopied = {"inhibit", "progress 0.000000", "progress 0.500000",
+        "progress 1.000000", "progress 0.000000", "progress cleared", "release"};
+    const std::vector<std::string> oneCopied = {"inhibit", "progress 0.000000", "progress 0.500000",
+        "progress 0.000000", "progress cleared", "release"};
+    const auto with = [](std::vector<std::string> told, const std::string& more) {
+        told.push_back(more);
+        return told;
+    };
+    enum class Ending { Copied, Stopped, PhotoGone };
+    const struct {
+        const char* name;
+        Ending ending;
+        double seconds;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"copied in 9.9 s", Ending::Copied, 9.9, twoCopied},
+        {"copied in 10 s", Ending::Copied, 10, with(twoCopied, "notify 2個のファイルをコピーしました。")},
+        {"stopped after 30 s", Ending::Stopped, 30, with(oneCopied, "notify 1個のファイルをコピーしました。")},
+        {"a photo gone", Ending::PhotoGone, 1, twoCopied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempFolder from, to;
+        from.write("IMG_0001.JPG", "one");
+        from.write("IMG_0002.JPG", "two");
+        const auto form = openOn(from.path(), to.path());
+        if (c.ending == Ending::PhotoGone)
+            fs::remove(from / "IMG_0002.JPG");
+        desktop.told.clear();
+        system.clock.seconds = 100;
+        whileCopying(*form, 1, [&] {
+            system.clock.seconds += c.seconds;
+            if (c.ending == Ending::Stopped)
+                form->Button1->click();
+        });
+        form->Button1->click();
+        EXPECT_EQ(desktop.told, c.told);
+        expectIdleLook(*form);
+    }
+}
+
+// A card the desktop opens while a run goes on waits for the run's end: the run
+// keeps its list, and the card's newest photos show after it.
+TEST_F(CopyRunTest, ACardHandedOverDuringARunOpensWhenTheRunEnds)
+{
+    card.write("DCIM/IMG_0001.JPG", "one");
+    card.write("DCIM/IMG_0002.JPG", "two");
+    const test::TempFolder other;
+    other.write("DCIM/100CANON/IMG_0100.JPG", "new");
+    const auto form = openOn(source, disk.path());
+    std::string sourceDuringRun;
+    whileCopying(*form, 1, [&] {
+        form->openCard(other.path());
+        sourceDuringRun = form->DirectoryListBox2->Directory();
+    });
+    form->Button1->click();
+    EXPECT_EQ(sourceDuringRun, source);
+    EXPECT_EQ(contentsOf(runFolder).size(), 2u);
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), other / "DCIM/100CANON");
+    EXPECT_EQ(form->FileListBox1->count(), 1);
+}
+
 TEST_F(CopyRunTest, TheVerifySettingDecidesWhetherCopiesAreReadBack)
 {
     using Kind = test::FaultyFileSystem::Event::Kind;
@@ -344,7 +411,8 @@ TEST_F(CopyRunTest, TheVerifySettingDecidesWhetherCopiesAreReadBack)
         program.write("vellicot.ini", "[PATH]\nSaveFolder=" + destination.path() + "\nLoadFolder=" + source +
                                           "\n[Settings]\n" + c.line);
         test::FaultyFileSystem files;
-        TForm1 form(Services{dialogs, system.clock, system.drives, files}, AppFolders{program.path(), program / "config"});
+        TForm1 form(Services{dialogs, system.clock, system.drives, files}, desktop.services(),
+                    AppFolders{program.path(), program / "config"});
         form.Button1->click();
         int readBack = 0, named = 0;
         for (const auto& event : files.events()) {

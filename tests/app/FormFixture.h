@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Paths.h"
+#include "RecordingDesktop.h"
 #include "TForm1.h"
 #include "TempFolder.h"
 #include "TestServices.h"
@@ -19,11 +20,12 @@ class FormFixture : public testing::Test {
 protected:
     ~FormFixture() override { changeDirectory(startFolder); }
 
-    std::unique_ptr<TForm1> open(const std::string& settings = {})
+    std::unique_ptr<TForm1> open(const std::string& settings = {}, const std::string& cardFolder = {})
     {
         if (!settings.empty())
             program.write("vellicot.ini", settings);
-        return std::make_unique<TForm1>(system.services(), AppFolders{program.path(), program / "config"});
+        return std::make_unique<TForm1>(system.services(), desktop.services(),
+                                        AppFolders{program.path(), program / "config"}, cardFolder);
     }
 
     static void showActive(TForm1& form)
@@ -34,6 +36,7 @@ protected:
     }
 
     test::TestServices system;
+    test::RecordingDesktop desktop;
     const std::string startFolder = currentDirectory();
     test::TempFolder program;
 };

@@ -90,6 +90,43 @@ TEST_F(VolumesInTheWindowTest, ASavedCardThatIsOutIsAskedForBeforeTheWindowShows
     EXPECT_EQ(form->Label5->text(), "");
 }
 
+// The desktop opens the program for a card: the saved card, which is out, is not
+// asked for; the tree opens at the given card's newest photos, and that is saved.
+TEST_F(VolumesInTheWindowTest, ACardGivenAtLaunchIsTheOneOpenedAndAskedFor)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "playing a card needs root";
+    const test::TempFolder oldMedia("/media");
+    test::TmpfsMount oldCard(oldMedia.path(), "size=64k");
+    VELLICOT_SKIP_UNLESS_MOUNTED(oldCard);
+    oldMedia.makeFolder("DCIM");
+    ASSERT_TRUE(oldCard.unmount());
+    const test::TempFolder media("/media");
+    test::TmpfsMount card(media.path(), "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(card);
+    media.write("DCIM/100CANON/IMG_0001.JPG", "one");
+    media.write("DCIM/101CANON/IMG_0002.JPG", "two");
+    media.makeFolder("DCIM/102CANON");
+    auto& dialogs = test::ScriptedDialogs::instance();
+    const auto form = open("[PATH]\nSaveFolder=" + program.path() + "\nLoadFolder=" + oldCard.path() + "/DCIM\n",
+                           card.path());
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), card.path() + "/DCIM/101CANON");
+    EXPECT_EQ(form->DriveComboBox2->Drive(), card.path());
+    EXPECT_EQ(fileNames(*form->FileListBox1), QStringList{"IMG_0002.JPG"});
+    form->FormDestroy();
+    EXPECT_NE(test::readFile(program / "vellicot.ini").find("LoadFolder=" + card.path() + "/DCIM/101CANON\n"),
+              std::string::npos);
+
+    // A card taken out before its folder is opened (one handed over during a run)
+    // is asked for.
+    ASSERT_TRUE(card.unmount());
+    dialogs.answerNext(mrAbort);
+    const auto again = open({}, card.path() + "/DCIM");
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
+}
+
 TEST_F(VolumesInTheWindowTest, TheFreeSpaceLabelShowsTheDestinationVolume)
 {
     test::TmpfsMount disk(program / "disk", "size=1m");

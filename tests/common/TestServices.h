@@ -12,8 +12,10 @@ namespace vellicot::test {
 class FixedClock : public Clock {
 public:
     Moment Now() const override { return moment; }
+    double steadySeconds() const override { return seconds; }
 
     Moment moment{1999, 11, 10, 18, 43, 32, 500, 4};  // a Wednesday
+    double seconds = 0;
 };
 
 // The system's drives and file system, a fixed clock and the scripted boxes.

@@ -1,0 +1,103 @@
+#include "BusSleepInhibitor.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
+#include <QVariantMap>
+
+#include <fcntl.h>
+
+namespace vellicot {
+namespace {
+
+const QString why = QStringLiteral("写真をコピーしています");
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+constexpr int answerWithin = 5000;  // ms; nothing waits for it meanwhile
+constexpr unsigned portalSuspend = 4;
+
+template <typename Answered>
+void whenAnswered(QObject* owner, const QDBusConnection& bus, const QDBusMessage& call, Answered answered)
+{
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, answerWithin), owner);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner, [watcher, answered] {
+        answered(*watcher);
+        watcher->deleteLater();
+    });
+}
+
+void closePortalRequest(const QString& request)
+{
+    QDBusConnection::sessionBus().send(QDBusMessage::createMethodCall(
+        portalService, request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close")));
+}
+
+}  // namespace
+
+BusSleepInhibitor::~BusSleepInhibitor()
+{
+    release();
+}
+
+void BusSleepInhibitor::inhibit()
+{
+    release();
+    inhibited_ = true;
+    askLogind(++run_);
+}
+
+void BusSleepInhibitor::release()
+{
+    inhibited_ = false;
+    if (lock_.valid())
+        lock_.close();
+    if (!portalRequest_.isEmpty())
+        closePortalRequest(portalRequest_);
+    portalRequest_.clear();
+}
+
+void BusSleepInhibitor::askLogind(unsigned run)
+{
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        askPortal(run);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
+        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+        QStringLiteral("Inhibit"));
+    call << QStringLiteral("sleep") << QStringLiteral("Vellicot") << why << QStringLiteral("block");
+    whenAnswered(this, bus, call, [this, run](const QDBusPendingCall& answer) {
+        const QDBusPendingReply<QDBusUnixFileDescriptor> reply = answer;
+        if (reply.isError()) {
+            askPortal(run);
+            return;
+        }
+        // Qt's own copy of the descriptor closes with the answer; ours lasts the run.
+        if (wanted(run))
+            lock_ = FileDescriptor(::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0));
+    });
+}
+
+void BusSleepInhibitor::askPortal(unsigned run)
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("Inhibit"));
+    call << QString() << portalSuspend << QVariantMap{{QStringLiteral("reason"), why}};
+    whenAnswered(this, bus, call, [this, run](const QDBusPendingCall& answer) {
+        const QDBusPendingReply<QDBusObjectPath> reply = answer;
+        if (reply.isError())
+            return;
+        if (wanted(run))
+            portalRequest_ = reply.value().path();
+        else
+            closePortalRequest(reply.value().path());
+    });
+}
+
+}  // namespace vellicot
