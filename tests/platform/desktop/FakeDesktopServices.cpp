@@ -1,0 +1,155 @@
+// Plays the desktop's services on a private bus and writes down, a line each, what
+// they were sent: the notification service, systemd-logind's inhibitor locks, the
+// desktop portal's inhibitor, and the launcher-entry signal.
+// Usage: fake_desktop_services LOG SERVICE... (notifications, login1, portal)
+// Prints "ready" once every service is on the bus.
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QFile* logFile = nullptr;
+
+void record(const QString& line)
+{
+    logFile->write(line.toUtf8() + '\n');
+    logFile->flush();
+}
+
+class Notifications : public QObject {
+    Q_OBJECT
+
+public slots:
+    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap& hints, int timeout)
+    {
+        record(QStringLiteral("Notify app=%1 replaces=%2 icon=%3 summary=%4 body=%5 actions=%6 desktop-entry=%7 "
+                              "timeout=%8")
+                   .arg(app, QString::number(replaces), icon, summary, body, actions.join(','),
+                        hints.value(QStringLiteral("desktop-entry")).toString(), QString::number(timeout)));
+        return ++sent_;
+    }
+
+private:
+    uint sent_ = 0;
+};
+
+// Hands out the write end of a pipe as the lock; the read end sees the end of the
+// file once every copy of the lock is closed.
+class Login1 : public QObject {
+    Q_OBJECT
+
+public slots:
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode)
+    {
+        record(QStringLiteral("Inhibit what=%1 who=%2 why=%3 mode=%4").arg(what, who, why, mode));
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return {};
+        auto* watch = new QSocketNotifier(ends[0], QSocketNotifier::Read, this);
+        connect(watch, &QSocketNotifier::activated, this, [watch, end = ends[0]] {
+            record(QStringLiteral("released"));
+            watch->setEnabled(false);
+            ::close(end);
+            watch->deleteLater();
+        });
+        QDBusUnixFileDescriptor lock(ends[1]);  // a copy of its own
+        ::close(ends[1]);
+        return lock;
+    }
+};
+
+class PortalRequest : public QObject {
+    Q_OBJECT
+
+public slots:
+    void Close() { record(QStringLiteral("portal released")); }
+};
+
+class Portal : public QObject {
+    Q_OBJECT
+
+public slots:
+    QDBusObjectPath Inhibit(const QString& window, uint flags, const QVariantMap& options)
+    {
+        record(QStringLiteral("portal Inhibit window=%1 flags=%2 reason=%3")
+                   .arg(window, QString::number(flags), options.value(QStringLiteral("reason")).toString()));
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/1/t%1").arg(++requests_);
+        QDBusConnection::sessionBus().registerObject(path, QStringLiteral("org.freedesktop.portal.Request"),
+                                                     new PortalRequest, QDBusConnection::ExportAllSlots);
+        return QDBusObjectPath(path);
+    }
+
+private:
+    int requests_ = 0;
+};
+
+class LauncherEntry : public QObject {
+    Q_OBJECT
+
+public slots:
+    void Update(const QString& app, const QVariantMap& properties)
+    {
+        record(QStringLiteral("Update %1 progress=%2 visible=%3")
+                   .arg(app, properties.value(QStringLiteral("progress")).toString(),
+                        properties.value(QStringLiteral("progress-visible")).toString()));
+    }
+};
+
+bool offer(QDBusConnection bus, const QString& name, const QString& path, const QString& interface, QObject* object)
+{
+    return bus.registerObject(path, interface, object, QDBusConnection::ExportAllSlots) && bus.registerService(name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 2) {
+        std::fputs("usage: fake_desktop_services LOG SERVICE...\n", stderr);
+        return 2;
+    }
+    QFile log(arguments[1]);
+    if (!log.open(QIODevice::Append))
+        return 1;
+    logFile = &log;
+    QDBusConnection session = QDBusConnection::sessionBus();
+    bool ready = session.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                 QStringLiteral("Update"), new LauncherEntry, SLOT(Update(QString, QVariantMap)));
+    for (const QString& service : arguments.mid(2)) {
+        if (service == QLatin1String("notifications"))
+            ready &= offer(session, QStringLiteral("org.freedesktop.Notifications"),
+                           QStringLiteral("/org/freedesktop/Notifications"),
+                           QStringLiteral("org.freedesktop.Notifications"), new Notifications);
+        else if (service == QLatin1String("login1"))
+            ready &= offer(QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"),
+                           QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+                           new Login1);
+        else if (service == QLatin1String("portal"))
+            ready &= offer(session, QStringLiteral("org.freedesktop.portal.Desktop"),
+                           QStringLiteral("/org/freedesktop/portal/desktop"),
+                           QStringLiteral("org.freedesktop.portal.Inhibit"), new Portal);
+        else
+            ready = false;
+    }
+    if (!ready) {
+        std::fputs("cannot offer the services\n", stderr);
+        return 1;
+    }
+    std::puts("ready");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+#include "FakeDesktopServices.moc"
