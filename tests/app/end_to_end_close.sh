@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real program in a real X server with a settings file and Qt's own
-# options on its command line (which it takes no notice of), closes it with Esc,
+# options on its command line (which never reach Qt), closes it with Esc,
 # and checks that the settings it read were written back, its place included.
 set -euo pipefail
 binary="$1"
@@ -15,7 +15,16 @@ touch -d '2000-01-01' "$work/vellicot.ini"
 
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$work"
-"$here/in_program_window.sh" 'xdotool key Escape' -geometry 600x400+5+5 -reverse
+# The options are no folder: a notice says so, then the window opens as saved.
+"$here/in_program_window.sh" '
+  xdotool key Return
+  for wait in $(seq 300); do
+    opened=$(xdotool search --onlyvisible --pid $program | grep -v "^$window\$" | head -n 1 || true)
+    if [ -n "$opened" ]; then break; fi
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$opened" key Escape
+' -geometry 600x400+5+5 -reverse
 
 actual="$(cat "$work/vellicot.ini")"
 if [ "$actual" != "$settings" ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build in a scratch folder and checks that it holds
-# the program, its menu entry, icon, metadata and manual page, and depends on what
-# the window needs.
+# the program, its menu entry and KDE device action (both offering it for cards),
+# icon, metadata and manual page, and depends on what the window needs.
 set -euo pipefail
 build="$1"
 scratch="$(mktemp -d)"
@@ -14,6 +14,7 @@ contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 expected=(
   ./usr/bin/vellicot
   ./usr/share/applications/vellicot.desktop
+  ./usr/share/solid/actions/vellicot.desktop
   ./usr/share/metainfo/org.vellicot.vellicot.metainfo.xml
   ./usr/share/icons/hicolor/scalable/apps/vellicot.svg
   ./usr/share/man/man1/vellicot.1.gz
@@ -31,8 +32,18 @@ for size in 16 24 32 48 64 128 256; do
   fi
 done
 if ! gzip -t "$scratch/root/usr/share/man/man1/vellicot.1.gz"; then echo "the manual page is not gzipped"; exit 1; fi
+# The desktop offers the program for a camera card, and KDE for any mounted volume.
+entry="$scratch/root/usr/share/applications/vellicot.desktop"
+for line in 'MimeType=x-content/image-dcf;' 'Exec=vellicot %f'; do
+  if ! grep -qxF "$line" "$entry"; then echo "the menu entry lacks $line"; exit 1; fi
+done
+action="$scratch/root/usr/share/solid/actions/vellicot.desktop"
+for line in "X-KDE-Solid-Predicate=[ StorageVolume.ignored == false AND StorageVolume.usage == 'FileSystem' ]" \
+            'Exec=vellicot %f' 'Name=Copy the photos with Vellicot' 'Name[ja]=Vellicot で写真をコピー'; do
+  if ! grep -qxF "$line" "$action"; then echo "the Solid action lacks $line"; exit 1; fi
+done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for package in libqt6widgets6 libjpeg62-turbo qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic; do
+for package in libqt6widgets6 libqt6dbus6 libjpeg62-turbo qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic; do
   if ! grep -qE "(^|[ ,])$package([ ,(]|$)" <<< "$depends"; then echo "Depends lacks $package: $depends"; exit 1; fi
 done
 echo "$(basename "$deb"): ${#expected[@]} files in place; Depends: $depends"

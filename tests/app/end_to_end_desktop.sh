@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The real program on a private bus (run it through on_private_bus.sh) with fake
+# desktop services, in a real X server:
+# - a launch with a card opens the card's newest photos; a copy held up 10 s by a
+#   question holds a sleep lock until it ends, then a notification tells its end;
+# - a second launch with another card (as a file:// URI) hands it over and ends:
+#   the first window shows it; a short copy there holds a lock and notifies nothing;
+# - a launch with a path that is no folder shows a notice and the saved folders.
+# The settings file written at Esc shows which folder each window had open.
+set -euo pipefail
+binary="$1"
+fake="$2"
+work="$(mktemp -d)"
+trap 'kill $services 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$work/photos/run" "$work/elsewhere"
+for file in a/DCIM/100CANON/IMG_0001.JPG a/DCIM/101CANON/IMG_0002.JPG "b c/DCIM/100NIKON/DSC_0003.JPG"; do
+  mkdir -p "$work/$(dirname "$file")"
+  head -c 100000 /dev/urandom > "$work/$file"
+done
+cp "$work/a/DCIM/100CANON/IMG_0001.JPG" "$work/photos/run/IMG_0002.JPG"
+cp "$binary" "$work/vellicot"
+printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n[Settings]\nFolderNameFormat="'"'run'"'"\n' \
+  "$work/photos" "$work/elsewhere" > "$work/vellicot.ini"
+cd "$work"
+"$fake" "$work/sent" notifications login1 > "$work/fake.out" &
+services=$!
+timeout 10 bash -c "until grep -q ready '$work/fake.out'; do sleep 0.1; done"
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  work="$1"
+  visible() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
+  windowOf() { for wait in $(seq 300); do w=$(visible "$1" | grep -v -x -F "${2:-none}" | head -n 1 || true);
+               if [ -n "$w" ]; then echo "$w"; return; fi; sleep 0.1; done; echo "no window of $1" >&2; exit 1; }
+  waitFor() { timeout 30 bash -c "until [ \$(grep -c -x -F \"$1\" sent) -ge $2 ]; do sleep 0.1; done" ||
+              { echo "never sent $2 x: $1"; cat sent; exit 1; }; }
+  saved() { grep "^LoadFolder=" vellicot.ini; }
+
+  ./vellicot "$work/a" & first=$!
+  window=$(windowOf $first)
+  xdotool windowfocus --sync "$window" key Return
+  question=$(windowOf $first "$window")
+  waitFor "Inhibit what=sleep who=Vellicot why=写真をコピーしています mode=block" 1
+  sleep 10.5
+  xdotool windowfocus --sync "$question" key alt+y
+  waitFor "Notify app=Vellicot replaces=0 icon=vellicot summary=1個のファイルをコピーしました。 body= actions= desktop-entry=vellicot timeout=-1" 1
+  waitFor released 1
+
+  timeout 30 ./vellicot "file://$work/b%20c"
+  timeout 10 bash -c "until [ \"\$(xdotool search --onlyvisible --pid $first | wc -l)\" -eq 1 ]; do sleep 0.1; done"
+  xdotool windowfocus --sync "$window" key Return
+  waitFor released 2
+  xdotool windowfocus --sync "$window" key Escape
+  wait $first
+  [ "$(saved)" = "LoadFolder=$work/b c/DCIM/100NIKON" ] || { echo "after the hand-over: $(saved)"; exit 1; }
+  [ -f "photos/run/DSC_0003.JPG" ] || { echo "the handed-over card was not copied"; exit 1; }
+  [ "$(grep -c ^Notify sent)" -eq 1 ] || { echo "a short run was notified:"; cat sent; exit 1; }
+
+  ./vellicot "$work/photos/run/IMG_0002.JPG" & third=$!
+  notice=$(windowOf $third)
+  xdotool windowfocus --sync "$notice" key Return
+  window=$(windowOf $third "$notice")
+  xdotool windowfocus --sync "$window" key Escape
+  wait $third
+  [ "$(saved)" = "LoadFolder=$work/b c/DCIM/100NIKON" ] || { echo "after a bad path: $(saved)"; exit 1; }
+' _ "$work"
+cmp "$work/a/DCIM/101CANON/IMG_0002.JPG" "$work/photos/run/IMG_0002.JPG"
+echo "the card opened, was handed over, copied, announced, and a bad path changed nothing"
