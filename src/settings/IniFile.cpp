@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -256,6 +257,17 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     for (size_t i = 0; i < file.lines.size(); ++i)
         content += file.lines[i] + file.ends[i];
     replaceFile(target, content, path_);
+}
+
+FileDescriptor IniFile::lockForWrites() const
+{
+    const std::filesystem::path folder = std::filesystem::path(writtenFile(path_)).parent_path();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    FileDescriptor held(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (held.valid() && ::flock(held.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return held;
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value)

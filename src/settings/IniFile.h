@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDescriptor.h"
+
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,11 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+
+    // Locks the file's folder for a series of writes until the result is let go:
+    // another program's series waits, so the file never holds a mix of two series.
+    // Unlocked (and the writes go ahead) where the folder cannot be locked.
+    [[nodiscard]] FileDescriptor lockForWrites() const;
 
 private:
     std::string path_;

@@ -41,6 +41,8 @@ SavedSettings readSettings(const IniFile& file)
 
 void writeSettings(IniFile& file, const SavedSettings& settings)
 {
+    // Two windows closing at once: the file gets all the keys of one, then of the other.
+    const FileDescriptor lock = file.lockForWrites();
     writeText(file, "PATH", "SaveFolder", settings.saveFolder);
     writeText(file, "PATH", "LoadFolder", settings.loadFolder);
     writeText(file, "Settings", "FolderNameFormat", settings.folderNameFormat);

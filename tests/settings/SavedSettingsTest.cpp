@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "Paths.h"
 #include "SavedSettings.h"
 #include "SettingText.h"
 #include "SettingsLocation.h"
@@ -6,6 +7,11 @@
 #include "TmpfsMount.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 
 namespace vellicot {
 namespace {
@@ -100,6 +106,25 @@ TEST(SavedSettings, AFolderNameWithALineBreakKeepsTheKeysOldLine)
     writeSettings(file, settings);
     EXPECT_EQ(readSettings(file).saveFolder, "/photos");
     EXPECT_EQ(test::readFile(file.fileName()).find("lines"), std::string::npos);
+}
+
+// Two windows closing at once: one writes all its keys while the other waits, so
+// the file never holds some keys of each.
+TEST(SavedSettings, WritesWaitForTheWritesOfAnotherWindow)
+{
+    const test::TempFolder temp;
+    IniFile file(temp / "vellicot.ini");
+    FileDescriptor otherWindow(::open(temp.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(::flock(otherWindow.get(), LOCK_EX), 0);
+    SavedSettings settings;
+    settings.saveFolder = "/photos";
+    std::thread closing([&] { writeSettings(file, settings); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool writtenMeanwhile = isExistingFile(file.fileName());
+    otherWindow.close();
+    closing.join();
+    EXPECT_FALSE(writtenMeanwhile);
+    EXPECT_EQ(readSettings(file).saveFolder, "/photos");
 }
 
 TEST(SettingsLocation, BesideTheProgramWhenWritableOrAlreadyThere)
