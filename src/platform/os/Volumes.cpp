@@ -1,5 +1,7 @@
 #include "Volumes.h"
 
+#include "AsciiText.h"
+
 #include "Paths.h"
 
 #include <algorithm>
@@ -36,17 +38,6 @@ bool isOneOf(std::string_view value, const std::array<std::string_view, N>& set)
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // mountinfo writes space, tab, newline and backslash as three octal digits.
 std::string decodeOctalEscapes(std::string_view field)
 {
@@ -69,9 +60,9 @@ std::string decodeHexEscapes(std::string_view name)
 {
     std::string out;
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && name.size() - i >= 4 && name[i + 1] == 'x' && hexDigit(name[i + 2]) >= 0 &&
-            hexDigit(name[i + 3]) >= 0) {
-            out.push_back(static_cast<char>(hexDigit(name[i + 2]) * 16 + hexDigit(name[i + 3])));
+        if (name[i] == '\\' && name.size() - i >= 4 && name[i + 1] == 'x' && hexDigitValue(name[i + 2]) >= 0 &&
+            hexDigitValue(name[i + 3]) >= 0) {
+            out.push_back(static_cast<char>(hexDigitValue(name[i + 2]) * 16 + hexDigitValue(name[i + 3])));
             i += 3;
         } else {
             out.push_back(name[i]);
