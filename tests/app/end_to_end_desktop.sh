@@ -4,7 +4,8 @@
 # - a launch with a card opens the card's newest photos; a copy held up 10 s by a
 #   question holds a sleep lock until it ends, then a notification tells its end;
 # - a second launch with another card (as a file:// URI) hands it over and ends:
-#   the first window shows it; a short copy there holds a lock and notifies nothing;
+#   the first window comes to the front (under a window manager) and shows it; a
+#   short copy there holds a lock and notifies nothing;
 # - a launch with a path that is no folder shows a notice and the saved folders.
 # The settings file written at Esc shows which folder each window had open.
 set -euo pipefail
@@ -29,6 +30,9 @@ timeout 10 bash -c "until grep -q ready '$work/fake.out'; do sleep 0.1; done"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   work="$1"
+  openbox --config-file /dev/null >/dev/null 2>&1 & manager=$!
+  trap "kill $manager" EXIT
+  timeout 30 bash -c "until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window; do sleep 0.1; done"
   visible() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
   windowOf() { for wait in $(seq 300); do w=$(visible "$1" | grep -v -x -F "${2:-none}" | head -n 1 || true);
                if [ -n "$w" ]; then echo "$w"; return; fi; sleep 0.1; done; echo "no window of $1" >&2; exit 1; }
@@ -46,8 +50,15 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   waitFor "Notify app=Vellicot replaces=0 icon=vellicot summary=1個のファイルをコピーしました。 body= actions= desktop-entry=vellicot timeout=-1" 1
   waitFor released 1
 
+  # Another window has the focus; the card handed over brings the first to the front.
+  ./vellicot & other=$!
+  otherWindow=$(windowOf $other)
+  timeout 10 bash -c "until [ \$(xdotool getactivewindow) = $otherWindow ]; do sleep 0.1; done"
   timeout 30 ./vellicot "file://$work/b%20c"
-  timeout 10 bash -c "until [ \"\$(xdotool search --onlyvisible --pid $first | wc -l)\" -eq 1 ]; do sleep 0.1; done"
+  timeout 10 bash -c "until [ \$(xdotool getactivewindow) = $window ]; do sleep 0.1; done" ||
+    { echo "the window the card was handed to did not come to the front"; exit 1; }
+  xdotool windowfocus --sync "$otherWindow" key Escape
+  wait $other
   xdotool windowfocus --sync "$window" key Return
   waitFor released 2
   xdotool windowfocus --sync "$window" key Escape
