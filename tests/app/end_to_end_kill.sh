@@ -44,7 +44,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   window=$(timeout 30 xdotool search --sync --name "^Vellicot ver\.0\.11$" | head -n 1)
   xdotool windowfocus --sync "$window"
   xdotool key Return
-  timeout 60 bash -c "until ./copying $PWD/photos/run $program; do sleep 0.01; done"
+  # The first photo gets its name on a thread of its own while the second is written:
+  # the kill waits for both, or a slow build would catch the first still unnamed.
+  timeout 60 bash -c "until [ -e photos/run/IMG_0001.JPG ] && ./copying $PWD/photos/run $program; do sleep 0.01; done"
   kill -KILL "$program"
   wait "$program" || true
 '
