@@ -26,6 +26,13 @@ SystemFileSystem systemFiles;
 
 }  // namespace
 
+void runHeadless()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+}
+
 Services systemServices()
 {
     return {Dialogs::current(), systemClock, systemDrives, systemFiles};

@@ -17,6 +17,9 @@ namespace vellicot::bench {
 
 using Clock = std::chrono::steady_clock;
 
+// Before the application object: no display unless one is asked for, and each line
+// printed as it comes.
+void runHeadless();
 Services systemServices();
 // The desktop's services as the program has them: a run tells the desktop what it does.
 struct SystemDesktop {
@@ -26,6 +29,7 @@ struct SystemDesktop {
     LauncherEntryProgress taskbar;
     BusSleepInhibitor sleep;
 };
+
 double secondsSince(Clock::time_point start);
 double median(std::vector<double> values);
 // Count photos of minSize to maxSize random bytes, named IMG_0000.JPG on.

@@ -168,10 +168,8 @@ Rounds compare(int rounds, const std::function<double()>& ours, const std::funct
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    runHeadless();
     vellicot::Application app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // Arguments: the folder of the disk to copy into, and how many rounds.
     const fs::path root = fs::path(argc > 1 ? argv[1] : "/var/tmp") / "vellicot-bench-card";
     const int rounds = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);

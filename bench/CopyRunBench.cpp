@@ -131,10 +131,8 @@ struct Card {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    runHeadless();
     vellicot::Application app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // Arguments: the folder of the disk to copy into, which sets to run (large,
     // small or both) and how many rounds.
     const fs::path root = fs::path(argc > 1 ? argv[1] : "/var/tmp") / "vellicot-bench-copy";

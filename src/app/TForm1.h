@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CopyDisplay.h"
-#include "DesktopServices.h"
 #include "CopySource.h"
+#include "DesktopServices.h"
 #include "Services.h"
 
 #include <QWidget>

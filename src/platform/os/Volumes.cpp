@@ -1,7 +1,6 @@
 #include "Volumes.h"
 
 #include "AsciiText.h"
-
 #include "Paths.h"
 
 #include <algorithm>

@@ -78,8 +78,9 @@ std::string fileSystemIdentity(const Volume& volume, const std::string& byUuidFo
 VolumeId volumeOf(const std::string& folder);
 
 // Whether the volume is still mounted where it was: its mount point is in the
-// mount table and the same device, with the same file system, answers there. A volume that was taken away
-// leaves its empty mount-point folder on the file system beneath, which is not it.
+// mount table and the same device, with the same file system, answers there. A
+// volume that was taken away leaves its empty mount-point folder on the file
+// system beneath, which is not it.
 bool isMountedThere(const VolumeId& volume);
 
 // Bytes free for this user on the volume that holds path (the current directory's
