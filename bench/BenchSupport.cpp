@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Drives.h"
+#include "SqliteCopyRecord.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
 
@@ -23,6 +24,8 @@ namespace {
 SystemClock systemClock;
 SystemDrives systemDrives;
 SystemFileSystem systemFiles;
+// Every run adds its copies to a real record, as the program's runs do.
+SqliteCopyRecord systemRecord((fs::temp_directory_path() / "vellicot-bench-record/copies.sqlite").string());
 
 }  // namespace
 
@@ -35,7 +38,7 @@ void runHeadless()
 
 Services systemServices()
 {
-    return {Dialogs::current(), systemClock, systemDrives, systemFiles};
+    return {Dialogs::current(), systemClock, systemDrives, systemFiles, systemRecord};
 }
 
 double secondsSince(Clock::time_point start)
@@ -75,7 +78,9 @@ double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path&
 {
     fs::create_directories(destination);
     const std::string settings = "[PATH]\nSaveFolder=" + destination.string() + "\nLoadFolder=" + source.string() +
-                                 "\n[Settings]\nVerify=" + (verify ? "1" : "0") + "\n";
+                                 "\n[Settings]\nVerify=" + (verify ? "1" : "0") +
+                                 // The record is written; the files copied in an earlier round stay offered.
+                                 "\nNewOnly=0\n";
     fs::create_directories(root / "program");
     std::ofstream(root / "program/vellicot.ini") << settings;
     SystemDesktop desktop;

@@ -11,6 +11,8 @@
 #include "Drives.h"
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
+#include "SettingsLocation.h"
+#include "SqliteCopyRecord.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
 
@@ -54,8 +56,9 @@ int showProgram(int argc, char** argv)
     vellicot::SystemClock clock;
     vellicot::SystemDrives drives;
     vellicot::SystemFileSystem files;
-    const vellicot::Services services{vellicot::Dialogs::current(), clock, drives, files};
     const std::string folder = vellicot::executableFolder();
+    vellicot::SqliteCopyRecord record(vellicot::recordPathFor(folder, folder + "/config", folder + "/data"));
+    const vellicot::Services services{vellicot::Dialogs::current(), clock, drives, files, record};
     vellicot::BusNotifications notifications;
     vellicot::LauncherEntryProgress taskbar;
     vellicot::BusSleepInhibitor sleep;

@@ -195,6 +195,14 @@ void TForm1::linkControls()
             [this] { Application::guard([this] { DriveComboBox1Change(); }); });
     connect(FileListBox1, &FileListBox::clicked, this,
             [this] { Application::guard([this] { FileListBox1Click(); }); });
+    // Set after the lists are linked: the folder they open first is no one's choice.
+    FileListBox1->setLookUp([this](const std::string& folder, const std::vector<std::string>& names) {
+        return lookUpEarlierCopies(folder, names);
+    });
+    FileListBox1->setDimmedHint([this](int row) { return earlierCopyHint(row); });
+    connect(FileListBox1, &FileListBox::filled, this, [this] { Application::guard([this] { FileListBox1Filled(); }); });
+    // The user's own choice of the box is never undone.
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { uncheckedForNewOnes_ = false; });
     connect(Image3, &ClickableImage::clicked, this, [this] { Application::guard([this] { Image3Click(); }); });
 }
 
@@ -208,7 +216,9 @@ void TForm1::FormCreate()
     Edit1->setText(QString::fromStdString(settingText(saved.folderNameFormat)));
     CheckBox2->setChecked(saved.preview);
     Verify = saved.verify;
+    NewOnly = saved.newOnly;
     placeWindow(saved.left, saved.top);
+    const int fillsBefore = fills_;
     const std::string saveFolder = settingText(saved.saveFolder);
     const std::string loadFolder = settingText(saved.loadFolder);
     if (cardFolder_.empty() && saved.hasSavedSourceFolder())
@@ -219,9 +229,12 @@ void TForm1::FormCreate()
         openCardFolder(std::exchange(cardFolder_, {}));
     else if (isExistingFolder(loadFolder))
         DirectoryListBox2->setDirectory(loadFolder);
+    // The saved folder was the one listed already: its files are looked up now.
+    if (fills_ == fillsBefore)
+        FileListBox1->Update();
     changeDirectory(DirectoryListBox1->Directory());
     ShowFreeSpace();
-    Label5->setText(QString());
+    Label5->setText(listStatus_);
     ShowFormatExample();
 }
 
@@ -267,6 +280,7 @@ void TForm1::FormDestroy()
     current.folderNameFormat = settingBytes(savedPattern_, Edit1->text().toStdString());
     current.preview = CheckBox2->isChecked();
     current.verify = Verify;
+    current.newOnly = NewOnly;
     current.left = x();
     current.top = y();
     IniFile settings(SettingsPath);
@@ -290,6 +304,7 @@ void TForm1::Button1Click()
         throw;
     }
     CopyState = RunState::Idle;
+    markCopiedAfterRun();
     if (closeRequested_)
         close();
     else if (!cardFolder_.empty())
@@ -332,6 +347,7 @@ void TForm1::Image3Click()
 
 void TForm1::FileListBox1Click()
 {
+    uncheckedForNewOnes_ = false;
     CheckBox1->setChecked(false);
     if (!CheckBox2->isChecked())
         return;
@@ -339,6 +355,87 @@ void TForm1::FileListBox1Click()
     if (UpperCase(ExtractFileExt(fileName)) != ".JPG")
         return;
     Image4->loadFile(fileName);
+}
+
+std::vector<bool> TForm1::lookUpEarlierCopies(const std::string& folder, const std::vector<std::string>& names)
+{
+    earlier_ = NewOnly ? findEarlierCopies(services_.record, services_.files,
+                                           photoFolderOf(DirectoryListBox2->volume(), folder), names)
+                       : EarlierCopies();
+    std::vector<bool> dimmed(names.size());
+    for (size_t i = 0; i < earlier_.copies.size(); ++i)
+        dimmed[i] = earlier_.copies[i].has_value();
+    return dimmed;
+}
+
+void TForm1::FileListBox1Filled()
+{
+    ++fills_;
+    const bool told = toldRecordTrouble();
+    const int copiedBefore = earlier_.count();
+    if (copiedBefore == 0) {
+        // As without a record: the box is ticked again unless the user unticked it,
+        // and a count of another folder's files goes.
+        if (std::exchange(uncheckedForNewOnes_, false))
+            CheckBox1->setChecked(true);
+        if (!told && !listStatus_.isEmpty() && Label5->text() == listStatus_)
+            showListStatus(QString());
+        return;
+    }
+    std::vector<bool> fresh(static_cast<size_t>(FileListBox1->count()));
+    for (size_t row = 0; row < fresh.size(); ++row)
+        fresh[row] = !FileListBox1->isDimmed(static_cast<int>(row));
+    FileListBox1->selectRows(fresh, true);
+    CheckBox1->setChecked(false);
+    uncheckedForNewOnes_ = true;
+    showListStatus(QStringLiteral("新しいファイル %1個、コピー済み %2個")
+                       .arg(FileListBox1->count() - copiedBefore)
+                       .arg(copiedBefore));
+}
+
+void TForm1::showListStatus(const QString& text)
+{
+    listStatus_ = text;
+    Label5->setText(text);
+}
+
+void TForm1::markCopiedAfterRun()
+{
+    if (!NewOnly)
+        return;
+    std::vector<std::string> names;
+    for (int row = 0; row < FileListBox1->count(); ++row)
+        names.push_back(FileListBox1->itemName(row));
+    const std::vector<bool> dimmed = lookUpEarlierCopies(FileListBox1->Directory(), names);
+    FileListBox1->setDimmed(dimmed);
+    // The status line keeps the count; a record that failed is told at the next listing.
+    if (earlier_.count() == 0)
+        return;
+    FileListBox1->selectRows(dimmed, false);
+    // Everything listed was to be copied: what is left of it is what a second press copies.
+    if (CheckBox1->isChecked()) {
+        std::vector<bool> fresh(dimmed.size());
+        for (size_t row = 0; row < fresh.size(); ++row)
+            fresh[row] = !dimmed[row];
+        FileListBox1->selectRows(fresh, true);
+        CheckBox1->setChecked(false);
+        uncheckedForNewOnes_ = true;
+    }
+}
+
+bool TForm1::toldRecordTrouble()
+{
+    if (earlier_.recordUsed || recordTroubleTold_)
+        return false;
+    recordTroubleTold_ = true;
+    showListStatus(QStringLiteral("コピーの記録を使用できません。"));
+    return true;
+}
+
+QString TForm1::earlierCopyHint(int row) const
+{
+    const auto& copy = earlier_.copies.at(static_cast<size_t>(row));
+    return copy ? QString::fromStdString(copiedBeforeHint(*copy)) : QString();
 }
 
 void TForm1::Edit1Change()

@@ -3,12 +3,14 @@
 #include "CopyDisplay.h"
 #include "CopySource.h"
 #include "DesktopServices.h"
+#include "EarlierCopies.h"
 #include "Services.h"
 
 #include <QWidget>
 
 #include <string>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -62,6 +64,9 @@ public:
     void DriveComboBox1Change();
     void Edit1Change();
     void FileListBox1Click();
+    // The file list was read again: the files copied before are dimmed, and when
+    // there are some, only the new ones are selected.
+    void FileListBox1Filled();
     void Image3Click();
     // Shows the free space of the destination tree's volume in Label2: 0 KB when
     // that volume is gone.
@@ -72,6 +77,8 @@ public:
     std::string SettingsPath;
     // Whether copies are read back and compared before they get their names.
     bool Verify = true;
+    // Whether the files copied before are dimmed and only the new ones selected.
+    bool NewOnly = true;
     RunState CopyState = RunState::Idle;
 
     // Whether the window was asked to close during a run; it closes when the run ends.
@@ -129,6 +136,17 @@ private:
     // Asks for the card's volume to be ready, then opens its newest photos.
     void openCardFolder(const std::string& folder);
     void announceRun(bool running);
+    // Which of a folder's files were copied before, as the record says (on the
+    // file list's own thread while it builds its rows).
+    std::vector<bool> lookUpEarlierCopies(const std::string& folder, const std::vector<std::string>& names);
+    // Dims the files a run just copied and leaves them unselected, so that a second
+    // press finds nothing new.
+    void markCopiedAfterRun();
+    // Says once in the status line that the record could not be used.
+    bool toldRecordTrouble();
+    // What the status line says of the listed files, kept to show when start-up ends.
+    void showListStatus(const QString& text);
+    QString earlierCopyHint(int row) const;
 
     const Services services_;
     const DesktopServices desktop_;
@@ -140,6 +158,13 @@ private:
     bool closeRequested_ = false;
     // A card the desktop opened the program for, or one handed over during a run.
     std::string cardFolder_;
+    // The earlier copies of the listed files, as the last look-up found them.
+    EarlierCopies earlier_;
+    bool recordTroubleTold_ = false;
+    // Whether CheckBox1 was unticked to copy only the new files, not by the user.
+    bool uncheckedForNewOnes_ = false;
+    QString listStatus_;
+    int fills_ = 0;
     bool runShown_ = false;
     double runStarted_ = 0;
     static constexpr double noticedRunSeconds = 10;

@@ -8,6 +8,8 @@
 #include "Drives.h"
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
+#include "SettingsLocation.h"
+#include "SqliteCopyRecord.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
 
@@ -42,16 +44,19 @@ int main(int argc, char** argv)
         vellicot::CurrentLocale::reload();
         vellicot::SystemClock clock;
         vellicot::SystemDrives drives;
-        const vellicot::Services services{vellicot::Dialogs::current(), clock, drives, files};
+        const vellicot::AppFolders folders{
+            vellicot::executableFolder(),
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()};
+        vellicot::SqliteCopyRecord record(vellicot::recordPathFor(
+            folders.executableFolder, folders.configFolder,
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString()));
+        const vellicot::Services services{vellicot::Dialogs::current(), clock, drives, files, record};
         if (!line.notice.empty())
             services.dialogs.showMessage(line.notice);
         vellicot::BusNotifications notifications;
         vellicot::LauncherEntryProgress taskbar;
         vellicot::BusSleepInhibitor sleep;
         const vellicot::DesktopServices desktop{notifications, taskbar, sleep};
-        const vellicot::AppFolders folders{
-            vellicot::executableFolder(),
-            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()};
         auto Form1 = std::make_unique<vellicot::TForm1>(services, desktop, folders, line.cardFolder);
         handOver.receive([&Form1](const std::string& folder) {
             vellicot::Application::guard([&] { Form1->openCard(folder); });

@@ -14,6 +14,11 @@ Moment SystemClock::Now() const
                   local.tm_sec,         static_cast<int>(clockTime.tv_nsec / 1000000), local.tm_wday + 1};
 }
 
+std::int64_t SystemClock::epochSeconds() const
+{
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
 double SystemClock::steadySeconds() const
 {
     timespec clockTime {};

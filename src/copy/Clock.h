@@ -2,6 +2,8 @@
 
 #include "FolderNaming.h"
 
+#include <cstdint>
+
 namespace vellicot {
 
 // Where the program reads the time; tests put a fixed clock in its place.
@@ -10,6 +12,8 @@ public:
     virtual ~Clock() = default;
     // The current local date and time, to the millisecond.
     virtual Moment Now() const = 0;
+    // Seconds since the epoch, for when something happened.
+    virtual std::int64_t epochSeconds() const = 0;
     // Seconds on a clock that never jumps, for how long something took.
     virtual double steadySeconds() const = 0;
 };
@@ -17,6 +21,7 @@ public:
 class SystemClock : public Clock {
 public:
     Moment Now() const override;
+    std::int64_t epochSeconds() const override;
     double steadySeconds() const override;
 };
 

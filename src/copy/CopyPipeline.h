@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,11 @@ public:
         // the name it was to get.
         WrittenCopy unnamed;
         std::string name;
+        // What the copy was made of: the photo's size and time, and the hash of
+        // its bytes when it was read back.
+        off_t size = 0;
+        timespec modified{};
+        std::optional<ContentHash::Value> hash;
     };
 
     explicit CopyPipeline(FileSystem& files);

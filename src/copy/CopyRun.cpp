@@ -56,6 +56,7 @@ bool CopyRun::setUp(const CopyRequest& request)
         return false;
     // The card that answered is the run's: the one put in at a retry too.
     sourceVolume_ = services_.drives.volumeHolding(request.sourceVolume.mountPoint);
+    photos_ = photoFolderOf(sourceVolume_, request.sourceFolder);
     const int count = list_.copyAll() ? list_.itemCount() : list_.selectedCount();
     if (count == 0) {
         display_.showStatus("コピーするデータがありません。");
@@ -91,6 +92,7 @@ bool CopyRun::openRunFolder(const CopyRequest& request, const std::string& name)
     runFolder_ = FileDescriptor(files.openAt(destination.get(), name, O_RDONLY | O_DIRECTORY), files);
     if (!runFolder_.valid())
         return false;
+    runFolderPath_ = joinPath(request.destinationFolder, name);
     // A killed run leaves its temporaries in its own dated folder, which no later
     // run takes again: the folders beside this one are swept too.
     removeStaleTemporaries(files, runFolder_.get());
@@ -175,8 +177,14 @@ void CopyRun::finish()
 
 bool CopyRun::syncDestination()
 {
+    const std::int64_t now = services_.clock.epochSeconds();
+    for (RecordedCopy& copy : named_)
+        copy.copiedAt = now;
     std::future<bool> synced = std::async(std::launch::async, [this] {
-        return services_.files.syncFileSystem(runFolder_.get()).ok();
+        if (!services_.files.syncFileSystem(runFolder_.get()).ok())
+            return false;
+        services_.record.add(named_);
+        return true;
     });
     while (synced.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         display_.letEventsThrough();
@@ -199,7 +207,7 @@ bool CopyRun::takeCompleted()
         if (done.outcome.failed == CopyOutcome::Step::NameTaken)
             nameTakenMeanwhile(done);
         else if (done.outcome.ok() && !done.dropped)
-            ++copiedCount_;
+            counted(done);
         else if (!done.dropped && !failedInPipeline_)
             failedInPipeline_ = std::move(done);
     }
@@ -213,9 +221,24 @@ void CopyRun::nameTakenMeanwhile(CopyPipeline::Done& done)
         return;
     const CopyOutcome named = done.unnamed.temporary.name(done.name, true);
     if (named.ok())
-        ++copiedCount_;
+        counted(done);
     else if (!failedInPipeline_)
-        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}};
+        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}, 0, {}, {}};
+}
+
+void CopyRun::counted(const CopyPipeline::Done& done)
+{
+    ++copiedCount_;
+    RecordedCopy copy;
+    copy.card = photos_.card;
+    copy.fileSystem = sourceVolume_.fileSystem;
+    copy.path = photos_.relative.empty() ? done.name : photos_.relative + '/' + done.name;
+    copy.size = done.size;
+    copy.modifiedNs = std::int64_t(done.modified.tv_sec) * 1000000000 + done.modified.tv_nsec;
+    copy.hash = done.hash ? done.hash->hex() : std::string();
+    copy.copyPath = joinPath(runFolderPath_, done.name);
+    copy.verified = done.hash.has_value();
+    named_.push_back(std::move(copy));
 }
 
 bool CopyRun::agreesToReplace()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CopyPipeline.h"
+#include "CopyRecord.h"
+#include "EarlierCopies.h"
 #include "FileDescriptor.h"
 #include "LocaleValues.h"
 #include "Services.h"
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vellicot {
 
@@ -50,8 +53,11 @@ private:
     void finish();
     // Syncs the destination's file system, which can take seconds on a slow disk,
     // on a thread of its own while events go through: the window stays alive, and
-    // a press meanwhile is a late stop.
+    // a press meanwhile is a late stop. Once it is synced, the copies named are
+    // added to the record; a record that cannot be written fails nothing.
     bool syncDestination();
+    // Counts a copy that got its name, for the status line and the record.
+    void counted(const CopyPipeline::Done& done);
 
     // Lets events through while a condition does not hold yet, counting the
     // copies completed meanwhile; false when one of them failed.
@@ -87,6 +93,9 @@ private:
 
     std::string sourcePrefix_;
     VolumeId sourceVolume_;
+    PhotoFolder photos_;
+    std::string runFolderPath_;
+    std::vector<RecordedCopy> named_;
     std::chrono::steady_clock::time_point cardCheckedAt_;
     bool askedSinceCardCheck_ = true;
     bool verify_ = true;

@@ -34,6 +34,7 @@ SavedSettings readSettings(const IniFile& file)
         file.ReadString("Settings", "FolderNameFormat", SavedSettings::defaultFolderNameFormat);
     settings.preview = file.ReadBool("Settings", "Preview", true);
     settings.verify = file.ReadBool("Settings", "Verify", true);
+    settings.newOnly = file.ReadBool("Settings", "NewOnly", true);
     settings.left = file.ReadInteger("Window", "Left", -1);
     settings.top = file.ReadInteger("Window", "Top", -1);
     return settings;
@@ -48,6 +49,7 @@ void writeSettings(IniFile& file, const SavedSettings& settings)
     writeText(file, "Settings", "FolderNameFormat", settings.folderNameFormat);
     file.WriteBool("Settings", "Preview", settings.preview);
     file.WriteBool("Settings", "Verify", settings.verify);
+    file.WriteBool("Settings", "NewOnly", settings.newOnly);
     file.WriteInteger("Window", "Left", settings.left);
     file.WriteInteger("Window", "Top", settings.top);
 }

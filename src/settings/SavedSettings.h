@@ -17,6 +17,9 @@ struct SavedSettings {
     bool preview = true;
     // Whether each copy is read back from the disk and compared before it is named.
     bool verify = true;
+    // Whether the photos copied before are marked in the file list and only the new
+    // ones are selected.
+    bool newOnly = true;
     int left = -1;
     int top = -1;
 
@@ -24,11 +27,11 @@ struct SavedSettings {
     bool hasSavedSourceFolder() const { return loadFolder.front() != '.'; }
 };
 
-// Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Verify, Left, Top.
+// Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Verify, NewOnly, Left, Top.
 // An empty LoadFolder counts as the default.
 SavedSettings readSettings(const IniFile& file);
 
-// Writes key by key: SaveFolder, LoadFolder, FolderNameFormat, Preview, Verify, Left, Top;
+// Writes key by key: SaveFolder, LoadFolder, FolderNameFormat, Preview, Verify, NewOnly, Left, Top;
 // a failed write throws and leaves the later keys unwritten.
 void writeSettings(IniFile& file, const SavedSettings& settings);
 

@@ -26,4 +26,12 @@ std::string settingsPathFor(const std::string& executableFolder, const std::stri
     return joinPath(configFolder, settingsFileName);
 }
 
+std::string recordPathFor(const std::string& executableFolder, const std::string& configFolder,
+                          const std::string& dataFolder)
+{
+    const std::string settings = settingsPathFor(executableFolder, configFolder);
+    const bool portable = !executableFolder.empty() && parentFolder(settings) == executableFolder;
+    return joinPath(portable ? executableFolder : dataFolder, recordFileName);
+}
+
 }  // namespace vellicot

@@ -16,4 +16,11 @@ bool isSystemFolder(std::string_view folder);
 // else in the user's configuration folder.
 std::string settingsPathFor(const std::string& executableFolder, const std::string& configFolder);
 
+inline constexpr const char* recordFileName = "copies.sqlite";
+
+// The record of copies lives beside a settings file that lives beside the program
+// (a portable install), else in the user's data folder (~/.local/share/vellicot).
+std::string recordPathFor(const std::string& executableFolder, const std::string& configFolder,
+                          const std::string& dataFolder);
+
 }  // namespace vellicot

@@ -183,6 +183,8 @@ TEST_F(CopyRunTest, TwoRunsInTheSameSecondShareTheirFolder)
     card.write("DCIM/IMG_0002.JPG", "two");
     const auto form = openOn(source, disk.path());
     form->Button1->click();
+    // Copied now, the photos are offered again only when the user asks for all.
+    form->CheckBox1->setChecked(true);
     dialogs.answerNext(mrNoToAll);
     form->Button1->click();
     EXPECT_EQ(dialogs.shown().size(), 1u);
@@ -411,7 +413,7 @@ TEST_F(CopyRunTest, TheVerifySettingDecidesWhetherCopiesAreReadBack)
         program.write("vellicot.ini", "[PATH]\nSaveFolder=" + destination.path() + "\nLoadFolder=" + source +
                                           "\n[Settings]\n" + c.line);
         test::FaultyFileSystem files;
-        TForm1 form(Services{dialogs, system.clock, system.drives, files}, desktop.services(),
+        TForm1 form(Services{dialogs, system.clock, system.drives, files, system.record}, desktop.services(),
                     AppFolders{program.path(), program / "config"});
         form.Button1->click();
         int readBack = 0, named = 0;

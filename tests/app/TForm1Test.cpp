@@ -300,13 +300,14 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
         form->Edit1->setText("yyyy年mm月dd日");
         form->CheckBox2->setChecked(false);
         form->Verify = false;
+        form->NewOnly = false;
         form->move(224, 128);
         form->FormDestroy();
     }
     EXPECT_EQ(test::readFile(program / "vellicot.ini"), "[PATH]\nSaveFolder=" + disk.path() +
                                                             "\nLoadFolder=" + (card / "DCIM") +
                                                             "\n[Settings]\nFolderNameFormat=yyyy年mm月dd日\n"
-                                                            "Preview=0\nVerify=0\n[Window]\nLeft=224\nTop=128\n");
+                                                            "Preview=0\nVerify=0\nNewOnly=0\n[Window]\nLeft=224\nTop=128\n");
     changeDirectory(startFolder);
     const auto reopened = open();
     EXPECT_EQ(reopened->DirectoryListBox1->Directory(), disk.path());
@@ -314,6 +315,7 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
     EXPECT_EQ(reopened->Edit1->text(), "yyyy年mm月dd日");
     EXPECT_FALSE(reopened->CheckBox2->isChecked());
     EXPECT_FALSE(reopened->Verify);
+    EXPECT_FALSE(reopened->NewOnly);
     EXPECT_EQ(reopened->pos(), QPoint(224, 128));
 }
 

@@ -36,7 +36,7 @@ std::string ownedByNobody()
 }  // namespace
 
 ImageMount::ImageMount(std::string mountPoint, const std::string& image, int megabytes, Format format,
-                       const std::string& loopDevice)
+                       const std::string& loopDevice, const std::string& serial)
     : mountPoint_(std::move(mountPoint))
 {
     std::error_code ignored;
@@ -48,11 +48,15 @@ ImageMount::ImageMount(std::string mountPoint, const std::string& image, int meg
             reason_ = command + ": " + output;
         return output;
     };
+    const std::string uuid = serial.empty() ? "" : "-U " + serial + " ";
     const std::string make = format == Format::Exfat ? "mkfs.exfat '"
                              : format == Format::Ntfs ? "mkntfs -F -Q -q '"
-                                                      : "mkfs.ext4 -q -F -m 50 '";
+                                                      : "mkfs.ext4 -q -F -m 50 " + uuid + "'";
+    const std::string setSerial =
+        format == Format::Exfat && !serial.empty() ? " && tune.exfat -I 0x" + serial + " '" + image + "'" : "";
     if (!std::filesystem::exists(image))
-        step("truncate -s " + std::to_string(megabytes) + "M '" + image + "' && " + make + image + "' 2>/dev/null");
+        step("truncate -s " + std::to_string(megabytes) + "M '" + image + "' && " + make + image + "' >/dev/null 2>&1" +
+             setSerial);
     if (failed)
         return;
     if (loopDevice.empty()) {

@@ -21,9 +21,11 @@ public:
     };
 
     // An image file that exists already is mounted as it is. A loop device may be
-    // named (/dev/loop3), to play a disk that gets the device of another.
+    // named (/dev/loop3), to play a disk that gets the device of another. A new
+    // image may be given its serial: 8 hex digits for exFAT (shown as
+    // XXXX-XXXX), a UUID for ext4.
     ImageMount(std::string mountPoint, const std::string& image, int megabytes, Format format,
-               const std::string& loopDevice = {});
+               const std::string& loopDevice = {}, const std::string& serial = {});
     ~ImageMount();
     ImageMount(const ImageMount&) = delete;
     ImageMount& operator=(const ImageMount&) = delete;

@@ -97,7 +97,7 @@ protected:
 
     void run(FileSystem& files, const std::string& destination, bool verify = true)
     {
-        const Services services{dialogs, system.clock, system.drives, files};
+        const Services services{dialogs, system.clock, system.drives, files, system.record};
         const CopyRequest places{card / "DCIM",          volumeOf(card.path()), destination,
                                  volumeOf(destination), "'run'",               verify};
         CopyRun(services, list, display, LocaleValues::defaults()).run(places);
@@ -515,7 +515,7 @@ TEST_F(CopyRunRules, ADestinationVolumeTakenAwayGetsNothingWrittenUnderItsMountP
     test::TmpfsMount usb(disk / "usb", "size=1m");
     VELLICOT_SKIP_UNLESS_MOUNTED(usb);
     putPhotos(2);
-    const Services services{dialogs, system.clock, system.drives, system.files};
+    const Services services = system.services();
     const CopyRequest places{card / "DCIM", volumeOf(card.path()), usb.path(), volumeOf(usb.path()), "'run'"};
     ASSERT_TRUE(usb.unmount());  // lazily, as a desktop does when a disk is pulled
     CopyRun(services, list, display, LocaleValues::defaults()).run(places);
@@ -531,7 +531,7 @@ TEST_F(CopyRunRules, ACardTakenOutOfAMountPointAnywhereIsAskedFor)
 {
     test::TmpfsMount reader(card / "reader", "size=1m");
     VELLICOT_SKIP_UNLESS_MOUNTED(reader);
-    const Services services{dialogs, system.clock, system.drives, system.files};
+    const Services services = system.services();
     const CopyRequest places{reader.path() + "/DCIM", volumeOf(reader.path()), disk.path(), volumeOf(disk.path()),
                             "'run'"};
     list.names = {"IMG_0001.JPG"};
@@ -570,7 +570,7 @@ TEST_F(CopyRunRules, ACardSwappedDuringARunEndsIt)
         for (const std::string& name : list.names)
             card.write("reader/DCIM/" + name, "card B");
     });
-    const Services services{dialogs, system.clock, system.drives, system.files};
+    const Services services = system.services();
     const CopyRequest places{reader.path() + "/DCIM", volumeOf(reader.path()), disk.path(), volumeOf(disk.path()),
                              "'run'"};
     CopyRun(services, list, display, LocaleValues::defaults()).run(places);

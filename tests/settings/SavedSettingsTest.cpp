@@ -34,6 +34,7 @@ TEST(SavedSettings, AFreshFileHasItsSectionsAndKeysInOrder)
               "FolderNameFormat=yyyymmdd-hhnnss\n"
               "Preview=1\n"
               "Verify=1\n"
+              "NewOnly=1\n"
               "[Window]\n"
               "Left=224\n"
               "Top=128\n");
@@ -44,9 +45,11 @@ struct ReadCase {
     SavedSettings expected;
 };
 
-SavedSettings with(std::string load, std::string format, bool preview, int left, int top, bool verify = true)
+SavedSettings with(std::string load, std::string format, bool preview, int left, int top, bool verify = true,
+                   bool newOnly = true)
 {
     SavedSettings settings;
+    settings.newOnly = newOnly;
     settings.loadFolder = std::move(load);
     settings.folderNameFormat = std::move(format);
     settings.preview = preview;
@@ -62,6 +65,7 @@ TEST(SavedSettings, ReadsWithDefaults)
         {"", with("./", "yyyymmdd-hhnnss", true, -1, -1)},
         {"[PATH]\nLoadFolder=\n[Settings]\nFolderNameFormat=\nPreview=0\nVerify=0\n", with("./", "", false, -1, -1, false)},
         {"[Settings]\nVerify=7\n", with("./", "yyyymmdd-hhnnss", true, -1, -1, true)},
+        {"[Settings]\nNewOnly=0\n", with("./", "yyyymmdd-hhnnss", true, -1, -1, true, false)},
         {"[Settings]\nPreview=2\n[Window]\nLeft=0x20\nTop=abc\n", with("./", "yyyymmdd-hhnnss", true, 32, -1)},
         {"[PATH]\nLoadFolder=/media/card\n[Window]\nLeft=-1\nTop=200\n",
          with("/media/card", "yyyymmdd-hhnnss", true, -1, 200)},
@@ -74,6 +78,7 @@ TEST(SavedSettings, ReadsWithDefaults)
         EXPECT_EQ(read.folderNameFormat, c.expected.folderNameFormat) << c.file;
         EXPECT_EQ(read.preview, c.expected.preview) << c.file;
         EXPECT_EQ(read.verify, c.expected.verify) << c.file;
+        EXPECT_EQ(read.newOnly, c.expected.newOnly) << c.file;
         EXPECT_EQ(read.left, c.expected.left) << c.file;
         EXPECT_EQ(read.top, c.expected.top) << c.file;
         EXPECT_EQ(read.hasSavedSourceFolder(), c.expected.loadFolder != "./") << c.file;
@@ -127,15 +132,21 @@ TEST(SavedSettings, WritesWaitForTheWritesOfAnotherWindow)
     EXPECT_EQ(readSettings(file).saveFolder, "/photos");
 }
 
+// The record of copies goes where the settings go: beside a portable program, else
+// into the user's data folder.
 TEST(SettingsLocation, BesideTheProgramWhenWritableOrAlreadyThere)
 {
     const test::TempFolder temp;
     const std::string config = temp / "config/vellicot";
+    const std::string data = temp / "share/vellicot";
     EXPECT_EQ(settingsPathFor(temp.path(), config), temp / "vellicot.ini");
+    EXPECT_EQ(recordPathFor(temp.path(), config, data), temp / "copies.sqlite");
+    EXPECT_EQ(recordPathFor("/usr/bin", config, data), data + "/copies.sqlite");
 
     test::TmpfsMount empty(temp / "empty", "ro,size=64k");
     VELLICOT_SKIP_UNLESS_MOUNTED(empty);
     EXPECT_EQ(settingsPathFor(empty.path(), config), config + "/vellicot.ini");
+    EXPECT_EQ(recordPathFor(empty.path(), config, data), data + "/copies.sqlite");
 
     test::TmpfsMount holding(temp / "holding", "size=64k");
     VELLICOT_SKIP_UNLESS_MOUNTED(holding);

@@ -1,5 +1,6 @@
 #include "ContentHash.h"
 
+#include <cstdio>
 #include <new>
 #include <xxhash.h>
 
@@ -34,6 +35,18 @@ ContentHash::Value ContentHash::value() const
 {
     const XXH128_hash_t digest = XXH3_128bits_digest(state_->xxh);
     return {digest.low64, digest.high64};
+}
+
+}  // namespace vellicot
+
+namespace vellicot {
+
+std::string ContentHash::Value::hex() const
+{
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(high),
+                  static_cast<unsigned long long>(low));
+    return text;
 }
 
 }  // namespace vellicot

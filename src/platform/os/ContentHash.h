@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace vellicot {
 
@@ -19,6 +20,8 @@ public:
     struct Value {
         std::uint64_t low = 0, high = 0;
         bool operator==(const Value& other) const { return low == other.low && high == other.high; }
+        // The 32 hex digits of the canonical form, high half first.
+        std::string hex() const;
     };
     Value value() const;
 

@@ -312,6 +312,7 @@ CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd
     if (!timed.ok())
         return fromCall(timed);
     written->size = info.st_size;
+    written->modified = info.st_mtim;
     written->expected = hash ? std::optional<ContentHash::Value>(hash->value()) : std::nullopt;
     return fromCall(files.startWriteBack(out));
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <time.h>
 
 namespace vellicot {
 
@@ -56,6 +57,8 @@ private:
 struct WrittenCopy {
     Temporary temporary;
     off_t size = 0;
+    // The source's modification time, which the copy takes.
+    timespec modified{};
     // The hash of the bytes read from the card, when the copy is to be verified.
     std::optional<ContentHash::Value> expected;
 };

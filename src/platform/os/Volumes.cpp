@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <blkid.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -160,12 +161,35 @@ bool isListed(const std::string& mountPoint)
     return findListed(mountedVolumes(), mountPoint) != nullptr;
 }
 
-// The identity of the file system at mountPoint; one the list lacks (the root of
-// a container) is known by its figures alone.
-std::string identityAt(const std::vector<Volume>& volumes, const std::string& mountPoint)
+// The volume at mountPoint; one the list lacks (the root of a container) is known
+// by its figures alone.
+Volume volumeAt(const std::vector<Volume>& volumes, const std::string& mountPoint)
 {
     const Volume* listed = findListed(volumes, mountPoint);
-    return fileSystemIdentity(listed ? *listed : Volume{mountPoint, {}, {}, {}, 0});
+    return listed ? *listed : Volume{mountPoint, {}, {}, {}, 0};
+}
+
+std::uint64_t fileSystemIdOf(const std::string& mountPoint)
+{
+    struct statvfs figures {};
+    return ::statvfs(mountPoint.c_str(), &figures) == 0 ? figures.f_fsid : 0;
+}
+
+// The UUID libblkid reads from the device's superblock; empty when this user may
+// not read the device or it has none.
+std::string serialOnDevice(const std::string& device)
+{
+    std::unique_ptr<blkid_struct_probe, void (*)(blkid_probe)> probe(
+        ::blkid_new_probe_from_filename(device.c_str()), ::blkid_free_probe);
+    if (!probe)
+        return {};
+    ::blkid_probe_enable_superblocks(probe.get(), 1);
+    ::blkid_probe_set_superblocks_flags(probe.get(), BLKID_SUBLKS_UUID);
+    const char* uuid = nullptr;
+    if (::blkid_do_safeprobe(probe.get()) != 0 ||
+        ::blkid_probe_lookup_value(probe.get(), "UUID", &uuid, nullptr) != 0 || !uuid)
+        return {};
+    return uuid;
 }
 
 bool deviceOf(const std::string& path, dev_t* device)
@@ -268,16 +292,33 @@ std::string driveRootOfPath(const std::string& path)
     return driveRootOf(existing, volumes);
 }
 
+std::string volumeSerial(const Volume& volume, const std::string& byUuidFolder)
+{
+    if (volume.source.rfind("/dev/", 0) != 0)
+        return {};
+    const std::string linked = linkNameOf(volume.source, byUuidFolder);
+    return linked.empty() ? serialOnDevice(volume.source) : linked;
+}
+
+std::string volumeIdentity(std::string_view serial, std::uint64_t fileSystemId)
+{
+    if (!serial.empty())
+        return "uuid:" + std::string(serial);
+    if (fileSystemId == 0)
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "fsid:%llx", static_cast<unsigned long long>(fileSystemId));
+    return text;
+}
+
 std::string fileSystemIdentity(const Volume& volume, const std::string& byUuidFolder)
 {
-    struct statvfs figures {};
-    if (::statvfs(volume.mountPoint.c_str(), &figures) == 0 && figures.f_fsid != 0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "fsid:%llx", static_cast<unsigned long long>(figures.f_fsid));
-        return text;
-    }
-    const std::string uuid = volume.source.rfind("/dev/", 0) == 0 ? linkNameOf(volume.source, byUuidFolder) : "";
-    return uuid.empty() ? "" : "uuid:" + uuid;
+    return volumeIdentity(volumeSerial(volume, byUuidFolder), fileSystemIdOf(volume.mountPoint));
+}
+
+std::string cardIdentity(const VolumeId& volume)
+{
+    return volume.serial.empty() ? "mount:" + volume.mountPoint : "serial:" + volume.serial;
 }
 
 VolumeId volumeOf(const std::string& folder)
@@ -286,11 +327,14 @@ VolumeId volumeOf(const std::string& folder)
     if (existing.empty())
         return {};
     const std::vector<Volume> volumes = mountedVolumes();
-    VolumeId volume{driveRootOf(existing, volumes), 0, {}};
-    if (!deviceOf(volume.mountPoint, &volume.device))
+    VolumeId id{driveRootOf(existing, volumes), 0, {}, {}, {}};
+    if (!deviceOf(id.mountPoint, &id.device))
         return {};
-    volume.identity = identityAt(volumes, volume.mountPoint);
-    return volume;
+    const Volume volume = volumeAt(volumes, id.mountPoint);
+    id.serial = volumeSerial(volume);
+    id.fileSystem = volume.fileSystem;
+    id.identity = volumeIdentity(id.serial, fileSystemIdOf(id.mountPoint));
+    return id;
 }
 
 bool isMountedThere(const VolumeId& volume)
@@ -302,7 +346,7 @@ bool isMountedThere(const VolumeId& volume)
         return false;
     dev_t device = 0;
     return deviceOf(volume.mountPoint, &device) && device == volume.device &&
-           identityAt(volumes, volume.mountPoint) == volume.identity;
+           fileSystemIdentity(volumeAt(volumes, volume.mountPoint)) == volume.identity;
 }
 
 bool volumeAnswers(const std::string& root)

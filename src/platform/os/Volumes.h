@@ -26,8 +26,12 @@ struct VolumeId {
     std::string mountPoint;
     dev_t device = 0;
     // What tells its file system from another that gets the same device number
-    // (two USB disks that each became sdb1): see fileSystemIdentity.
+    // (two USB disks that each became sdb1): see volumeIdentity.
     std::string identity;
+    // The volume serial (see volumeSerial); empty where none is known.
+    std::string serial;
+    // Its type as the mount table names it.
+    std::string fileSystem;
 };
 
 // Volumes of a mountinfo text (the format of /proc/self/mountinfo), without the
@@ -69,10 +73,25 @@ std::string driveRootOfPath(const std::string& path);
 // reports its figures and its folder can be read.
 bool volumeAnswers(const std::string& root);
 
-// The file system's id where the system reports one ("fsid:" and its hex digits),
-// else the UUID that udev names its device by in byUuidFolder ("uuid:" and the
-// UUID: FUSE disks report no id); empty where neither is known.
+// The volume serial of a volume on a device: the FAT or exFAT volume id, the NTFS
+// serial, the ext4 or Btrfs UUID, as udev names its /dev/disk/by-uuid link in
+// byUuidFolder (readable by every user), else as libblkid reads it from the device
+// where this user may read it; empty for a volume without one (a RAM disk, a share).
+std::string volumeSerial(const Volume& volume, const std::string& byUuidFolder = "/dev/disk/by-uuid");
+
+// What tells one volume from another: its serial ("uuid:" and the serial) where it
+// has one, else the file system's id ("fsid:" and its hex digits) where the system
+// reports one, else empty. The serial comes first because the kernel's vfat, exfat,
+// XFS, F2FS, UDF and ISO 9660 drivers derive the id from the device number: two
+// cards that each became sdb1 in the same reader report the same id.
+std::string volumeIdentity(std::string_view serial, std::uint64_t fileSystemId);
+
+// The identity of a mounted volume by the rule above.
 std::string fileSystemIdentity(const Volume& volume, const std::string& byUuidFolder = "/dev/disk/by-uuid");
+
+// The card as the record of copies knows it from one mount to the next: its serial,
+// else (a RAM disk, a network share) where it is mounted.
+std::string cardIdentity(const VolumeId& volume);
 
 // The volume that holds a folder now; an empty mount point when the folder is gone.
 VolumeId volumeOf(const std::string& folder);

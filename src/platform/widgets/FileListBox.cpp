@@ -4,10 +4,15 @@
 #include "Paths.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <future>
 
 namespace vellicot {
 namespace {
@@ -38,9 +43,12 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
         const QFontMetrics metrics(item.font);
         const bool selected = (item.state & QStyle::State_Selected) != 0;
+        const auto* list = qobject_cast<const FileListBox*>(widget);
+        const bool dimmed = list && list->isDimmed(index.row());
         painter->save();
         painter->setFont(item.font);
-        painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(selected ? item.palette.color(QPalette::HighlightedText)
+                                 : item.palette.color(dimmed ? QPalette::Disabled : QPalette::Active, QPalette::Text));
         painter->drawText(QPoint(item.rect.left() + textMargin, item.rect.bottom() + 1 - metrics.descent()), text);
         painter->restore();
     }
@@ -97,6 +105,10 @@ void FileListBox::Update()
 {
     changeDirectory(directory_);
     const std::vector<std::string> names = listFiles(directory_, mask_);
+    std::future<std::vector<bool>> lookedUp;
+    if (lookUp_)
+        lookedUp = std::async(std::launch::async, lookUp_, directory_, names);
+    dimmed_.clear();
     clear();
     setUpdatesEnabled(false);
     for (const std::string& name : names) {
@@ -105,6 +117,50 @@ void FileListBox::Update()
         addItem(entry);
     }
     setUpdatesEnabled(true);
+    if (lookedUp.valid())
+        dimmed_ = lookedUp.get();
+    emit filled();
+}
+
+bool FileListBox::isDimmed(int row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < dimmed_.size() && dimmed_[static_cast<size_t>(row)];
+}
+
+void FileListBox::setDimmed(std::vector<bool> rows)
+{
+    dimmed_ = std::move(rows);
+    viewport()->update();
+}
+
+void FileListBox::selectRows(const std::vector<bool>& rows, bool selected)
+{
+    QItemSelection selection;
+    const int last = std::min(count(), static_cast<int>(rows.size()));
+    for (int row = 0; row < last;) {
+        if (!rows[static_cast<size_t>(row)]) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        while (row < last && rows[static_cast<size_t>(row)])
+            ++row;
+        selection.select(model()->index(first, 0), model()->index(row - 1, 0));
+    }
+    selectionModel()->select(selection, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+bool FileListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && dimmedHint_) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int row = indexAt(help->pos()).row();
+        if (isDimmed(row)) {
+            QToolTip::showText(help->globalPos(), dimmedHint_(row), viewport(), visualRect(model()->index(row, 0)));
+            return true;
+        }
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 std::string FileListBox::FileName() const

@@ -2,13 +2,17 @@
 
 #include <QListWidget>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vellicot {
 
 // The files of one folder that match a mask, sorted without regard to case.
 // Each click of the left button toggles the clicked item's selection and makes it
 // the focus item, as Space does for the focus item; nothing else selects.
+// Rows can be dimmed (drawn in the disabled text colour, with a hint of their own);
+// which ones is worked out on a thread of its own while the rows are built.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -34,11 +38,25 @@ public:
     bool Selected(int index) const;
     int GetSelCount() const;
 
+    // Which of a folder's names to dim; runs on a thread of its own during Update.
+    using LookUp = std::function<std::vector<bool>(const std::string& folder, const std::vector<std::string>& names)>;
+    void setLookUp(LookUp lookUp) { lookUp_ = std::move(lookUp); }
+    // The hint shown over a dimmed row.
+    void setDimmedHint(std::function<QString(int row)> hint) { dimmedHint_ = std::move(hint); }
+    bool isDimmed(int row) const;
+    // Dims exactly the rows set.
+    void setDimmed(std::vector<bool> rows);
+    // Selects (or deselects) the rows set, in one step; the others stay as they are.
+    void selectRows(const std::vector<bool>& rows, bool selected);
+
 signals:
     // A click or a key that moved or toggled the focus item.
     void clicked();
+    // The rows were read again (and dimmed as the look-up said).
+    void filled();
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,6 +64,9 @@ protected:
 private:
     std::string directory_;
     std::string mask_ = "*.jpg";
+    LookUp lookUp_;
+    std::function<QString(int row)> dimmedHint_;
+    std::vector<bool> dimmed_;
 };
 
 }  // namespace vellicot

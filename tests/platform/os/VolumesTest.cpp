@@ -160,52 +160,93 @@ TEST(Volumes, AnotherDiskMountedWhereTheVolumeWasIsNotIt)
         EXPECT_FALSE(isMountedThere(opened)) << "spacer " << spacer;
     }
 
+    // Two cards of different serials, one after the other on the same loop device,
+    // as two cards each become sdb1 in the same reader.
     using Format = test::ImageMount::Format;
-    VolumeId opened;
-    std::string loop;
-    {
-        test::ImageMount first(temp / "disk", temp / "first.img", 16, Format::Ext4HalfReserved);
-        if (!first.mounted())
-            GTEST_SKIP() << "no ext4 image on a loop device here: " << first.reason();
-        opened = volumeOf(first.path());
-        loop = first.loopDevice();
+    const struct {
+        Format format;
+        const char* first;
+        const char* second;
+        const char* shown;  // the first's serial as the system shows it
+    } disks[] = {
+        {Format::Ext4HalfReserved, "3f1c2a9e-6b1d-4c55-9a0e-0c1d2e3f4a5b", "7d0e8b11-2c3a-4f6e-8b9d-112233445566",
+         "3f1c2a9e-6b1d-4c55-9a0e-0c1d2e3f4a5b"},
+        {Format::Exfat, "6a2b93f1", "1c0d5e77", "6A2B-93F1"},
+    };
+    for (const auto& disk : disks) {
+        const std::string kind = disk.format == Format::Exfat ? "exfat" : "ext4";
+        VolumeId opened;
+        std::string loop;
+        {
+            test::ImageMount first(temp / "disk", temp / (kind + "-first.img"), 16, disk.format, {}, disk.first);
+            if (!first.mounted())
+                GTEST_SKIP() << "no " << kind << " image on a loop device here: " << first.reason();
+            opened = volumeOf(first.path());
+            loop = first.loopDevice();
+        }
+        EXPECT_EQ(opened.serial, disk.shown) << kind;
+        EXPECT_EQ(opened.identity, std::string("uuid:") + disk.shown) << kind;
+        EXPECT_EQ(cardIdentity(opened), std::string("serial:") + disk.shown) << kind;
+        {
+            test::ImageMount second(temp / "disk", temp / (kind + "-second.img"), 16, disk.format, loop, disk.second);
+            if (!second.mounted())
+                GTEST_SKIP() << "another test took the loop device meanwhile: " << second.reason();
+            const VolumeId now = volumeOf(second.path());
+            EXPECT_EQ(now.device, opened.device) << kind;
+            EXPECT_NE(now.identity, opened.identity) << kind;
+            EXPECT_NE(cardIdentity(now), cardIdentity(opened)) << kind;
+            EXPECT_FALSE(isMountedThere(opened)) << kind;
+        }
+        test::ImageMount again(temp / "disk", temp / (kind + "-first.img"), 16, disk.format, loop);
+        if (!again.mounted())
+            GTEST_SKIP() << "another test took the loop device meanwhile: " << again.reason();
+        EXPECT_TRUE(isMountedThere(opened)) << kind;  // the same disk, back where it was
+        EXPECT_EQ(cardIdentity(volumeOf(again.path())), cardIdentity(opened)) << kind;
     }
-    {
-        test::ImageMount second(temp / "disk", temp / "second.img", 16, Format::Ext4HalfReserved, loop);
-        if (!second.mounted())
-            GTEST_SKIP() << "another test took the loop device meanwhile: " << second.reason();
-        EXPECT_EQ(volumeOf(second.path()).device, opened.device);
-        EXPECT_FALSE(isMountedThere(opened));
-    }
-    test::ImageMount again(temp / "disk", temp / "first.img", 16, Format::Ext4HalfReserved, loop);
-    if (!again.mounted())
-        GTEST_SKIP() << "another test took the loop device meanwhile: " << again.reason();
-    EXPECT_TRUE(isMountedThere(opened));  // the same disk, back where it was
-
-    // exFAT reports no id: the device tells, once a spacer holds the freed one.
-    std::optional<test::ImageMount> card(std::in_place, temp / "card", temp / "card.img", 16, Format::Exfat);
-    if (!card->mounted())
-        GTEST_SKIP() << "no exFAT disk through FUSE here: " << card->reason();
-    const VolumeId cardOpened = volumeOf(card->path());
-    const std::string cardLoop = card->loopDevice();
-    card.reset();
-    // The spacer takes the card's loop device by name: other tests take and free
-    // loop devices meanwhile.
-    const test::ImageMount spacer(temp / "spacer", temp / "spacer.img", 16, Format::Exfat, cardLoop);
-    if (!spacer.mounted())
-        GTEST_SKIP() << "another test took the loop device meanwhile: " << spacer.reason();
-    const test::ImageMount other(temp / "card", temp / "other.img", 16, Format::Exfat);
-    ASSERT_TRUE(other.mounted()) << other.reason();
-    EXPECT_EQ(volumeOf(other.path()).identity, cardOpened.identity);
-    EXPECT_FALSE(isMountedThere(cardOpened));
 }
 
-// A disk served by a FUSE daemon (exFAT) reports no file-system id: udev's name
-// for its device's UUID tells it apart.
-TEST(Volumes, ADaemonsDiskIsKnownByItsUuid)
+// What tells volumes apart, for the kernel's drivers this machine may lack: vfat,
+// exfat, XFS, F2FS, UDF and ISO 9660 report a file-system id made from the device
+// number (here 8:17, sdb1, for both cards), ext4 and Btrfs one made from the UUID,
+// tmpfs one of its own per mount, FUSE daemons none.
+TEST(Volumes, TheSerialTellsCardsApartWhereTheFileSystemIdCannot)
+{
+    const std::uint64_t sdb1 = 0x811;
+    const struct {
+        const char* type;
+        std::uint64_t fsid;
+        const char* serial;
+        const char* identity;
+    } cases[] = {
+        {"vfat", sdb1, "6A2B-93F1", "uuid:6A2B-93F1"},
+        {"vfat", sdb1, "1C0D-5E77", "uuid:1C0D-5E77"},
+        {"exfat", sdb1, "0A0B-0C0D", "uuid:0A0B-0C0D"},
+        {"iso9660", sdb1, "2026-12-15-23-09-16-00", "uuid:2026-12-15-23-09-16-00"},
+        {"vfat", sdb1, "", "fsid:811"},  // no serial to be had: the device at least
+        {"ext4", 0x9a0e0c1d3f1c2a9eULL, "3f1c2a9e-6b1d-4c55-9a0e-0c1d2e3f4a5b",
+         "uuid:3f1c2a9e-6b1d-4c55-9a0e-0c1d2e3f4a5b"},
+        {"fuseblk", 0, "6A2B-93F1", "uuid:6A2B-93F1"},
+        {"tmpfs", 0x5a5a, "", "fsid:5a5a"},
+        {"fuse.sshfs", 0, "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(volumeIdentity(c.serial, c.fsid), c.identity) << c.type << ' ' << c.serial;
+    EXPECT_NE(volumeIdentity(cases[0].serial, sdb1), volumeIdentity(cases[1].serial, sdb1));
+
+    // The record knows a volume without a serial by where it is mounted.
+    VolumeId share{"/mnt/photos", 0, "", "", "cifs"};
+    EXPECT_EQ(cardIdentity(share), "mount:/mnt/photos");
+    share.serial = "6A2B-93F1";
+    EXPECT_EQ(cardIdentity(share), "serial:6A2B-93F1");
+}
+
+// A disk served by a FUSE daemon (exFAT) reports no file-system id: its serial
+// tells it apart, as udev names its by-uuid link, else read from the device by
+// libblkid where this user may read the device.
+TEST(Volumes, ADaemonsDiskIsKnownByItsSerial)
 {
     const test::TempFolder temp;
-    test::ImageMount exfat(temp / "exfat", temp / "exfat.img", 16, test::ImageMount::Format::Exfat);
+    test::ImageMount exfat(temp / "exfat", temp / "exfat.img", 16, test::ImageMount::Format::Exfat, {}, "5e77a001");
     if (!exfat.mounted())
         GTEST_SKIP() << "no exFAT disk through FUSE here: " << exfat.reason();
     const std::string byUuid = temp.makeFolder("by-uuid");
@@ -215,7 +256,11 @@ TEST(Volumes, ADaemonsDiskIsKnownByItsUuid)
     volume.mountPoint = exfat.path();
     volume.source = exfat.loopDevice();
     EXPECT_EQ(fileSystemIdentity(volume, byUuid), "uuid:6A2B-93F1");
-    EXPECT_EQ(fileSystemIdentity(volume, temp / "none"), "");
+    EXPECT_EQ(fileSystemIdentity(volume, temp / "none"), "uuid:5E77-A001");
+    const std::string none = temp / "none";
+    const int serialAsNobody =
+        test::runAsNobody([&] { return volumeSerial(volume, none).empty() ? 0 : 1; });
+    EXPECT_EQ(serialAsNobody, 0) << "nobody may not read the device";
 }
 
 // Run as nobody: a medium whose root folder cannot be read is not ready, even

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellicot {
+
+// One photo copied off a card and named on the destination, after the run's final
+// sync succeeded.
+struct RecordedCopy {
+    std::string card;        // the card's identity (see cardIdentity)
+    std::string fileSystem;  // the card's file-system type
+    std::string path;        // the photo's path below the card's mount point
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;  // the photo's modification time, nanoseconds since the epoch
+    // The XXH3-128 hash of the card's bytes, 32 hex digits; empty when the copy was
+    // not read back (nothing was hashed).
+    std::string hash;
+    std::string copyPath;  // the copy's full path
+    bool verified = false;  // whether the copy was read back and compared
+    std::int64_t copiedAt = 0;  // seconds since the epoch
+};
+
+// What the program remembers of the copies it made, so that only the new photos
+// of a card are offered. The program keeps it in an SQLite file (SqliteCopyRecord);
+// tests may put another in its place.
+class CopyRecord {
+public:
+    virtual ~CopyRecord() = default;
+
+    // The copies of one card whose photo lies in folder (a path below its mount
+    // point, empty for its root), sub-folders possibly included; none when the
+    // record cannot be used.
+    virtual std::optional<std::vector<RecordedCopy>> copiesFrom(const std::string& card,
+                                                                const std::string& folder) = 0;
+    // Adds the copies of one run, all or none; false when they were not written.
+    virtual bool add(const std::vector<RecordedCopy>& copies) = 0;
+};
+
+}  // namespace vellicot

@@ -1,0 +1,103 @@
+#include "EarlierCopies.h"
+
+#include "FileDescriptor.h"
+#include "FileSystem.h"
+#include "Paths.h"
+#include "Volumes.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fcntl.h>
+#include <unordered_map>
+
+namespace vellicot {
+namespace {
+
+constexpr std::int64_t hourNs = std::int64_t(3600) * 1000000000;
+
+std::int64_t nanoseconds(const timespec& time)
+{
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+bool stillThere(FileSystem& files, const RecordedCopy& copy)
+{
+    struct stat info {};
+    return files.statusAt(AT_FDCWD, copy.copyPath, info, 0).ok() && S_ISREG(info.st_mode) &&
+           info.st_size == copy.size;
+}
+
+}  // namespace
+
+PhotoFolder photoFolderOf(const VolumeId& volume, const std::string& folder)
+{
+    std::string relative;
+    if (isSameOrInside(volume.mountPoint, folder)) {
+        relative = folder.substr(std::min(folder.size(), volume.mountPoint.size()));
+        relative.erase(0, relative.find_first_not_of('/'));
+        while (!relative.empty() && relative.back() == '/')
+            relative.pop_back();
+    }
+    return {cardIdentity(volume), folder, relative};
+}
+
+bool sameMoment(std::int64_t recordedNs, std::int64_t foundNs)
+{
+    const std::int64_t apart = recordedNs > foundNs ? recordedNs - foundNs : foundNs - recordedNs;
+    return apart % hourNs == 0 && apart <= 24 * hourNs;
+}
+
+std::string copiedBeforeHint(const RecordedCopy& copy)
+{
+    const std::time_t when = static_cast<std::time_t>(copy.copiedAt);
+    tm local {};
+    ::localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M", &local);
+    return std::string("コピー済み：") + stamp + "\n" + copy.copyPath +
+           (copy.verified ? "" : "\n（読み返して確認していません）");
+}
+
+int EarlierCopies::count() const
+{
+    return static_cast<int>(std::count_if(copies.begin(), copies.end(), [](const auto& copy) { return copy.has_value(); }));
+}
+
+EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const PhotoFolder& folder,
+                                const std::vector<std::string>& names)
+{
+    EarlierCopies found;
+    found.copies.resize(names.size());
+    const std::optional<std::vector<RecordedCopy>> rows = record.copiesFrom(folder.card, folder.relative);
+    found.recordUsed = rows.has_value();
+    if (!rows || rows->empty())
+        return found;
+    std::unordered_multimap<std::string, const RecordedCopy*> byPath;
+    byPath.reserve(rows->size());
+    for (const RecordedCopy& row : *rows)
+        byPath.emplace(row.path, &row);
+    const FileDescriptor folderFd(files.openAt(AT_FDCWD, folder.path, O_RDONLY | O_DIRECTORY), files);
+    if (!folderFd.valid())
+        return found;
+    const std::string prefix = folder.relative.empty() ? std::string() : folder.relative + '/';
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto [first, last] = byPath.equal_range(prefix + names[i]);
+        if (first == last)
+            continue;
+        struct stat photo {};
+        if (!files.statusAt(folderFd.get(), names[i], photo, 0).ok())
+            continue;
+        const RecordedCopy* latest = nullptr;
+        for (auto row = first; row != last; ++row) {
+            const RecordedCopy& copy = *row->second;
+            if (copy.size == photo.st_size && sameMoment(copy.modifiedNs, nanoseconds(photo.st_mtim)) &&
+                (!latest || copy.copiedAt > latest->copiedAt) && stillThere(files, copy))
+                latest = &copy;
+        }
+        if (latest)
+            found.copies[i] = *latest;
+    }
+    return found;
+}
+
+}  // namespace vellicot

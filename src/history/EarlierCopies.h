@@ -1,0 +1,49 @@
+#pragma once
+
+#include "CopyRecord.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellicot {
+
+class FileSystem;
+struct VolumeId;
+
+// A folder of a card as the record knows it.
+struct PhotoFolder {
+    std::string card;      // the card's identity
+    std::string path;      // the folder's full path
+    std::string relative;  // its path below the card's mount point, empty for the root
+};
+
+// The folder as it lies on the volume the tree opened it on.
+PhotoFolder photoFolderOf(const VolumeId& volume, const std::string& folder);
+
+// Whether a photo's modification time is the recorded one: the same, or off by a
+// whole number of hours up to a day, since FAT keeps local time and the time zone
+// or summer time may have changed since.
+bool sameMoment(std::int64_t recordedNs, std::int64_t foundNs);
+
+struct EarlierCopies {
+    // False when the record could not be used: every file then counts as new.
+    bool recordUsed = true;
+    // For each listed name, its latest copy that still counts, or none.
+    std::vector<std::optional<RecordedCopy>> copies;
+
+    int count() const;
+};
+
+// The earlier copies of the named files of a card's folder: a file of the same path,
+// size and moment (see sameMoment) whose copy is still on its disk with the
+// recorded size. A deleted copy, or one on a disk not mounted now, does not count.
+// The hint over a file copied before: when (local time) and where it was copied,
+// and whether the copy was read back.
+std::string copiedBeforeHint(const RecordedCopy& copy);
+
+EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const PhotoFolder& folder,
+                                const std::vector<std::string>& names);
+
+}  // namespace vellicot

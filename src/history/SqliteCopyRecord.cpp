@@ -1,0 +1,270 @@
+#include "SqliteCopyRecord.h"
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace vellicot {
+namespace {
+
+constexpr const char* schema =
+    "CREATE TABLE IF NOT EXISTS copies ("
+    " card BLOB NOT NULL,"
+    " file_system TEXT NOT NULL,"
+    " path BLOB NOT NULL,"
+    " size INTEGER NOT NULL,"
+    " modified_ns INTEGER NOT NULL,"
+    " hash TEXT,"
+    " copy BLOB NOT NULL,"
+    " verified INTEGER NOT NULL,"
+    " copied_at INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS copies_by_photo ON copies (card, path);";
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { code_ = ::sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+    ~Statement() { ::sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool prepared() const { return code_ == SQLITE_OK; }
+    int code() const { return code_; }
+    // Paths and identities are bytes, not always UTF-8: they are kept as blobs.
+    void bindBytes(int index, const std::string& bytes)
+    {
+        ::sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    void bindText(int index, const std::string& text)
+    {
+        ::sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void bindNull(int index) { ::sqlite3_bind_null(statement_, index); }
+    void bind(int index, std::int64_t value) { ::sqlite3_bind_int64(statement_, index, value); }
+    // SQLITE_ROW, SQLITE_DONE or an error.
+    int step() { return code_ = ::sqlite3_step(statement_); }
+    void reset() { ::sqlite3_reset(statement_); }
+    std::string bytes(int column) const
+    {
+        const void* data = ::sqlite3_column_blob(statement_, column);
+        const int size = ::sqlite3_column_bytes(statement_, column);
+        return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+    }
+    std::int64_t integer(int column) const { return ::sqlite3_column_int64(statement_, column); }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+    int code_ = SQLITE_OK;
+};
+
+// Runs one statement that returns no rows, or one row of one value; the SQLite code.
+int execute(sqlite3* db, const char* sql)
+{
+    return ::sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+bool mayMeanDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+}  // namespace
+
+SqliteCopyRecord::SqliteCopyRecord(std::string path, Waits waits) : path_(std::move(path)), waits_(waits) {}
+
+SqliteCopyRecord::~SqliteCopyRecord()
+{
+    close();
+}
+
+std::optional<std::vector<RecordedCopy>> SqliteCopyRecord::copiesFrom(const std::string& card,
+                                                                     const std::string& folder)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!ready())
+        return std::nullopt;
+    ::sqlite3_busy_timeout(db_, waits_.lookUpMs);
+    // Only the rows below the folder: the index on (card, path) finds them as a range.
+    Statement select(db_, folder.empty()
+                              ? "SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at"
+                                " FROM copies WHERE card = ?1"
+                              : "SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at"
+                                " FROM copies WHERE card = ?1 AND path >= ?2 AND path < ?3");
+    if (!select.prepared()) {
+        afterError(select.code());
+        return std::nullopt;
+    }
+    select.bindBytes(1, card);
+    if (!folder.empty()) {
+        select.bindBytes(2, folder + '/');
+        select.bindBytes(3, folder + char('/' + 1));
+    }
+    std::vector<RecordedCopy> copies;
+    while (select.step() == SQLITE_ROW) {
+        RecordedCopy copy;
+        copy.card = card;
+        copy.fileSystem = select.bytes(0);
+        copy.path = select.bytes(1);
+        copy.size = select.integer(2);
+        copy.modifiedNs = select.integer(3);
+        copy.hash = select.bytes(4);
+        copy.copyPath = select.bytes(5);
+        copy.verified = select.integer(6) != 0;
+        copy.copiedAt = select.integer(7);
+        copies.push_back(std::move(copy));
+    }
+    if (select.code() != SQLITE_DONE) {
+        afterError(select.code());
+        return std::nullopt;
+    }
+    return copies;
+}
+
+bool SqliteCopyRecord::add(const std::vector<RecordedCopy>& copies)
+{
+    if (copies.empty())
+        return true;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!ready())
+        return false;
+    ::sqlite3_busy_timeout(db_, waits_.writeMs);
+    int code = execute(db_, "BEGIN IMMEDIATE");
+    if (code != SQLITE_OK) {
+        afterError(code);
+        return false;
+    }
+    Statement insert(db_, "INSERT INTO copies (card, file_system, path, size, modified_ns, hash, copy, verified,"
+                          " copied_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    code = insert.code();
+    for (size_t i = 0; code == SQLITE_OK && i < copies.size(); ++i) {
+        const RecordedCopy& copy = copies[i];
+        insert.bindBytes(1, copy.card);
+        insert.bindText(2, copy.fileSystem);
+        insert.bindBytes(3, copy.path);
+        insert.bind(4, copy.size);
+        insert.bind(5, copy.modifiedNs);
+        if (copy.hash.empty())
+            insert.bindNull(6);
+        else
+            insert.bindText(6, copy.hash);
+        insert.bindBytes(7, copy.copyPath);
+        insert.bind(8, copy.verified ? 1 : 0);
+        insert.bind(9, copy.copiedAt);
+        code = insert.step() == SQLITE_DONE ? SQLITE_OK : insert.code();
+        insert.reset();
+    }
+    if (code == SQLITE_OK)
+        code = execute(db_, "COMMIT");
+    if (code == SQLITE_OK)
+        return true;
+    execute(db_, "ROLLBACK");
+    afterError(code);
+    return false;
+}
+
+bool SqliteCopyRecord::ready()
+{
+    if (db_)
+        return true;
+    if (!openFile())
+        return false;
+    const Health health = check();
+    if (health != Health::Intact) {
+        // A damaged record is kept for whoever wants to look at it; the next use
+        // starts a new one, and this one answers nothing.
+        if (health == Health::Damaged)
+            setAside();
+        close();
+        return false;
+    }
+    int version = -1;
+    {
+        Statement select(db_, "PRAGMA user_version");
+        if (select.prepared() && select.step() == SQLITE_ROW)
+            version = static_cast<int>(select.integer(0));
+    }
+    // A newer program's record is left as it is.
+    if (version < 0 || version > schemaVersion || (version < schemaVersion && !makeSchema())) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool SqliteCopyRecord::openFile()
+{
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder, ignored)) {
+        std::filesystem::create_directories(folder, ignored);
+        ::chmod(folder.c_str(), 0700);
+    }
+    const int code = ::sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A file this user may only read opens read-only: no copy could be added.
+    if (code != SQLITE_OK || ::sqlite3_db_readonly(db_, "main") != 0) {
+        close();
+        return false;
+    }
+    ::sqlite3_busy_timeout(db_, waits_.lookUpMs);
+    // The rollback journal: a write-ahead log is unsafe on a home folder over the
+    // network. On a file that is locked or no database, the check after this tells.
+    execute(db_, "PRAGMA journal_mode = DELETE");
+    execute(db_, "PRAGMA synchronous = FULL");
+    return true;
+}
+
+SqliteCopyRecord::Health SqliteCopyRecord::check()
+{
+    Statement quickCheck(db_, "PRAGMA quick_check");
+    const int code = quickCheck.prepared() ? quickCheck.step() : quickCheck.code();
+    if (code == SQLITE_ROW)
+        return quickCheck.bytes(0) == "ok" ? Health::Intact : Health::Damaged;
+    // Locked beyond the wait, or unreadable: not damaged, just not usable now.
+    return mayMeanDamage(code) ? Health::Damaged : Health::Unusable;
+}
+
+bool SqliteCopyRecord::makeSchema()
+{
+    ::sqlite3_busy_timeout(db_, waits_.writeMs);
+    const std::string sql = std::string("BEGIN IMMEDIATE;") + schema + "PRAGMA user_version = " +
+                            std::to_string(schemaVersion) + "; COMMIT;";
+    if (execute(db_, sql.c_str()) == SQLITE_OK)
+        return true;
+    execute(db_, "ROLLBACK");
+    return false;
+}
+
+void SqliteCopyRecord::setAside()
+{
+    close();
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    tm local {};
+    ::localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // Never over an earlier one.
+    std::string aside = path_ + ".damaged-" + stamp;
+    struct stat existing {};
+    for (int n = 2; ::lstat(aside.c_str(), &existing) == 0; ++n)
+        aside = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
+    // Its journal goes with it: rolled into a new file, it would damage that too.
+    std::rename((path_ + "-journal").c_str(), (aside + "-journal").c_str());
+    std::rename(path_.c_str(), aside.c_str());
+}
+
+void SqliteCopyRecord::close()
+{
+    if (db_)
+        ::sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SqliteCopyRecord::afterError(int code)
+{
+    if (mayMeanDamage(code))
+        close();
+}
+
+}  // namespace vellicot

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "CopyRecord.h"
+
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+
+namespace vellicot {
+
+// The record of copies in an SQLite file. Opened at its first use and kept open.
+// Two windows share it: each waits a while for the other's lock. A file it cannot
+// use (unreadable, read-only, locked beyond the wait, of a newer schema) is left as
+// it is and the record answers nothing; a damaged one is renamed aside, kept, and
+// a new one started. Nothing here ever stops a listing or a copy.
+class SqliteCopyRecord : public CopyRecord {
+public:
+    static constexpr int schemaVersion = 1;
+
+    // How long a look-up, which the window waits for, and a write at the end of a
+    // run wait for another window's lock.
+    struct Waits {
+        int lookUpMs;
+        int writeMs;
+    };
+    static constexpr Waits usualWaits{1000, 5000};
+
+    explicit SqliteCopyRecord(std::string path, Waits waits = usualWaits);
+    ~SqliteCopyRecord() override;
+    SqliteCopyRecord(const SqliteCopyRecord&) = delete;
+    SqliteCopyRecord& operator=(const SqliteCopyRecord&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    std::optional<std::vector<RecordedCopy>> copiesFrom(const std::string& card, const std::string& folder) override;
+    bool add(const std::vector<RecordedCopy>& copies) override;
+
+private:
+    // Whether the file is open and of our schema; a damaged one is set aside first.
+    bool ready();
+    bool openFile();
+    enum class Health { Intact, Damaged, Unusable };
+    // Quick-checks the file: damaged (or no database at all), or locked beyond the
+    // wait or unreadable.
+    Health check();
+    bool makeSchema();
+    void setAside();
+    void close();
+    // Drops the connection after an error that may mean damage, so that the next
+    // use checks the file again.
+    void afterError(int code);
+
+    std::string path_;
+    Waits waits_;
+    // A run adds its copies from a thread of its own while the window may look up.
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace vellicot
