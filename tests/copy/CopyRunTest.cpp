@@ -1,3 +1,4 @@
+#include "ContentHash.h"
 #include "CopyDisplay.h"
 #include "CopyRun.h"
 #include "CopySource.h"
@@ -7,6 +8,7 @@
 #include "TempFolder.h"
 #include "TestServices.h"
 #include "TmpfsMount.h"
+#include "SqliteCopyRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <set>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/statvfs.h>
 
@@ -95,9 +98,9 @@ protected:
         }
     }
 
-    void run(FileSystem& files, const std::string& destination, bool verify = true)
+    void run(FileSystem& files, const std::string& destination, bool verify = true, CopyRecord* record = nullptr)
     {
-        const Services services{dialogs, system.clock, system.drives, files, system.record};
+        const Services services{dialogs, system.clock, system.drives, files, record ? *record : system.record};
         const CopyRequest places{card / "DCIM",          volumeOf(card.path()), destination,
                                  volumeOf(destination), "'run'",               verify};
         CopyRun(services, list, display, LocaleValues::defaults()).run(places);
@@ -306,6 +309,80 @@ TEST_F(CopyRunRules, ACopyThatReadsBackWrongOrNotAtAllGetsNoNameAndStopsTheRun)
         ASSERT_EQ(kindsShown(), std::vector<Kind>{Kind::Notice}) << c.what;
         EXPECT_EQ(dialogs.shown()[0].text, card / "DCIM" + c.notice) << c.what;
         EXPECT_EQ(display.status, "1個のファイルをコピーしました。") << c.what;
+    }
+}
+
+// The record gets one row for each copy named, once the run's final sync succeeded:
+// a photo whose copy failed, or that the user kept, stays new.
+TEST_F(CopyRunRules, TheRecordGetsTheCopiesNamedOnceTheRunIsSynced)
+{
+    const struct {
+        const char* what;
+        bool verify;
+        std::function<void(test::FaultyFileSystem&)> fault;
+        int answer;          // to the question for IMG_0002.JPG, which is there; 0: it is not
+        const char* rows;    // per photo: r a row, - none
+        bool recordLocked;   // another program holds the record
+        const char* status;
+    } cases[] = {
+        {"all verified", true, {}, 0, "rrr", false, "3個のファイルをコピーしました。"},
+        {"verification off", false, {}, 0, "rrr", false, "3個のファイルをコピーしました。"},
+        {"the final sync fails", true, [](auto& files) { files.fail(Call::Sync, EIO); }, 0, "---", false,
+         "コピー先ディスクへの書き込みを確認できません。"},
+        {"the second copy reads back wrong", true, [](auto& files) { files.corruptReadBack(1); }, 0, "r--", false,
+         "1個のファイルをコピーしました。"},
+        {"the user keeps the old IMG_0002.JPG", true, {}, mrNo, "r-r", false, "2個のファイルをコピーしました。"},
+        {"the user replaces it", true, {}, mrYes, "rrr", false, "3個のファイルをコピーしました。"},
+        {"a record that cannot be written", true, {}, 0, "---", true, "3個のファイルをコピーしました。"},
+    };
+    putPhotos(3);
+    const VolumeId cardVolume = volumeOf(card.path());
+    const PhotoFolder photos = photoFolderOf(cardVolume, card / "DCIM");
+    for (const auto& c : cases) {
+        fs::remove_all(runFolder);
+        if (c.answer != 0)
+            disk.write("run/IMG_0002.JPG", "old");
+        dialogs.reset();
+        if (c.answer != 0)
+            dialogs.answerNext(c.answer);
+        display = RecordingDisplay();
+        test::FaultyFileSystem files;
+        if (c.fault)
+            c.fault(files);
+        const test::TempFolder home;
+        SqliteCopyRecord record(home / "copies.sqlite", SqliteCopyRecord::Waits{100, 100});
+        sqlite3* other = nullptr;
+        if (c.recordLocked) {
+            ::sqlite3_open((home / "copies.sqlite").c_str(), &other);
+            ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        }
+        run(files, disk.path(), c.verify, &record);
+        ::sqlite3_close(other);
+
+        EXPECT_EQ(display.status, c.status) << c.what;
+        const auto rows = record.copiesFrom(photos.card, photos.relative);
+        ASSERT_TRUE(rows.has_value()) << c.what;
+        std::string found = "---";
+        for (const RecordedCopy& row : *rows) {
+            const std::string name = fs::path(row.path).filename();
+            const auto n = static_cast<size_t>(name[7] - '1');
+            found[n] = 'r';
+            struct stat photo {};
+            ::stat((card / "DCIM/" + name).c_str(), &photo);
+            ContentHash hash;
+            const std::string bytes = test::readFile(card / "DCIM/" + name);
+            hash.add(bytes.data(), bytes.size());
+            EXPECT_EQ(row.path, (photos.relative.empty() ? "" : photos.relative + "/") + name) << c.what;
+            EXPECT_EQ(row.fileSystem, cardVolume.fileSystem) << c.what;
+            EXPECT_EQ(row.size, 1000) << c.what;
+            EXPECT_EQ(row.modifiedNs, photo.st_mtim.tv_sec * std::int64_t(1000000000) + photo.st_mtim.tv_nsec)
+                << c.what;
+            EXPECT_EQ(row.hash, c.verify ? hash.value().hex() : "") << c.what;
+            EXPECT_EQ(row.verified, c.verify) << c.what;
+            EXPECT_EQ(row.copyPath, runFolder + "/" + name) << c.what;
+            EXPECT_EQ(row.copiedAt, system.clock.epoch) << c.what;
+        }
+        EXPECT_EQ(found, c.rows) << c.what;
     }
 }
 

@@ -1,0 +1,263 @@
+#include "AutoSizeLabel.h"
+#include "ClickableImage.h"
+#include "CurrentLocale.h"
+#include "DirectoryListBox.h"
+#include "EarlierCopies.h"
+#include "FileListBox.h"
+#include "FormFixture.h"
+#include "ScriptedDialogs.h"
+#include "SqliteCopyRecord.h"
+#include "TmpfsMount.h"
+#include "Volumes.h"
+
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolTip>
+
+#include <filesystem>
+#include <sqlite3.h>
+
+namespace vellicot {
+namespace {
+
+namespace fs = std::filesystem;
+using test::contentsOf;
+using test::photo;
+using Contents = std::map<std::string, std::string>;
+
+// A card of ten photos, IMG_0001.JPG to IMG_0010.JPG, and a disk to copy them to.
+class NewPhotosTest : public FormFixture {
+protected:
+    NewPhotosTest()
+    {
+        // The fixed clock's local time is its time in UTC.
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+        CurrentLocale::set(LocaleValues::defaults());
+        dialogs.reset();
+        for (int n = 1; n <= 10; ++n)
+            card.write("DCIM/" + name(n), photo(static_cast<char>('@' + n), 2000 + n));
+    }
+
+    static std::string name(int n)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "IMG_%04d.JPG", n);
+        return text;
+    }
+
+    std::unique_ptr<TForm1> openCard(const std::string& extra = {})
+    {
+        return open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") +
+                    "\n[Settings]\nFolderNameFormat=yyyymmdd-hhnnss\n" + extra);
+    }
+
+    // The next run starts a minute later, in a folder of its own.
+    std::string nextRunFolder()
+    {
+        system.clock.moment.minute += 1;
+        system.clock.epoch += 60;
+        char folder[32];
+        std::snprintf(folder, sizeof folder, "19991110-18%02d32", system.clock.moment.minute);
+        return disk / folder;
+    }
+
+    static void clickRow(TForm1& form, int row)
+    {
+        FileListBox& list = *form.FileListBox1;
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    }
+
+    // One letter a listed file: o dimmed (copied before), s selected, - neither,
+    // S both.
+    static std::string rows(const TForm1& form)
+    {
+        std::string text;
+        for (int row = 0; row < form.FileListBox1->count(); ++row) {
+            const bool dimmed = form.FileListBox1->isDimmed(row), selected = form.FileListBox1->Selected(row);
+            text += dimmed ? (selected ? 'S' : 'o') : (selected ? 's' : '-');
+        }
+        return text;
+    }
+
+    Contents photos(std::initializer_list<int> numbers) const
+    {
+        Contents expected;
+        for (int n : numbers)
+            expected[name(n)] = photo(static_cast<char>('@' + n), 2000 + n);
+        return expected;
+    }
+
+    static QString hintOver(TForm1& form, int row)
+    {
+        FileListBox& list = *form.FileListBox1;
+        const QPoint at = list.visualItemRect(list.item(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list.viewport(), &help);
+        const QString text = QToolTip::text();
+        QToolTip::hideText();
+        return text;
+    }
+
+    // The darkest grey of a row's pixels, its text.
+    static int darkestOf(TForm1& form, int row)
+    {
+        const QImage picture = form.FileListBox1->viewport()->grab().toImage();
+        const QRect box = form.FileListBox1->visualItemRect(form.FileListBox1->item(row));
+        int darkest = 255;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                darkest = std::min(darkest, qGray(picture.pixel(x * picture.width() / form.FileListBox1->viewport()->width(),
+                                                                y * picture.height() / form.FileListBox1->viewport()->height())));
+        return darkest;
+    }
+
+    test::ScriptedDialogs& dialogs = test::ScriptedDialogs::instance();
+    const test::TempFolder card;
+    const test::TempFolder disk;
+};
+
+TEST_F(NewPhotosTest, OnlyTheNewPhotosAreOfferedUntilTheUserAsksForOthers)
+{
+    const std::string first = nextRunFolder();
+    {
+        // Nothing copied yet: the window is as it always was.
+        const auto form = openCard();
+        EXPECT_EQ(rows(*form), "----------");
+        EXPECT_TRUE(form->CheckBox1->isChecked());
+        EXPECT_EQ(form->Label5->text(), "");
+        for (int row : {0, 1, 2})
+            clickRow(*form, row);
+        form->Button1->click();
+        EXPECT_EQ(contentsOf(first), photos({1, 2, 3}));
+        // Marked at once, and no longer selected.
+        EXPECT_EQ(rows(*form), "ooo-------");
+        EXPECT_EQ(form->Label5->text(), "3個のファイルをコピーしました。");
+        EXPECT_GT(darkestOf(*form, 0), darkestOf(*form, 3) + 40) << "a copied file is drawn dimmed";
+        EXPECT_EQ(hintOver(*form, 0), QString::fromUtf8("コピー済み：") + "1999/11/10 18:44\n" +
+                                          QString::fromStdString(first) + "/IMG_0001.JPG");
+    }
+    const std::string second = nextRunFolder();
+    {
+        // The next time the card is opened: the new ones selected, the box unticked.
+        const auto form = openCard();
+        EXPECT_EQ(rows(*form), "ooosssssss");
+        EXPECT_FALSE(form->CheckBox1->isChecked());
+        EXPECT_EQ(form->Label5->text(), "新しいファイル 7個、コピー済み 3個");
+        form->Button1->click();
+        EXPECT_EQ(contentsOf(second), photos({4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_EQ(rows(*form), "oooooooooo");
+
+        // A second press finds nothing new.
+        const std::string third = nextRunFolder();
+        form->Button1->click();
+        EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+        EXPECT_FALSE(fs::exists(third));
+
+        // An old photo chosen by hand, and the box ticked: copied again.
+        clickRow(*form, 4);
+        EXPECT_EQ(rows(*form), "ooooSooooo");
+        form->Button1->click();
+        EXPECT_EQ(contentsOf(third), photos({5}));
+        const std::string fourth = nextRunFolder();
+        form->CheckBox1->click();
+        form->Button1->click();
+        EXPECT_EQ(contentsOf(fourth), photos({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+}
+
+// With the box ticked the whole list is copied; at the end all of it is marked and
+// the box unticked, so that the next press copies nothing twice.
+TEST_F(NewPhotosTest, ARunOfTheWholeListLeavesNothingNewToCopy)
+{
+    const auto form = openCard();
+    const std::string first = nextRunFolder();
+    form->Button1->click();
+    EXPECT_EQ(contentsOf(first).size(), 10u);
+    EXPECT_EQ(rows(*form), "oooooooooo");
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    const std::string second = nextRunFolder();
+    form->Button1->click();
+    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+    EXPECT_FALSE(fs::exists(second));
+
+    // Another folder with nothing copied from it: the box is ticked again.
+    card.write("DCIM/101CANON/IMG_0011.JPG", photo('k', 10));
+    form->DirectoryListBox2->setDirectory(card / "DCIM/101CANON");
+    EXPECT_EQ(rows(*form), "-");
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+}
+
+TEST_F(NewPhotosTest, NewOnlyOffMarksNothingButTheRecordIsKept)
+{
+    const std::string first = nextRunFolder();
+    {
+        const auto form = openCard("NewOnly=0\n");
+        form->Button1->click();
+        EXPECT_EQ(rows(*form), "----------");
+        EXPECT_TRUE(form->CheckBox1->isChecked());
+    }
+    {
+        const auto form = openCard("NewOnly=0\n");
+        EXPECT_EQ(rows(*form), "----------");
+        EXPECT_TRUE(form->CheckBox1->isChecked());
+    }
+    const auto form = openCard();
+    EXPECT_EQ(rows(*form), "oooooooooo");
+    EXPECT_EQ(form->Label5->text(), "新しいファイル 0個、コピー済み 10個");
+}
+
+// A record that is damaged, locked or read-only never stops the list or the copy:
+// every file is new, the status line says so once, and the count is the photos named.
+TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheListAndTheCopyWorking)
+{
+    const std::string first = nextRunFolder();
+    {
+        // Copied once, so that a record that answered would mark them.
+        const auto form = openCard();
+        form->Button1->click();
+    }
+    const test::TempFolder temp;
+    test::TmpfsMount readOnly(temp / "ro", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(readOnly);
+    fs::copy_file(system.recordFolder / "copies.sqlite", readOnly.path() + "/copies.sqlite");
+    ASSERT_TRUE(readOnly.remountReadOnly());
+    const struct {
+        const char* what;
+        std::string path;
+        bool locked;
+    } cases[] = {
+        {"damaged", temp.write("damaged/copies.sqlite", std::string(8192, 'x')), false},
+        {"locked by another program", system.recordFolder / "copies.sqlite", true},
+        {"on a read-only medium", readOnly.path() + "/copies.sqlite", false},
+    };
+    for (const auto& c : cases) {
+        SqliteCopyRecord record(c.path, SqliteCopyRecord::Waits{100, 100});
+        sqlite3* other = nullptr;
+        if (c.locked) {
+            ::sqlite3_open(c.path.c_str(), &other);
+            ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        }
+        program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") + "\n");
+        TForm1 form(Services{dialogs, system.clock, system.drives, system.files, record}, desktop.services(),
+                    AppFolders{program.path(), program / "config"});
+        EXPECT_EQ(rows(form), "----------") << c.what;
+        EXPECT_TRUE(form.CheckBox1->isChecked()) << c.what;
+        EXPECT_EQ(form.Label5->text(), "コピーの記録を使用できません。") << c.what;
+        form.Label5->setText(QString());
+        QTest::mouseClick(form.Image3, Qt::LeftButton);  // the list read again: said once
+        EXPECT_EQ(form.Label5->text(), "") << c.what;
+        const std::string run = nextRunFolder();
+        form.Button1->click();
+        EXPECT_EQ(contentsOf(run).size(), 10u) << c.what;
+        EXPECT_EQ(form.Label5->text(), "10個のファイルをコピーしました。") << c.what;
+        ::sqlite3_close(other);
+        changeDirectory(startFolder);
+    }
+}
+
+}  // namespace
+}  // namespace vellicot
