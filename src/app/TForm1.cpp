@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "AutoSizeLabel.h"
+#include "BackgroundLookUp.h"
 #include "CardFolder.h"
 #include "CentreOnScreen.h"
 #include "ClickableImage.h"
@@ -109,7 +110,7 @@ bool isPlainKey(const QKeyEvent* key)
 TForm1::TForm1(const Services& services, const DesktopServices& desktop, AppFolders folders,
                std::string cardFolder, QWidget* parent)
     : QWidget(parent), services_(services), desktop_(desktop), folders_(std::move(folders)),
-      cardFolder_(std::move(cardFolder))
+      lookUp_(new BackgroundLookUp(services.record, services.files, this)), cardFolder_(std::move(cardFolder))
 {
     // Every control asks for the volumes while the window is built: one reading serves.
     const MountTableSnapshot oneReading;
@@ -195,14 +196,17 @@ void TForm1::linkControls()
             [this] { Application::guard([this] { DriveComboBox1Change(); }); });
     connect(FileListBox1, &FileListBox::clicked, this,
             [this] { Application::guard([this] { FileListBox1Click(); }); });
-    // Set after the lists are linked: the folder they open first is no one's choice.
-    FileListBox1->setLookUp([this](const std::string& folder, const std::vector<std::string>& names) {
-        return lookUpEarlierCopies(folder, names);
-    });
+    // Connected after the lists are linked: the folder they open first is no one's choice.
     FileListBox1->setDimmedHint([this](int row) { return earlierCopyHint(row); });
     connect(FileListBox1, &FileListBox::filled, this, [this] { Application::guard([this] { FileListBox1Filled(); }); });
+    connect(lookUp_, &BackgroundLookUp::found, this, [this](const EarlierCopies& copies, int tag) {
+        Application::guard([&] { earlierCopiesFound(copies, static_cast<LookUpFor>(tag)); });
+    });
     // The user's own choice of the box is never undone.
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { uncheckedForNewOnes_ = false; });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] {
+        uncheckedForNewOnes_ = false;
+        userChoseMeanwhile_ = true;
+    });
     connect(Image3, &ClickableImage::clicked, this, [this] { Application::guard([this] { Image3Click(); }); });
 }
 
@@ -293,6 +297,8 @@ void TForm1::Button1Click()
         CopyState = RunState::StopRequested;
         return;
     }
+    // What is offered is known before the run reads the list.
+    lookUp_->settle();
     CopyState = RunState::Copying;
     const CopyRequest request{DirectoryListBox2->Directory(), DirectoryListBox2->volume(),
                               DirectoryListBox1->Directory(), DirectoryListBox1->volume(),
@@ -304,7 +310,7 @@ void TForm1::Button1Click()
         throw;
     }
     CopyState = RunState::Idle;
-    markCopiedAfterRun();
+    lookUpEarlierCopies(LookUpFor::RunEnd);
     if (closeRequested_)
         close();
     else if (!cardFolder_.empty())
@@ -348,6 +354,7 @@ void TForm1::Image3Click()
 void TForm1::FileListBox1Click()
 {
     uncheckedForNewOnes_ = false;
+    userChoseMeanwhile_ = true;
     CheckBox1->setChecked(false);
     if (!CheckBox2->isChecked())
         return;
@@ -357,23 +364,53 @@ void TForm1::FileListBox1Click()
     Image4->loadFile(fileName);
 }
 
-std::vector<bool> TForm1::lookUpEarlierCopies(const std::string& folder, const std::vector<std::string>& names)
-{
-    earlier_ = NewOnly ? findEarlierCopies(services_.record, services_.files,
-                                           photoFolderOf(DirectoryListBox2->volume(), folder), names)
-                       : EarlierCopies();
-    std::vector<bool> dimmed(names.size());
-    for (size_t i = 0; i < earlier_.copies.size(); ++i)
-        dimmed[i] = earlier_.copies[i].has_value();
-    return dimmed;
-}
-
 void TForm1::FileListBox1Filled()
 {
     ++fills_;
+    earlier_ = EarlierCopies();
+    lookUpEarlierCopies(LookUpFor::Listing);
+}
+
+void TForm1::lookUpEarlierCopies(LookUpFor why)
+{
+    if (!NewOnly) {
+        lookUp_->cancel();
+        return;
+    }
+    userChoseMeanwhile_ = false;
+    lookUp_->request(photoFolderOf(DirectoryListBox2->volume(), FileListBox1->Directory()), FileListBox1->names(),
+                     static_cast<int>(why));
+}
+
+void TForm1::earlierCopiesFound(const EarlierCopies& copies, LookUpFor why)
+{
+    if (copies.copies.size() != static_cast<size_t>(FileListBox1->count()))
+        return;
+    earlier_ = copies;
+    std::vector<bool> dimmed(copies.copies.size()), fresh(copies.copies.size());
+    for (size_t row = 0; row < dimmed.size(); ++row) {
+        dimmed[row] = copies.copies[row].has_value();
+        fresh[row] = !dimmed[row];
+    }
+    FileListBox1->setDimmed(dimmed);
+    // What the user chose while the answer was on its way stays as chosen.
+    if (userChoseMeanwhile_)
+        return;
+    if (why == LookUpFor::RunEnd) {
+        // The status line keeps the count; a record that failed is told at the next listing.
+        if (copies.count() == 0)
+            return;
+        FileListBox1->selectRows(dimmed, false);
+        // Everything listed was to be copied: what is left of it is what a second press copies.
+        if (CheckBox1->isChecked()) {
+            FileListBox1->selectRows(fresh, true);
+            CheckBox1->setChecked(false);
+            uncheckedForNewOnes_ = true;
+        }
+        return;
+    }
     const bool told = toldRecordTrouble();
-    const int copiedBefore = earlier_.count();
-    if (copiedBefore == 0) {
+    if (copies.count() == 0) {
         // As without a record: the box is ticked again unless the user unticked it,
         // and a count of another folder's files goes.
         if (std::exchange(uncheckedForNewOnes_, false))
@@ -382,45 +419,18 @@ void TForm1::FileListBox1Filled()
             showListStatus(QString());
         return;
     }
-    std::vector<bool> fresh(static_cast<size_t>(FileListBox1->count()));
-    for (size_t row = 0; row < fresh.size(); ++row)
-        fresh[row] = !FileListBox1->isDimmed(static_cast<int>(row));
     FileListBox1->selectRows(fresh, true);
     CheckBox1->setChecked(false);
     uncheckedForNewOnes_ = true;
     showListStatus(QStringLiteral("新しいファイル %1個、コピー済み %2個")
-                       .arg(FileListBox1->count() - copiedBefore)
-                       .arg(copiedBefore));
+                       .arg(FileListBox1->count() - copies.count())
+                       .arg(copies.count()));
 }
 
 void TForm1::showListStatus(const QString& text)
 {
     listStatus_ = text;
     Label5->setText(text);
-}
-
-void TForm1::markCopiedAfterRun()
-{
-    if (!NewOnly)
-        return;
-    std::vector<std::string> names;
-    for (int row = 0; row < FileListBox1->count(); ++row)
-        names.push_back(FileListBox1->itemName(row));
-    const std::vector<bool> dimmed = lookUpEarlierCopies(FileListBox1->Directory(), names);
-    FileListBox1->setDimmed(dimmed);
-    // The status line keeps the count; a record that failed is told at the next listing.
-    if (earlier_.count() == 0)
-        return;
-    FileListBox1->selectRows(dimmed, false);
-    // Everything listed was to be copied: what is left of it is what a second press copies.
-    if (CheckBox1->isChecked()) {
-        std::vector<bool> fresh(dimmed.size());
-        for (size_t row = 0; row < fresh.size(); ++row)
-            fresh[row] = !dimmed[row];
-        FileListBox1->selectRows(fresh, true);
-        CheckBox1->setChecked(false);
-        uncheckedForNewOnes_ = true;
-    }
 }
 
 bool TForm1::toldRecordTrouble()
@@ -430,6 +440,11 @@ bool TForm1::toldRecordTrouble()
     recordTroubleTold_ = true;
     showListStatus(QStringLiteral("コピーの記録を使用できません。"));
     return true;
+}
+
+bool TForm1::lookingUp() const
+{
+    return lookUp_->pending();
 }
 
 QString TForm1::earlierCopyHint(int row) const

@@ -22,6 +22,7 @@ class QPushButton;
 namespace vellicot {
 
 class AutoSizeLabel;
+class BackgroundLookUp;
 class ClickableImage;
 class DirectoryListBox;
 class DriveComboBox;
@@ -64,8 +65,8 @@ public:
     void DriveComboBox1Change();
     void Edit1Change();
     void FileListBox1Click();
-    // The file list was read again: the files copied before are dimmed, and when
-    // there are some, only the new ones are selected.
+    // The file list was read again: the files copied before are looked up, to be
+    // dimmed, and when there are some, only the new ones selected.
     void FileListBox1Filled();
     void Image3Click();
     // Shows the free space of the destination tree's volume in Label2: 0 KB when
@@ -83,6 +84,8 @@ public:
 
     // Whether the window was asked to close during a run; it closes when the run ends.
     bool closeRequested() const { return closeRequested_; }
+    // Whether the files copied before are still being looked up.
+    bool lookingUp() const;
 
     QLabel* Label1;
     QLabel* Label2;
@@ -136,12 +139,12 @@ private:
     // Asks for the card's volume to be ready, then opens its newest photos.
     void openCardFolder(const std::string& folder);
     void announceRun(bool running);
-    // Which of a folder's files were copied before, as the record says (on the
-    // file list's own thread while it builds its rows).
-    std::vector<bool> lookUpEarlierCopies(const std::string& folder, const std::vector<std::string>& names);
-    // Dims the files a run just copied and leaves them unselected, so that a second
-    // press finds nothing new.
-    void markCopiedAfterRun();
+    // The files copied before are looked up when the list was read, and when a run
+    // ends: then the files it copied are dimmed and left unselected, so that a
+    // second press finds nothing new.
+    enum class LookUpFor { Listing, RunEnd };
+    void lookUpEarlierCopies(LookUpFor why);
+    void earlierCopiesFound(const EarlierCopies& copies, LookUpFor why);
     // Says once in the status line that the record could not be used.
     bool toldRecordTrouble();
     // What the status line says of the listed files, kept to show when start-up ends.
@@ -151,6 +154,7 @@ private:
     const Services services_;
     const DesktopServices desktop_;
     AppFolders folders_;
+    BackgroundLookUp* lookUp_;
     // The destination and source folders as the settings file had them, byte for byte.
     std::pair<std::string, std::string> savedFolders_;
     // The pattern as the settings file had it, byte for byte.
@@ -163,6 +167,8 @@ private:
     bool recordTroubleTold_ = false;
     // Whether CheckBox1 was unticked to copy only the new files, not by the user.
     bool uncheckedForNewOnes_ = false;
+    // Whether the user clicked a file or the box since the last look-up was asked for.
+    bool userChoseMeanwhile_ = false;
     QString listStatus_;
     int fills_ = 0;
     bool runShown_ = false;

@@ -184,7 +184,9 @@ TEST_F(CopyRunTest, TwoRunsInTheSameSecondShareTheirFolder)
     const auto form = openOn(source, disk.path());
     form->Button1->click();
     // Copied now, the photos are offered again only when the user asks for all.
-    form->CheckBox1->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->lookingUp(); }));
+    ASSERT_FALSE(form->CheckBox1->isChecked());
+    form->CheckBox1->click();
     dialogs.answerNext(mrNoToAll);
     form->Button1->click();
     EXPECT_EQ(dialogs.shown().size(), 1u);

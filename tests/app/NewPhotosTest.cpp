@@ -50,8 +50,22 @@ protected:
 
     std::unique_ptr<TForm1> openCard(const std::string& extra = {})
     {
-        return open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") +
-                    "\n[Settings]\nFolderNameFormat=yyyymmdd-hhnnss\n" + extra);
+        auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") +
+                         "\n[Settings]\nFolderNameFormat=yyyymmdd-hhnnss\n" + extra);
+        waitForMarks(*form);
+        return form;
+    }
+
+    // The marks come from a thread of their own, while the window goes on.
+    static void waitForMarks(const TForm1& form)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.lookingUp(); }));
+    }
+
+    static void press(TForm1& form)
+    {
+        form.Button1->click();
+        waitForMarks(form);
     }
 
     // The next run starts a minute later, in a folder of its own.
@@ -130,7 +144,7 @@ TEST_F(NewPhotosTest, OnlyTheNewPhotosAreOfferedUntilTheUserAsksForOthers)
         EXPECT_EQ(form->Label5->text(), "");
         for (int row : {0, 1, 2})
             clickRow(*form, row);
-        form->Button1->click();
+        press(*form);
         EXPECT_EQ(contentsOf(first), photos({1, 2, 3}));
         // Marked at once, and no longer selected.
         EXPECT_EQ(rows(*form), "ooo-------");
@@ -146,26 +160,38 @@ TEST_F(NewPhotosTest, OnlyTheNewPhotosAreOfferedUntilTheUserAsksForOthers)
         EXPECT_EQ(rows(*form), "ooosssssss");
         EXPECT_FALSE(form->CheckBox1->isChecked());
         EXPECT_EQ(form->Label5->text(), "新しいファイル 7個、コピー済み 3個");
-        form->Button1->click();
+        press(*form);
         EXPECT_EQ(contentsOf(second), photos({4, 5, 6, 7, 8, 9, 10}));
         EXPECT_EQ(rows(*form), "oooooooooo");
 
         // A second press finds nothing new.
         const std::string third = nextRunFolder();
-        form->Button1->click();
+        press(*form);
         EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
         EXPECT_FALSE(fs::exists(third));
 
         // An old photo chosen by hand, and the box ticked: copied again.
         clickRow(*form, 4);
         EXPECT_EQ(rows(*form), "ooooSooooo");
-        form->Button1->click();
+        press(*form);
         EXPECT_EQ(contentsOf(third), photos({5}));
         const std::string fourth = nextRunFolder();
         form->CheckBox1->click();
-        form->Button1->click();
+        press(*form);
         EXPECT_EQ(contentsOf(fourth), photos({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     }
+}
+
+// The copy button pressed before the marks came waits for them: with every photo
+// copied before, no run starts and no dated folder is made.
+TEST_F(NewPhotosTest, APressBeforeTheMarksCameWaitsForThem)
+{
+    press(*openCard());
+    const std::string run = nextRunFolder();
+    const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") + "\n");
+    form->Button1->click();
+    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+    EXPECT_FALSE(fs::exists(run));
 }
 
 // With the box ticked the whole list is copied; at the end all of it is marked and
@@ -174,18 +200,19 @@ TEST_F(NewPhotosTest, ARunOfTheWholeListLeavesNothingNewToCopy)
 {
     const auto form = openCard();
     const std::string first = nextRunFolder();
-    form->Button1->click();
+    press(*form);
     EXPECT_EQ(contentsOf(first).size(), 10u);
     EXPECT_EQ(rows(*form), "oooooooooo");
     EXPECT_FALSE(form->CheckBox1->isChecked());
     const std::string second = nextRunFolder();
-    form->Button1->click();
+    press(*form);
     EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
     EXPECT_FALSE(fs::exists(second));
 
     // Another folder with nothing copied from it: the box is ticked again.
     card.write("DCIM/101CANON/IMG_0011.JPG", photo('k', 10));
     form->DirectoryListBox2->setDirectory(card / "DCIM/101CANON");
+    waitForMarks(*form);
     EXPECT_EQ(rows(*form), "-");
     EXPECT_TRUE(form->CheckBox1->isChecked());
     EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
@@ -196,7 +223,7 @@ TEST_F(NewPhotosTest, NewOnlyOffMarksNothingButTheRecordIsKept)
     const std::string first = nextRunFolder();
     {
         const auto form = openCard("NewOnly=0\n");
-        form->Button1->click();
+        press(*form);
         EXPECT_EQ(rows(*form), "----------");
         EXPECT_TRUE(form->CheckBox1->isChecked());
     }
@@ -218,7 +245,7 @@ TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheListAndTheCopyWorking)
     {
         // Copied once, so that a record that answered would mark them.
         const auto form = openCard();
-        form->Button1->click();
+        press(*form);
     }
     const test::TempFolder temp;
     test::TmpfsMount readOnly(temp / "ro", "size=1m");
@@ -244,14 +271,16 @@ TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheListAndTheCopyWorking)
         program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") + "\n");
         TForm1 form(Services{dialogs, system.clock, system.drives, system.files, record}, desktop.services(),
                     AppFolders{program.path(), program / "config"});
+        waitForMarks(form);
         EXPECT_EQ(rows(form), "----------") << c.what;
         EXPECT_TRUE(form.CheckBox1->isChecked()) << c.what;
         EXPECT_EQ(form.Label5->text(), "コピーの記録を使用できません。") << c.what;
         form.Label5->setText(QString());
         QTest::mouseClick(form.Image3, Qt::LeftButton);  // the list read again: said once
+        waitForMarks(form);
         EXPECT_EQ(form.Label5->text(), "") << c.what;
         const std::string run = nextRunFolder();
-        form.Button1->click();
+        press(form);
         EXPECT_EQ(contentsOf(run).size(), 10u) << c.what;
         EXPECT_EQ(form.Label5->text(), "10個のファイルをコピーしました。") << c.what;
         ::sqlite3_close(other);

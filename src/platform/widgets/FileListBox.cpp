@@ -12,8 +12,6 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
-#include <future>
-
 namespace vellicot {
 namespace {
 
@@ -104,21 +102,16 @@ void FileListBox::setMask(const std::string& mask)
 void FileListBox::Update()
 {
     changeDirectory(directory_);
-    const std::vector<std::string> names = listFiles(directory_, mask_);
-    std::future<std::vector<bool>> lookedUp;
-    if (lookUp_)
-        lookedUp = std::async(std::launch::async, lookUp_, directory_, names);
+    names_ = listFiles(directory_, mask_);
     dimmed_.clear();
     clear();
     setUpdatesEnabled(false);
-    for (const std::string& name : names) {
+    for (const std::string& name : names_) {
         auto* entry = new QListWidgetItem(QString::fromStdString(name));
         entry->setData(nameRole, QByteArray::fromStdString(name));
         addItem(entry);
     }
     setUpdatesEnabled(true);
-    if (lookedUp.valid())
-        dimmed_ = lookedUp.get();
     emit filled();
 }
 

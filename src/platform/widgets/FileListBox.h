@@ -11,8 +11,7 @@ namespace vellicot {
 // The files of one folder that match a mask, sorted without regard to case.
 // Each click of the left button toggles the clicked item's selection and makes it
 // the focus item, as Space does for the focus item; nothing else selects.
-// Rows can be dimmed (drawn in the disabled text colour, with a hint of their own);
-// which ones is worked out on a thread of its own while the rows are built.
+// Rows can be dimmed (drawn in the disabled text colour, with a hint of their own).
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -35,12 +34,11 @@ public:
     std::string FileName() const;
     // The stored name of an item, as bytes.
     std::string itemName(int index) const;
+    // The names of all rows, in order.
+    const std::vector<std::string>& names() const { return names_; }
     bool Selected(int index) const;
     int GetSelCount() const;
 
-    // Which of a folder's names to dim; runs on a thread of its own during Update.
-    using LookUp = std::function<std::vector<bool>(const std::string& folder, const std::vector<std::string>& names)>;
-    void setLookUp(LookUp lookUp) { lookUp_ = std::move(lookUp); }
     // The hint shown over a dimmed row.
     void setDimmedHint(std::function<QString(int row)> hint) { dimmedHint_ = std::move(hint); }
     bool isDimmed(int row) const;
@@ -52,7 +50,7 @@ public:
 signals:
     // A click or a key that moved or toggled the focus item.
     void clicked();
-    // The rows were read again (and dimmed as the look-up said).
+    // The rows were read again; none is dimmed.
     void filled();
 
 protected:
@@ -64,8 +62,8 @@ protected:
 private:
     std::string directory_;
     std::string mask_ = "*.jpg";
-    LookUp lookUp_;
     std::function<QString(int row)> dimmedHint_;
+    std::vector<std::string> names_;
     std::vector<bool> dimmed_;
 };
 

@@ -1,0 +1,119 @@
+// Lists a folder of 10,000 photos, every one of them in the record of copies with
+// its copy on the disk, into the real window's file list (look-up, dimming and the
+// selection of the new ones included), and in the same run the same folder in a
+// window that looks nothing up (NewOnly=0). Rounds alternate which goes first.
+#include "Application.h"
+#include "BenchSupport.h"
+#include "Clock.h"
+#include "DirectoryListBox.h"
+#include "Drives.h"
+#include "EarlierCopies.h"
+#include "FileListBox.h"
+#include "SqliteCopyRecord.h"
+#include "SystemFileSystem.h"
+#include "TForm1.h"
+#include "Volumes.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace vellicot;
+using namespace vellicot::bench;
+
+namespace {
+
+constexpr int photoCount = 10000;
+
+// The card's photos and, for each, a copy and a row of the record.
+std::vector<RecordedCopy> makeCopies(const fs::path& folder, const fs::path& copies)
+{
+    fs::create_directories(folder);
+    fs::create_directories(copies);
+    const PhotoFolder photos = photoFolderOf(volumeOf(folder.string()), folder.string());
+    std::vector<RecordedCopy> rows;
+    for (int i = 0; i < photoCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+        std::ofstream(folder / name) << "photo " << i;
+        std::ofstream(copies / name) << "photo " << i;
+        struct stat info {};
+        ::stat((folder / name).c_str(), &info);
+        RecordedCopy row;
+        row.card = photos.card;
+        row.fileSystem = "ext4";
+        row.path = photos.relative.empty() ? name : photos.relative + "/" + name;
+        row.size = info.st_size;
+        row.modifiedNs = info.st_mtim.tv_sec * std::int64_t(1000000000) + info.st_mtim.tv_nsec;
+        row.copyPath = (copies / name).string();
+        row.verified = true;
+        row.copiedAt = 1797376512;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    runHeadless();
+    Application app(argc, argv);
+    const int rounds = argc > 1 ? std::max(7, std::atoi(argv[1])) : 21;
+    const fs::path root = fs::temp_directory_path() / "vellicot-bench-record-list";
+    fs::remove_all(root);
+    const fs::path folder = root / "card/DCIM/100CANON";
+    SqliteCopyRecord record((root / "home/copies.sqlite").string());
+    record.add(makeCopies(folder, root / "disk/20261215-231512"));
+
+    vellicot::SystemClock clock;
+    SystemDrives drives;
+    SystemFileSystem files;
+    SystemDesktop desktop;
+    const Services services{Dialogs::current(), clock, drives, files, record};
+    const auto window = [&](bool newOnly) {
+        const fs::path program = root / (newOnly ? "with" : "without");
+        fs::create_directories(program);
+        std::ofstream(program / "vellicot.ini") << "[PATH]\nSaveFolder=" << (root / "disk").string()
+                                                << "\nLoadFolder=" << folder.string()
+                                                << "\n[Settings]\nNewOnly=" << (newOnly ? 1 : 0) << "\n";
+        return std::make_unique<TForm1>(services, desktop.services(),
+                                        AppFolders{program.string(), (program / "config").string()});
+    };
+    const auto with = window(true);
+    const auto without = window(false);
+    while (with->lookingUp())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (with->FileListBox1->GetSelCount() != 0 || with->FileListBox1->count() != photoCount ||
+        !with->FileListBox1->isDimmed(photoCount - 1)) {
+        std::fprintf(stderr, "the window with the record did not mark every photo\n");
+        return 1;
+    }
+    // The rows are listed while the record is looked up on a thread of its own; the
+    // marks follow. Each side waits, untimed, for the other's look-up to end.
+    std::vector<double> marked;
+    const auto timeList = [&marked](TForm1& form) {
+        return [&form, &marked] {
+            const auto start = bench::Clock::now();
+            form.FileListBox1->Update();
+            const double listed = secondsSince(start);
+            while (form.lookingUp())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (form.NewOnly)
+                marked.push_back(secondsSince(start));
+            return listed;
+        };
+    };
+    const Rounds times = alternate(rounds, timeList(*with), timeList(*without));
+    std::printf("listing %d photos, all in the record, against none looked up: %s\n", photoCount,
+                times.summary().c_str());
+    std::printf("every photo marked %.3f s after the listing began (median; %.3f s without a record)\n",
+                median(marked), median(times.theirs));
+    std::printf("list with record vs without: %.2f\n", times.ratio());
+    fs::remove_all(root);
+    return 0;
+}
