@@ -59,6 +59,9 @@ if [ -n "$preload" ] && [ -z "$leftovers" ]; then echo "the killed copy left no 
 if [ -n "$(find "$run" -mindepth 1 ! -name 'IMG_0001.JPG' ! -name '.vellicot-*')" ]; then
   echo "unexpected files: $(ls -A "$run")"; exit 1
 fi
+# A killed run adds nothing to the record of copies: its photos stay new.
+rows() { sqlite3 "$work/copies.sqlite" "SELECT CAST(path AS TEXT) FROM copies ORDER BY path"; }
+if [ -n "$(rows)" ]; then echo "a killed run wrote to the record: $(rows)"; exit 1; fi
 
 # The next run in that folder copies the rest and removes what the killed one left.
 rm "$card/DCIM/IMG_0001.JPG"
@@ -71,4 +74,5 @@ rm "$card/DCIM/IMG_0001.JPG"
 cmp "$card/DCIM/IMG_0002.JPG" "$run/IMG_0002.JPG"
 leftovers="$(find "$run" -mindepth 1 -name '.vellicot-*')"
 if [ -n "$leftovers" ]; then echo "the next run left the stale temporary: $leftovers"; exit 1; fi
-echo "no half-written photo under its name, and nothing left after the next run"
+if [ "$(rows)" != "DCIM/IMG_0002.JPG" ]; then echo "the record after the next run: $(rows)"; exit 1; fi
+echo "no half-written photo under its name, nothing in the record from the killed run, and nothing left after the next run"
