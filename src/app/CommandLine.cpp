@@ -72,7 +72,12 @@ std::optional<std::string> localPathOf(std::string_view argument)
         const std::string_view host = rest.substr(0, slash);
         if (!host.empty() && host != "localhost")
             return std::nullopt;
-        return percentDecoded(rest.substr(slash));
+        // A NUL byte ends the path where the system reads it, and nowhere else:
+        // such a path names no folder.
+        std::string path = percentDecoded(rest.substr(slash));
+        if (path.find('\0') != std::string::npos)
+            return std::nullopt;
+        return path;
     }
     if (hasScheme(argument))
         return std::nullopt;

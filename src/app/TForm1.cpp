@@ -256,6 +256,15 @@ void TForm1::openCard(const std::string& folder)
         showNormal();
     raise();
     activateWindow();
+    // Any program on the bus may hand a folder over: one with a NUL byte, which the
+    // system would read only up to it, is no folder.
+    if (folder.find('\0') != std::string::npos) {
+        std::string shown;
+        for (const char c : folder)
+            shown += c == '\0' ? std::string("%00") : std::string(1, c);
+        services_.dialogs.showMessage("「" + shown + "」はフォルダではありません。");
+        return;
+    }
     if (CopyState != RunState::Idle)
         cardFolder_ = folder;
     else
@@ -588,6 +597,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Escape:
         if (Button2->isEnabled())
             Button2->click();
+        return true;
+    case Qt::Key_F5:
+        // The refresh picture cannot take the focus: F5 does what its click does.
+        Application::guard([this] { Image3Click(); });
         return true;
     default:
         return false;

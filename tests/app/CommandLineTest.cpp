@@ -25,6 +25,8 @@ const PathCase pathCases[] = {
     {"file:///media/%E5%86%99%E7%9C%9F", "/media/写真"},
     {"file:///media/%82%CA%90%5E", "/media/\x82\xca\x90^"},  // Shift-JIS bytes stay bytes
     {"file:///a%2Fb%zz%4", "/a/b%zz%4"},
+    {"file:///media/card%00/../../etc", std::nullopt},
+    {"file:///media/card%00", std::nullopt},
     {"file://camera.local/DCIM", std::nullopt},
     {"file://", std::nullopt},
     {"smb://server/share", std::nullopt},

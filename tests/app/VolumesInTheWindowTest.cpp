@@ -9,6 +9,7 @@
 #include "TmpfsMount.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <filesystem>
@@ -127,6 +128,20 @@ TEST_F(VolumesInTheWindowTest, ACardGivenAtLaunchIsTheOneOpenedAndAskedFor)
     EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
 }
 
+// A folder handed over on the bus with a NUL byte in it, which the system would
+// read only up to the NUL (here the program's folder), is no folder.
+TEST_F(VolumesInTheWindowTest, AFolderHandedOverWithANulByteIsNoFolder)
+{
+    const test::TempFolder card;
+    card.write("DCIM/IMG_0001.JPG", "one");
+    auto& dialogs = test::ScriptedDialogs::instance();
+    const auto form = open("[PATH]\nLoadFolder=" + (card / "DCIM") + "\n");
+    form->openCard(program.path() + std::string("\0/../etc", 8));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, "「" + program.path() + "%00/../etc」はフォルダではありません。");
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), card / "DCIM");
+}
+
 TEST_F(VolumesInTheWindowTest, TheFreeSpaceLabelShowsTheDestinationVolume)
 {
     test::TmpfsMount disk(program / "disk", "size=1m");
@@ -155,6 +170,21 @@ TEST_F(VolumesInTheWindowTest, ChoosingADestinationVolumeShowsItsFreeSpace)
     form->DriveComboBox1->chooseDrive(disk.path());
     EXPECT_EQ(form->DirectoryListBox1->Directory(), disk.path());
     EXPECT_EQ(form->Label2->text(), "ディスク空き：2,048 KB.");
+}
+
+// F5 does what a click on the picture does, from any control that has the focus.
+TEST_F(VolumesInTheWindowTest, F5RereadsTheSourceListsAsTheRefreshIconDoes)
+{
+    const test::TempFolder card;
+    card.write("DCIM/A.jpg");
+    const auto form = open("[PATH]\nLoadFolder=" + (card / "DCIM") + "\n");
+    int n = 0;
+    for (QWidget* focus : std::initializer_list<QWidget*>{form->FileListBox1, form->DirectoryListBox2, form->Edit1}) {
+        card.write("DCIM/new" + std::to_string(++n) + ".jpg");
+        QTest::keyClick(focus, Qt::Key_F5);
+        EXPECT_EQ(form->FileListBox1->count(), n + 1) << focus->metaObject()->className();
+    }
+    EXPECT_EQ(form->Edit1->text(), "yyyymmdd-hhnnss");
 }
 
 TEST_F(VolumesInTheWindowTest, TheRefreshIconReReadsTheSourceLists)

@@ -176,8 +176,10 @@ std::uint64_t fileSystemIdOf(const std::string& mountPoint)
 }
 
 // The UUID libblkid reads from the device's superblock; empty when this user may
-// not read the device or it has none.
-std::string serialOnDevice(const std::string& device)
+// not read the device or it has none. Only the mounted type's superblock is read
+// where the kernel's name for it is libblkid's: the check runs during copies, on a
+// card whose every read counts.
+std::string serialOnDevice(const std::string& device, const std::string& fileSystem)
 {
     std::unique_ptr<blkid_struct_probe, void (*)(blkid_probe)> probe(
         ::blkid_new_probe_from_filename(device.c_str()), ::blkid_free_probe);
@@ -185,6 +187,18 @@ std::string serialOnDevice(const std::string& device)
         return {};
     ::blkid_probe_enable_superblocks(probe.get(), 1);
     ::blkid_probe_set_superblocks_flags(probe.get(), BLKID_SUBLKS_UUID);
+    constexpr std::array<std::string_view, 11> sameNames = {
+        "vfat", "exfat", "ntfs", "ext2", "ext3", "ext4", "btrfs", "xfs", "f2fs", "udf", "iso9660",
+    };
+    // A FUSE daemon's block device holds what cards and USB disks are formatted with.
+    std::string type = fileSystem == "ntfs3" ? "ntfs" : fileSystem;
+    std::string exfat = "exfat", ntfs = "ntfs", vfat = "vfat";
+    char* one[] = {type.data(), nullptr};
+    char* daemons[] = {exfat.data(), ntfs.data(), vfat.data(), nullptr};
+    if (isOneOf(type, sameNames))
+        ::blkid_probe_filter_superblocks_type(probe.get(), BLKID_FLTR_ONLYIN, one);
+    else if (type == "fuseblk")
+        ::blkid_probe_filter_superblocks_type(probe.get(), BLKID_FLTR_ONLYIN, daemons);
     const char* uuid = nullptr;
     if (::blkid_do_safeprobe(probe.get()) != 0 ||
         ::blkid_probe_lookup_value(probe.get(), "UUID", &uuid, nullptr) != 0 || !uuid)
@@ -297,7 +311,7 @@ std::string volumeSerial(const Volume& volume, const std::string& byUuidFolder)
     if (volume.source.rfind("/dev/", 0) != 0)
         return {};
     const std::string linked = linkNameOf(volume.source, byUuidFolder);
-    return linked.empty() ? serialOnDevice(volume.source) : linked;
+    return linked.empty() ? serialOnDevice(volume.source, volume.fileSystem) : linked;
 }
 
 std::string volumeIdentity(std::string_view serial, std::uint64_t fileSystemId)

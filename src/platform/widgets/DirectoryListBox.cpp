@@ -9,6 +9,7 @@
 #include "Volumes.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -45,15 +46,27 @@ DirectoryListBox::DirectoryListBox(QWidget* parent)
     setItemDelegate(new IndentedRowDelegate(this));
     setIconSize(QSize(14, 14));
     setUniformItemSizes(true);
-    // The folder opens after the view has finished with the click, since opening
-    // rebuilds the rows; the row's path is read now, while its item exists.
-    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        const std::string path = item->data(pathRole).toByteArray().toStdString();
-        QMetaObject::invokeMethod(
-            this, [this, path] { Application::guard([this, &path] { setDirectory(path); }); },
-            Qt::QueuedConnection);
-    });
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { openLater(item); });
     buildRows();
+}
+
+// The folder opens after the view has finished with the click or key, since opening
+// rebuilds the rows; the row's path is read now, while its item exists.
+void DirectoryListBox::openLater(const QListWidgetItem* item)
+{
+    const std::string path = item->data(pathRole).toByteArray().toStdString();
+    QMetaObject::invokeMethod(
+        this, [this, path] { Application::guard([this, &path] { setDirectory(path); }); }, Qt::QueuedConnection);
+}
+
+void DirectoryListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && currentItem()) {
+        openLater(currentItem());
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void DirectoryListBox::setFileList(FileListBox* fileList)

@@ -12,7 +12,8 @@ class DriveComboBox;
 class FileListBox;
 
 // The classic folder list: the root row, each folder on the way down, the current
-// folder highlighted, then its sub-folders sorted. A double-click opens a row.
+// folder highlighted, then its sub-folders sorted. A double-click opens a row, and
+// so does Space on the highlighted row, for the keyboard.
 class DirectoryListBox : public QListWidget {
     Q_OBJECT
 
@@ -38,7 +39,12 @@ public:
 signals:
     void directoryChanged();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // Opens a row's folder once the view has finished with the event that chose it.
+    void openLater(const QListWidgetItem* item);
     void buildRows();
     void notifyChange();
 

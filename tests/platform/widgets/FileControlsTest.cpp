@@ -106,6 +106,25 @@ TEST_F(FileControlsTest, DoubleClickOpensAFolderAndTheFileListFollows)
     EXPECT_EQ(currentDirectory(), card / "DCIM/100TEST");
 }
 
+// For the keyboard: the arrows highlight a row and Space opens it, below or above.
+TEST_F(FileControlsTest, SpaceOpensTheHighlightedFolder)
+{
+    tree.setDirectory(card / "DCIM");
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(tree.Directory(), card / "DCIM");
+    QTest::keyClick(&tree, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.Directory(), card / "DCIM/100TEST");
+    EXPECT_EQ(rowTexts(files), (QStringList{"IMG_0001.JPG", "img_0002.jpg"}));
+    QTest::keyClick(&tree, Qt::Key_Up);
+    QTest::keyClick(&tree, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.Directory(), card / "DCIM");
+    QTest::keyClick(&tree, Qt::Key_Space, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.Directory(), card / "DCIM");
+}
+
 TEST_F(FileControlsTest, DoubleClickOnARowAboveGoesUp)
 {
     tree.setDirectory(card / "DCIM/100TEST");
