@@ -58,7 +58,16 @@ const char* const usageText =
     "             DCIM フォルダの中で写真のある最後のフォルダを開きます。\n"
     "             このユーザーの Vellicot のウィンドウが開いていれば、そこで開きます。\n"
     "  --help     この説明を表示して終了します。\n"
-    "  --version  版を表示して終了します。\n";
+    "  --version  版を表示して終了します。\n"
+    "\n"
+    "フォルダ名の書式（右下の欄。英字は大文字でも小文字でも同じ）:\n"
+    "  y yy 年の下二桁      yyyy 四桁の年      g gg 元号（令 令和）  e ee 元号の年（8 08）\n"
+    "  m mm 月   mmm mmmm 月の名前   d dd 日   ddd dddd 曜日   ddddd dddddd 日付\n"
+    "  h hh 時（am/pm a/p ampm が続けば12時間制）  n nn 分  s ss 秒\n"
+    "  t tt 時刻   c 日付と時刻   / : 日付と時刻の区切り   '…' \"…\" そのまま書く文字\n"
+    "  時の直後の m は分。日本語の文字は連続を区切る（hh時nn分 と書く）。最大256バイト。\n"
+    "  例: yyyymmdd-hhnnss → 20261215-230916、gge年m月d日 → 令和8年12月15日\n"
+    "詳しくは man vellicot（日本語: man -L ja vellicot）。\n";
 
 const char* const versionText = "vellicot " VELLICOT_VERSION "\n";
 

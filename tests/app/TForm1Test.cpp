@@ -58,7 +58,8 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
         const char* name;
         QRect bounds;
         std::optional<QString> text;  // none for the drive boxes, which show this machine's volumes
-        std::optional<QString> hint;  // none for Edit1, whose hint shows the time now
+        std::optional<QString> hint;  // none for Edit1, whose hint shows the time now, and the drive
+                                      // boxes, whose hints show their mount points
     };
     const Row rows[] = {
         {form->Label1, "Label1", {72, 16, 135, 15}, "メモリカードフォルダ", ""},
@@ -70,9 +71,9 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
         {form->Image3, "Image3", {120, 40, 16, 16}, "", "リスト更新"},
         {form->Image4, "Image4", {259, 45, 75, 60}, "", "画像プレビュー"},
         {form->Bevel2, "Bevel2", {254, 40, 86, 70}, "", ""},
-        {form->DriveComboBox1, "DriveComboBox1", {344, 40, 185, 18}, std::nullopt, ""},
+        {form->DriveComboBox1, "DriveComboBox1", {344, 40, 185, 18}, std::nullopt, std::nullopt},
         {form->DirectoryListBox1, "DirectoryListBox1", {344, 56, 185, 145}, "", ""},
-        {form->DriveComboBox2, "DriveComboBox2", {0, 40, 121, 18}, std::nullopt, ""},
+        {form->DriveComboBox2, "DriveComboBox2", {0, 40, 121, 18}, std::nullopt, std::nullopt},
         {form->Button1, "Button1", {256, 144, 81, 25}, ">> コピー(&C)", ""},
         {form->Button2, "Button2", {256, 176, 81, 25}, "終了(&Q)", ""},
         {form->Edit1, "Edit1", {416, 221, 112, 20}, "yyyymmdd-hhnnss", std::nullopt},

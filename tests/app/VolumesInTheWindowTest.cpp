@@ -65,7 +65,8 @@ TEST_F(VolumesInTheWindowTest, ARetryAtStartUpReadsTheMountTableAgain)
     EXPECT_EQ(form->DirectoryListBox2->Directory(), card.path() + "/DCIM");
     EXPECT_EQ(form->DirectoryListBox2->volume().mountPoint, card.path());
     // The drive box, filled before the card was in, shows the card's volume.
-    EXPECT_EQ(form->DriveComboBox2->currentText(), QString::fromStdString(card.path()));
+    EXPECT_EQ(form->DriveComboBox2->currentText(),
+              QString::fromStdString(std::filesystem::path(card.path()).filename().string() + " (" + card.path() + ")"));
     EXPECT_EQ(form->DriveComboBox2->Drive(), card.path());
 }
 
@@ -165,7 +166,7 @@ TEST_F(VolumesInTheWindowTest, ChoosingADestinationVolumeShowsItsFreeSpace)
     const auto form = open();
     form->DriveComboBox1->showPopup();
     form->DriveComboBox1->hidePopup();
-    const int index = form->DriveComboBox1->findText(QString::fromStdString(disk.path() + " [DISK]"));
+    const int index = form->DriveComboBox1->findText(QString::fromStdString("DISK (" + disk.path() + ")"));
     ASSERT_NE(index, -1);
     form->DriveComboBox1->chooseDrive(disk.path());
     EXPECT_EQ(form->DirectoryListBox1->Directory(), disk.path());
@@ -243,7 +244,11 @@ TEST_F(VolumesInTheWindowTest, RefreshingWithTheCardOutAsksForItAndReadsItWhenIt
     program.write("CARD/DCIM/IMG_0001.JPG");
     const auto form = open("[PATH]\nSaveFolder=" + program.path() + "\nLoadFolder=" + card.path() + "/DCIM\n");
     EXPECT_EQ(form->DriveComboBox2->Drive(), card.path());
-    EXPECT_EQ(form->DriveComboBox2->currentText(), QString::fromStdString(card.path() + " [CARD]"));
+    // The name first, which a narrow box shows; the whole mount point as its hint.
+    EXPECT_EQ(form->DriveComboBox2->currentText(), QString::fromStdString("CARD (" + card.path() + ")"));
+    EXPECT_EQ(form->DriveComboBox2->toolTip(), QString::fromStdString(card.path()));
+    const int listed = form->DriveComboBox2->findData(QByteArray::fromStdString(card.path()));
+    EXPECT_EQ(form->DriveComboBox2->itemData(listed, Qt::ToolTipRole).toString(), QString::fromStdString(card.path()));
     ASSERT_TRUE(card.unmount());
     auto& dialogs = test::ScriptedDialogs::instance();
 

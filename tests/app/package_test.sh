@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build in a scratch folder and checks that it holds
 # the program, its menu entry and KDE device action (both offering it for cards),
-# icon, metadata and manual page, and depends on what the window needs.
+# icon, metadata and manual pages, and depends on what the window needs.
 set -euo pipefail
 build="$1"
 scratch="$(mktemp -d)"
@@ -18,6 +18,7 @@ expected=(
   ./usr/share/metainfo/org.vellicot.vellicot.metainfo.xml
   ./usr/share/icons/hicolor/scalable/apps/vellicot.svg
   ./usr/share/man/man1/vellicot.1.gz
+  ./usr/share/man/ja/man1/vellicot.1.gz
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/vellicot.png")
@@ -31,7 +32,13 @@ for size in 16 24 32 48 64 128 256; do
     echo "the ${size}-pixel icon is not a ${size} x ${size} picture"; exit 1
   fi
 done
-if ! gzip -t "$scratch/root/usr/share/man/man1/vellicot.1.gz"; then echo "the manual page is not gzipped"; exit 1; fi
+# The manual pages, in English and in Japanese (man -L ja), document the pattern.
+for page in man1 ja/man1; do
+  text="$(zcat "$scratch/root/usr/share/man/$page/vellicot.1.gz")" || { echo "the $page page is not gzipped"; exit 1; }
+  for example in 'gge年m月d日          令和8年12月15日' "yyyy-mm-dd_hh'h'nn   2026-12-15_23h09" 'NewOnly' 'F5'; do
+    if ! grep -qF "$example" <<< "$text"; then echo "the $page page lacks: $example"; exit 1; fi
+  done
+done
 # The desktop offers the program for a camera card, and KDE for any mounted volume.
 entry="$scratch/root/usr/share/applications/vellicot.desktop"
 for line in 'MimeType=x-content/image-dcf;' 'Exec=vellicot %f'; do
@@ -43,7 +50,7 @@ for line in "X-KDE-Solid-Predicate=[ StorageVolume.ignored == false AND StorageV
   if ! grep -qxF "$line" "$action"; then echo "the Solid action lacks $line"; exit 1; fi
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for package in libqt6widgets6 libqt6dbus6 libjpeg62-turbo qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic; do
+for package in libqt6widgets6 libqt6dbus6 libjpeg62-turbo libsqlite3-0 libblkid1 qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic; do
   if ! grep -qE "(^|[ ,])$package([ ,(]|$)" <<< "$depends"; then echo "Depends lacks $package: $depends"; exit 1; fi
 done
 echo "$(basename "$deb"): ${#expected[@]} files in place; Depends: $depends"

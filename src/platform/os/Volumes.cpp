@@ -217,9 +217,18 @@ bool deviceOf(const std::string& path, dev_t* device)
 
 }  // namespace
 
+std::string Volume::name() const
+{
+    if (!label.empty())
+        return label;
+    const std::vector<std::string> parts = componentsOf(mountPoint);
+    return parts.empty() ? "/" : parts.back();
+}
+
 std::string Volume::displayName() const
 {
-    return label.empty() ? mountPoint : mountPoint + " [" + label + "]";
+    const std::string shown = name();
+    return shown == mountPoint ? shown : shown + " (" + mountPoint + ")";
 }
 
 std::vector<Volume> parseMountInfo(std::string_view mountInfo)

@@ -16,7 +16,11 @@ struct Volume {
     std::string label;  // the volume label, the network name of a share, or a RAM disk's name
     dev_t device = 0;   // the device number its files report
 
-    // The text a drive box shows: the mount point, then "[label]" when there is one.
+    // The volume's name: its label, else the last part of its mount point ("/" for
+    // the root).
+    std::string name() const;
+    // The text a drive box shows: the name first, so that a narrow box tells the
+    // volumes apart, then the mount point in brackets (the root shows as "/").
     std::string displayName() const;
 };
 

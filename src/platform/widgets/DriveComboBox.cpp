@@ -59,8 +59,10 @@ void DriveComboBox::refreshVolumes()
 {
     const QSignalBlocker quiet(this);
     clear();
-    for (const Volume& volume : mountedVolumes())
+    for (const Volume& volume : mountedVolumes()) {
         addItem(QString::fromStdString(volume.displayName()), QByteArray::fromStdString(volume.mountPoint));
+        setItemData(count() - 1, QString::fromStdString(volume.mountPoint), Qt::ToolTipRole);
+    }
     selectDrive();
 }
 
@@ -84,8 +86,11 @@ void DriveComboBox::selectDrive()
         }
         addItem(QString::fromStdString(shown), drive);
         index = count() - 1;
+        setItemData(index, QString::fromStdString(drive_), Qt::ToolTipRole);
     }
     setCurrentIndex(index);
+    // The whole mount point, which the box may be too narrow for.
+    setToolTip(QString::fromStdString(drive_));
 }
 
 }  // namespace vellicot

@@ -39,8 +39,8 @@ TEST(Volumes, MountInfoGivesRealVolumesWithTheirNames)
     std::vector<std::string> names;
     for (const Volume& volume : volumes)
         names.push_back(volume.displayName());
-    EXPECT_EQ(names, (std::vector<std::string>{"/", "/media/user/EOS DIGITAL", "/mnt/share [//nas/share]",
-                                               "/run/user/1000", "/mnt/photos [over]"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"/", "EOS DIGITAL (/media/user/EOS DIGITAL)", "//nas/share (/mnt/share)",
+                                               "1000 (/run/user/1000)", "over (/mnt/photos)"}));
     EXPECT_EQ(volumes[1].fileSystem, "vfat");
     EXPECT_EQ(volumes[1].source, "/dev/sdb1");
     EXPECT_EQ(volumes[1].device, makedev(8, 17));
@@ -75,7 +75,7 @@ TEST(Volumes, AMountedVolumeAnswersAndOneTakenOutDoesNot)
     EXPECT_FALSE(volumeAnswers(temp / "nothing"));
     const std::vector<Volume> volumes = mountedVolumes();
     EXPECT_TRUE(std::any_of(volumes.begin(), volumes.end(), [&card](const Volume& volume) {
-        return volume.displayName() == card.path() + " [カメラ\tCARD]";
+        return volume.displayName() == "カメラ\tCARD (" + card.path() + ")";
     }));
 
     ASSERT_TRUE(card.unmount());
