@@ -2,6 +2,7 @@
 // each in a process of its own on the offscreen platform, until its first paint;
 // 11 rounds, each side first in turn. Prints the medians and
 // `start-up vs bare Qt window: R`.
+#include "AfterFirstPaint.h"
 #include "Application.h"
 #include "BusHandOver.h"
 #include "BusNotifications.h"
@@ -51,7 +52,6 @@ int showProgram(int argc, char** argv)
 {
     vellicot::Application app(argc, argv);
     vellicot::BusHandOver handOver;
-    handOver.claim();
     vellicot::CurrentLocale::reload();
     vellicot::SystemClock clock;
     vellicot::SystemDrives drives;
@@ -64,6 +64,9 @@ int showProgram(int argc, char** argv)
     vellicot::BusSleepInhibitor sleep;
     vellicot::TForm1 form(services, vellicot::DesktopServices{notifications, taskbar, sleep},
                           vellicot::AppFolders{folder, folder + "/config"});
+    // Launched without a folder: the name on the bus is taken after the first paint,
+    // which ends the measurement.
+    new vellicot::AfterFirstPaint(form, [&handOver] { handOver.claim(); });
     FirstPaint firstPaint;
     form.installEventFilter(&firstPaint);
     form.show();

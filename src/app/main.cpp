@@ -1,3 +1,4 @@
+#include "AfterFirstPaint.h"
 #include "Application.h"
 #include "BusHandOver.h"
 #include "BusNotifications.h"
@@ -36,8 +37,9 @@ int main(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     vellicot::Application app(qtArgc, qtArgv);
     vellicot::BusHandOver handOver;
-    const bool takesCards = handOver.claim();
-    if (!line.cardFolder.empty() && !takesCards && handOver.handOver(line.cardFolder))
+    // A launch with a card asks an open window first; one without opens a window of
+    // its own either way, and takes the name once the window has shown.
+    if (!line.cardFolder.empty() && !handOver.claim() && handOver.handOver(line.cardFolder))
         return 0;
     vellicot::Application::guard([&] {
         app.setWindowIcon(QIcon(QStringLiteral(":/images/vellicot.png")));
@@ -61,6 +63,8 @@ int main(int argc, char** argv)
         handOver.receive([&Form1](const std::string& folder) {
             vellicot::Application::guard([&] { Form1->openCard(folder); });
         });
+        if (line.cardFolder.empty())
+            new vellicot::AfterFirstPaint(*Form1, [&handOver] { handOver.claim(); });
         Form1->show();
         QApplication::exec();
         handOver.receive({});
