@@ -19,6 +19,8 @@ expected=(
   ./usr/share/icons/hicolor/scalable/apps/vellicot.svg
   ./usr/share/man/man1/vellicot.1.gz
   ./usr/share/man/ja/man1/vellicot.1.gz
+  ./usr/share/doc/vellicot/copyright
+  ./usr/share/doc/vellicot/changelog.gz
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/vellicot.png")
@@ -53,4 +55,11 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for package in libqt6widgets6 libqt6dbus6 libjpeg62-turbo libsqlite3-0 libblkid1 qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic; do
   if ! grep -qE "(^|[ ,])$package([ ,(]|$)" <<< "$depends"; then echo "Depends lacks $package: $depends"; exit 1; fi
 done
-echo "$(basename "$deb"): ${#expected[@]} files in place; Depends: $depends"
+# Debian's own checker: no error and no warning, and none of the notes on a binary
+# built without the hardening flags or a menu entry without keywords.
+tags="$(lintian --display-info "$deb" 2>/dev/null)" || true
+if grep -E '^[EW]: |^I: [^ ]+ (hardening-|desktop-entry-lacks-)' <<< "$tags"; then echo "lintian finds the above"; exit 1; fi
+if ! grep -qxF "$(head -n 1 "$scratch/root/usr/share/doc/vellicot/copyright")" <<< "Vellicot"; then
+  echo "the copyright file is missing"; exit 1
+fi
+echo "$(basename "$deb"): ${#expected[@]} files in place, lintian clean; Depends: $depends"

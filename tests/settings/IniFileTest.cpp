@@ -154,8 +154,9 @@ TEST(IniFile, AFileThatCannotBeReadOrIsReadOnlyIsNeverReplaced)
         const test::TempFolder temp;
         ::chmod(temp.path().c_str(), 0777);
         const std::string path = temp.write("vellicot.ini", content);
-        if (nobody && asNobody)
-            ::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid);
+        if (nobody && asNobody) {
+            ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
         ::chmod(path.c_str(), mode);
         const auto write = [&path] {
             try {
