@@ -45,12 +45,17 @@ QImage PreviewBox::scaledPicture()
     const PixelStore& store = picture_->store();
     if (store.width() == 0 || store.height() == 0)
         return {};
-    QImage scaled(width(), height(), QImage::Format_RGB32);
+    // Sampled to the box's device pixels, so that a scaled screen gets a sharp picture
+    // (at a scale of 1 they are its logical pixels).
+    const qreal ratio = devicePixelRatioF();
+    QImage scaled(qRound(width() * ratio), qRound(height() * ratio), QImage::Format_RGB32);
+    scaled.setDevicePixelRatio(ratio);
     for (int y = 0; y < scaled.height(); ++y) {
-        const std::uint8_t* source = store.row(static_cast<int>(static_cast<long>(y) * store.height() / height()));
+        const std::uint8_t* source =
+            store.row(static_cast<int>(static_cast<long>(y) * store.height() / scaled.height()));
         auto* target = reinterpret_cast<QRgb*>(scaled.scanLine(y));
         for (int x = 0; x < scaled.width(); ++x) {
-            const int column = static_cast<int>(static_cast<long>(x) * store.width() / width());
+            const int column = static_cast<int>(static_cast<long>(x) * store.width() / scaled.width());
             if (store.bytesPerPixel() == 1) {
                 target[x] = 0xFF000000u | store.palette[source[column]];
             } else {

@@ -75,11 +75,18 @@ TEST_F(PreviewTest, AClickedPhotoFillsTheBoxPixelForPixelFromItsStore)
     const QImage image = shown();
     const PixelStore& store = form->Image4->picture()->store();
     ASSERT_EQ(store.width(), 120);
-    ASSERT_EQ(image.size(), QSize(75, 60));
-    for (const QPoint at : {QPoint(0, 0), QPoint(74, 0), QPoint(0, 59), QPoint(74, 59), QPoint(37, 30)}) {
-        const std::uint8_t* pixel = store.row(at.y() * 90 / 60) + 3 * (at.x() * 120 / 75);
-        EXPECT_EQ(image.pixel(at), qRgb(pixel[0], pixel[1], pixel[2])) << at.x() << "," << at.y();
+    // Every device pixel of the box, nearest neighbour: at a scale of 2
+    // (QT_SCALE_FACTOR=2) the box's 75 x 60 logical pixels are 150 x 120.
+    const int scale = qRound(form->Image4->devicePixelRatioF());
+    ASSERT_EQ(image.size(), QSize(75, 60) * scale);
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint8_t* pixel = store.row(y * 90 / image.height()) + 3 * (x * 120 / image.width());
+            wrong += image.pixel(x, y) != qRgb(pixel[0], pixel[1], pixel[2]);
+        }
     }
+    EXPECT_EQ(wrong, 0) << "at a scale of " << scale;
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
