@@ -235,7 +235,7 @@ void TForm1::FormCreate()
         DirectoryListBox2->setDirectory(loadFolder);
     // The saved folder was the one listed already: its files are looked up now.
     if (fills_ == fillsBefore)
-        FileListBox1->Update();
+        FileListBox1Filled();
     changeDirectory(DirectoryListBox1->Directory());
     ShowFreeSpace();
     Label5->setText(listStatus_);

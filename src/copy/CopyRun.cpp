@@ -234,7 +234,7 @@ void CopyRun::counted(const CopyPipeline::Done& done)
     copy.fileSystem = sourceVolume_.fileSystem;
     copy.path = photos_.relative.empty() ? done.name : photos_.relative + '/' + done.name;
     copy.size = done.size;
-    copy.modifiedNs = std::int64_t(done.modified.tv_sec) * 1000000000 + done.modified.tv_nsec;
+    copy.modifiedNs = nanosecondsOf(done.modified);
     copy.hash = done.hash ? done.hash->hex() : std::string();
     copy.copyPath = joinPath(runFolderPath_, done.name);
     copy.verified = done.hash.has_value();

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vellicot {
+
+// A file's time as the record keeps it: nanoseconds since the epoch.
+inline std::int64_t nanosecondsOf(const timespec& time)
+{
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
 // One photo copied off a card and named on the destination, after the run's final
 // sync succeeded.

@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::int64_t hourNs = std::int64_t(3600) * 1000000000;
 
-std::int64_t nanoseconds(const timespec& time)
-{
-    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 bool stillThere(FileSystem& files, const RecordedCopy& copy)
 {
     struct stat info {};
@@ -90,7 +85,7 @@ EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const Pho
         const RecordedCopy* latest = nullptr;
         for (auto row = first; row != last; ++row) {
             const RecordedCopy& copy = *row->second;
-            if (copy.size == photo.st_size && sameMoment(copy.modifiedNs, nanoseconds(photo.st_mtim)) &&
+            if (copy.size == photo.st_size && sameMoment(copy.modifiedNs, nanosecondsOf(photo.st_mtim)) &&
                 (!latest || copy.copiedAt > latest->copiedAt) && stillThere(files, copy))
                 latest = &copy;
         }

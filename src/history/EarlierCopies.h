@@ -36,13 +36,13 @@ struct EarlierCopies {
     int count() const;
 };
 
-// The earlier copies of the named files of a card's folder: a file of the same path,
-// size and moment (see sameMoment) whose copy is still on its disk with the
-// recorded size. A deleted copy, or one on a disk not mounted now, does not count.
 // The hint over a file copied before: when (local time) and where it was copied,
 // and whether the copy was read back.
 std::string copiedBeforeHint(const RecordedCopy& copy);
 
+// The earlier copies of the named files of a card's folder: a file of the same path,
+// size and moment (see sameMoment) whose copy is still on its disk with the
+// recorded size. A deleted copy, or one on a disk not mounted now, does not count.
 EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const PhotoFolder& folder,
                                 const std::vector<std::string>& names);
 

@@ -31,8 +31,6 @@ public:
     SqliteCopyRecord(const SqliteCopyRecord&) = delete;
     SqliteCopyRecord& operator=(const SqliteCopyRecord&) = delete;
 
-    const std::string& path() const { return path_; }
-
     std::optional<std::vector<RecordedCopy>> copiesFrom(const std::string& card, const std::string& folder) override;
     bool add(const std::vector<RecordedCopy>& copies) override;
 

@@ -105,6 +105,23 @@ TEST(SqliteCopyRecord, KeepsEveryFieldOfACopyAndFindsThemByCardAndFolder)
     EXPECT_EQ(other.value("SELECT count(*) FROM copies"), "7");
 }
 
+// A write-ahead log is unsafe on a home folder over the network: a record left in
+// that mode (by another program) is turned back to the rollback journal.
+TEST(SqliteCopyRecord, ARecordLeftWithAWriteAheadLogGoesBackToTheRollbackJournal)
+{
+    const test::TempFolder temp;
+    const std::string path = temp / "copies.sqlite";
+    {
+        OtherConnection other(path);
+        ASSERT_EQ(other.value("PRAGMA journal_mode = WAL"), "wal");
+    }
+    SqliteCopyRecord record(path);
+    ASSERT_TRUE(record.add({copyOf("serial:A", "DCIM/IMG_0001.JPG")}));
+    OtherConnection other(path);
+    EXPECT_EQ(other.value("PRAGMA journal_mode"), "delete");
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+}
+
 // Two windows keep one record: each sees what the other added.
 TEST(SqliteCopyRecord, TwoWindowsShareOneRecord)
 {

@@ -15,7 +15,6 @@
 namespace vellicot {
 namespace {
 
-constexpr int nameRole = Qt::UserRole;
 constexpr int rowHeight = 12;
 
 // Rows of the designed height, lower than the face's ascent and descent together:
@@ -106,11 +105,8 @@ void FileListBox::Update()
     dimmed_.clear();
     clear();
     setUpdatesEnabled(false);
-    for (const std::string& name : names_) {
-        auto* entry = new QListWidgetItem(QString::fromStdString(name));
-        entry->setData(nameRole, QByteArray::fromStdString(name));
-        addItem(entry);
-    }
+    for (const std::string& name : names_)
+        addItem(new QListWidgetItem(QString::fromStdString(name)));
     setUpdatesEnabled(true);
     emit filled();
 }
@@ -161,12 +157,12 @@ std::string FileListBox::FileName() const
     const QListWidgetItem* focus = currentItem();
     if (!focus || !focus->isSelected())
         return {};
-    return joinPath(directory_, focus->data(nameRole).toByteArray().toStdString());
+    return joinPath(directory_, itemName(row(focus)));
 }
 
 std::string FileListBox::itemName(int index) const
 {
-    return item(index)->data(nameRole).toByteArray().toStdString();
+    return names_.at(static_cast<size_t>(index));
 }
 
 bool FileListBox::Selected(int index) const
