@@ -376,7 +376,8 @@ void TForm1::FileListBox1Click()
 void TForm1::FileListBox1Filled()
 {
     ++fills_;
-    earlier_ = EarlierCopies();
+    // The last answer stays until the next comes: no row is dimmed meanwhile, so
+    // none of it is read.
     lookUpEarlierCopies(LookUpFor::Listing);
 }
 
