@@ -541,7 +541,7 @@ void TForm1::announceRun(bool running)
     desktop_.taskbar.clear();
     desktop_.sleep.release();
     if (services_.clock.steadySeconds() - runStarted_ >= noticedRunSeconds)
-        desktop_.notifications.notify(Label5->text().toStdString());
+        desktop_.notifications.notify(Label5->text().toStdString(), runFolder_);
 }
 
 void TForm1::showFreeSpace(std::int64_t bytes)
@@ -551,8 +551,9 @@ void TForm1::showFreeSpace(std::int64_t bytes)
     Label2->repaint();
 }
 
-void TForm1::refreshDestination()
+void TForm1::showRunFolder(const std::string& path)
 {
+    runFolder_ = path;
     DirectoryListBox1->Update();
 }
 

@@ -123,7 +123,7 @@ public:
     void showProgress(int position, int maximum) override;
     void showRunning(bool running) override;
     void showFreeSpace(std::int64_t bytes) override;
-    void refreshDestination() override;
+    void showRunFolder(const std::string& path) override;
     bool letEventsThrough() override;
     bool closing() const override { return closeRequested_; }
 
@@ -173,6 +173,7 @@ private:
     int fills_ = 0;
     bool runShown_ = false;
     double runStarted_ = 0;
+    std::string runFolder_;
     static constexpr double noticedRunSeconds = 10;
 };
 

@@ -18,8 +18,9 @@ public:
     virtual void showRunning(bool running) = 0;
     // The free space of the destination, painted at once, before a file is copied.
     virtual void showFreeSpace(std::int64_t bytes) = 0;
-    // Re-reads the destination folders, so that the run folder shows.
-    virtual void refreshDestination() = 0;
+    // The folder the run wrote into, once the run is over: the destination's
+    // folders are read again so that it shows.
+    virtual void showRunFolder(const std::string& path) = 0;
     // Lets every pending event of the window through; returns whether the user
     // asked the run to stop meanwhile.
     virtual bool letEventsThrough() = 0;

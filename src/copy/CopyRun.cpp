@@ -167,7 +167,7 @@ void CopyRun::finish()
         tell("コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。");
         display_.showStatus("コピー先ディスクへの書き込みを確認できません。");
     }
-    display_.refreshDestination();
+    display_.showRunFolder(runFolderPath_);
     display_.showProgress(0, progressMaximum_);
     display_.showRunning(false);
     // A press of the button that came while the last file was copied is a late

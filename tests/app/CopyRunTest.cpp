@@ -336,28 +336,25 @@ TEST_F(CopyRunTest, AStopPressedDuringALargeFileEndsTheRunAfterIt)
 // Verify in the settings file: read back before the name (the default), or not.
 // What the desktop hears of runs that end each way: suspend is held off from the
 // start of the run to its end, the icon shows the progress, and a run of 10 s or
-// more ends with a notice of the status line.
+// more ends with a notice of the status line and the run's folder.
 TEST_F(CopyRunTest, TheDesktopHearsOfEveryRunFromItsStartToItsEnd)
 {
     const std::vector<std::string> twoCopied = {"inhibit", "progress 0.000000", "progress 0.500000",
         "progress 1.000000", "progress 0.000000", "progress cleared", "release"};
     const std::vector<std::string> oneCopied = {"inhibit", "progress 0.000000", "progress 0.500000",
         "progress 0.000000", "progress cleared", "release"};
-    const auto with = [](std::vector<std::string> told, const std::string& more) {
-        told.push_back(more);
-        return told;
-    };
     enum class Ending { Copied, Stopped, PhotoGone };
     const struct {
         const char* name;
         Ending ending;
         double seconds;
         std::vector<std::string> told;
+        const char* notice;
     } cases[] = {
-        {"copied in 9.9 s", Ending::Copied, 9.9, twoCopied},
-        {"copied in 10 s", Ending::Copied, 10, with(twoCopied, "notify 2個のファイルをコピーしました。")},
-        {"stopped after 30 s", Ending::Stopped, 30, with(oneCopied, "notify 1個のファイルをコピーしました。")},
-        {"a photo gone", Ending::PhotoGone, 1, twoCopied},
+        {"copied in 9.9 s", Ending::Copied, 9.9, twoCopied, nullptr},
+        {"copied in 10 s", Ending::Copied, 10, twoCopied, "2個のファイルをコピーしました。"},
+        {"stopped after 30 s", Ending::Stopped, 30, oneCopied, "1個のファイルをコピーしました。"},
+        {"a photo gone", Ending::PhotoGone, 1, twoCopied, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,7 +372,10 @@ TEST_F(CopyRunTest, TheDesktopHearsOfEveryRunFromItsStartToItsEnd)
                 form->Button1->click();
         });
         form->Button1->click();
-        EXPECT_EQ(desktop.told, c.told);
+        std::vector<std::string> told = c.told;
+        if (c.notice)
+            told.push_back(std::string("notify ") + c.notice + " in " + (to / "19991110-184332"));
+        EXPECT_EQ(desktop.told, told);
         expectIdleLook(*form);
     }
 }

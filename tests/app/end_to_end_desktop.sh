@@ -2,7 +2,8 @@
 # The real program on a private bus (run it through on_private_bus.sh) with fake
 # desktop services, in a real X server:
 # - a launch with a card opens the card's newest photos; a copy held up 10 s by a
-#   question holds a sleep lock until it ends, then a notification tells its end;
+#   question holds a sleep lock until it ends, then a notification tells its end,
+#   and its action shows the run's folder in the file manager;
 # - a second launch with another card (as a file:// URI) hands it over and ends:
 #   the first window comes to the front (under a window manager) and shows it; a
 #   short copy there holds a lock and notifies nothing;
@@ -23,7 +24,7 @@ cp "$binary" "$work/vellicot"
 printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n[Settings]\nFolderNameFormat="'"'run'"'"\n' \
   "$work/photos" "$work/elsewhere" > "$work/vellicot.ini"
 cd "$work"
-"$fake" "$work/sent" notifications login1 > "$work/fake.out" &
+"$fake" "$work/sent" clicked-notifications login1 filemanager > "$work/fake.out" &
 services=$!
 timeout 10 bash -c "until grep -q ready '$work/fake.out'; do sleep 0.1; done"
 
@@ -47,7 +48,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   waitFor "Inhibit what=sleep who=Vellicot why=写真をコピーしています mode=block" 1
   sleep 10.5
   xdotool windowfocus --sync "$question" key alt+y
-  waitFor "Notify app=Vellicot replaces=0 icon=vellicot summary=1個のファイルをコピーしました。 body= actions= desktop-entry=vellicot timeout=-1" 1
+  waitFor "Notify app=Vellicot replaces=0 icon=vellicot summary=1個のファイルをコピーしました。 body= actions=open,フォルダを開く desktop-entry=vellicot timeout=-1" 1
+  waitFor "ShowItems file://$work/photos/run startup=token-1" 1
   waitFor released 1
 
   # Another window has the focus; the card handed over brings the first to the front.

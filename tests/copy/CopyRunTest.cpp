@@ -62,7 +62,7 @@ public:
             onFreeSpace(bytes);
         freeSpaceShown.push_back(bytes);
     }
-    void refreshDestination() override { ++refreshed; }
+    void showRunFolder(const std::string& path) override { runFolders.push_back(path); }
     bool letEventsThrough() override
     {
         if (onEvents)
@@ -76,7 +76,7 @@ public:
     std::vector<std::string> progress;
     std::vector<bool> running;
     std::vector<std::int64_t> freeSpaceShown;
-    int refreshed = 0;
+    std::vector<std::string> runFolders;
     int passes = 0;
     bool stopRequested = false;
     bool windowClosing = false;
@@ -584,7 +584,7 @@ TEST_F(CopyRunRules, AStopRequestEndsTheRunAfterTheFileInHand)
     run();
     EXPECT_EQ(contentsOf(runFolder).size(), 2u);
     EXPECT_EQ(display.status, "2個のファイルをコピーしました。");
-    EXPECT_EQ(display.refreshed, 1);
+    EXPECT_EQ(display.runFolders, std::vector<std::string>{runFolder});
 }
 
 TEST_F(CopyRunRules, ADestinationVolumeTakenAwayGetsNothingWrittenUnderItsMountPoint)

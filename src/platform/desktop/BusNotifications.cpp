@@ -1,25 +1,120 @@
 #include "BusNotifications.h"
 
+#include "BusAnswer.h"
+
+#include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingReply>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QVariantMap>
 
 namespace vellicot {
+namespace {
 
-void BusNotifications::notify(const std::string& text)
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString openAction = QStringLiteral("open");
+
+QDBusMessage notificationsCall(const QString& method)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    return QDBusMessage::createMethodCall(service, path, service, method);
+}
+
+// The folder's bytes as a file URI, whatever their encoding.
+QString fileUri(const std::string& folder)
+{
+    return QString::fromLatin1("file://" + QByteArray::fromStdString(folder).toPercentEncoding("/"));
+}
+
+}  // namespace
+
+void BusNotifications::notify(const std::string& text, const std::string& folder)
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("Notify"));
+    listen();
+    // Asked each time: a run's notice is rare, and the service may have changed.
+    whenAnswered(this, bus, notificationsCall(QStringLiteral("GetCapabilities")),
+                 [this, text = QString::fromStdString(text), folder](const QDBusPendingCall& answer) {
+                     const QDBusPendingReply<QStringList> reply = answer;
+                     send(text, folder, !reply.isError() && reply.value().contains(QStringLiteral("actions")));
+                 });
+}
+
+void BusNotifications::send(const QString& text, const std::string& folder, bool withAction)
+{
+    QDBusMessage call = notificationsCall(QStringLiteral("Notify"));
+    const QStringList actions =
+        withAction ? QStringList{openAction, QStringLiteral("フォルダを開く")} : QStringList{};
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("vellicot")}};
-    message << QStringLiteral("Vellicot") << 0u << QStringLiteral("vellicot") << QString::fromStdString(text)
-            << QString() << QStringList() << hints << -1;
-    // Sent without waiting for the answer: a missing or hung service holds up nothing.
-    bus.send(message);
+    call << QStringLiteral("Vellicot") << 0u << QStringLiteral("vellicot") << text << QString() << actions << hints
+         << -1;
+    whenAnswered(this, QDBusConnection::sessionBus(), call, [this, folder, withAction](const QDBusPendingCall& answer) {
+        const QDBusPendingReply<uint> reply = answer;
+        if (withAction && !reply.isError())
+            shown_[reply.value()] = Shown{folder, {}};
+    });
+}
+
+// The service's signals, from its owner only.
+void BusNotifications::listen()
+{
+    if (listening_)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    listening_ = bus.connect(service, path, service, QStringLiteral("ActionInvoked"), this,
+                             SLOT(actionInvoked(uint, QString)));
+    bus.connect(service, path, service, QStringLiteral("ActivationToken"), this, SLOT(activationToken(uint, QString)));
+    bus.connect(service, path, service, QStringLiteral("NotificationClosed"), this, SLOT(closed(uint)));
+}
+
+// Comes just before the action: it lets the file manager's window take the focus.
+void BusNotifications::activationToken(uint id, const QString& token)
+{
+    const auto notice = shown_.find(id);
+    if (notice != shown_.end())
+        notice->second.token = token;
+}
+
+void BusNotifications::actionInvoked(uint id, const QString& action)
+{
+    const auto notice = shown_.find(id);
+    if (notice == shown_.end() || action != openAction)
+        return;
+    showFolder(fileUri(notice->second.folder), notice->second.token);
+}
+
+void BusNotifications::closed(uint id)
+{
+    shown_.erase(id);
+}
+
+void BusNotifications::showFolder(const QString& uri, const QString& token)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItems"));
+    call << QStringList{uri} << token;
+    whenAnswered(this, QDBusConnection::sessionBus(), call, [uri, token](const QDBusPendingCall& answer) {
+        if (!answer.isError())
+            return;
+        // No file manager on the bus: the desktop's opener, given the URI as one
+        // argument, never through a shell.
+        QProcess opener;
+        opener.setProgram(QStringLiteral("xdg-open"));
+        opener.setArguments({uri});
+        if (!token.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), token);
+            environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), token);
+            opener.setProcessEnvironment(environment);
+        }
+        opener.startDetached();
+    });
 }
 
 }  // namespace vellicot

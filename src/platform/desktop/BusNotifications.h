@@ -2,13 +2,41 @@
 
 #include "DesktopServices.h"
 
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <string>
+
 namespace vellicot {
 
 // Notifications through org.freedesktop.Notifications on the session bus: the
-// program's name and icon, its desktop entry, and the text as the summary.
-class BusNotifications : public Notifications {
+// program's name and icon, its desktop entry, and the text as the summary. Where
+// the service shows actions, the notice has one that shows the run's folder in
+// the file manager (org.freedesktop.FileManager1), else opens it with xdg-open.
+class BusNotifications : public QObject, public Notifications {
+    Q_OBJECT
+
 public:
-    void notify(const std::string& text) override;
+    void notify(const std::string& text, const std::string& folder) override;
+
+private slots:
+    void activationToken(uint id, const QString& token);
+    void actionInvoked(uint id, const QString& action);
+    void closed(uint id);
+
+private:
+    void send(const QString& text, const std::string& folder, bool withAction);
+    void listen();
+    void showFolder(const QString& uri, const QString& token);
+
+    struct Shown {
+        std::string folder;
+        QString token;
+    };
+    // The notices on show that carry the action, by their id.
+    std::map<uint, Shown> shown_;
+    bool listening_ = false;
 };
 
 }  // namespace vellicot

@@ -1,9 +1,10 @@
 #include "BusSleepInhibitor.h"
 
+#include "BusAnswer.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QVariantMap>
@@ -15,18 +16,7 @@ namespace {
 
 const QString why = QStringLiteral("写真をコピーしています");
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-constexpr int answerWithin = 5000;  // ms; nothing waits for it meanwhile
 constexpr unsigned portalSuspend = 4;
-
-template <typename Answered>
-void whenAnswered(QObject* owner, const QDBusConnection& bus, const QDBusMessage& call, Answered answered)
-{
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, answerWithin), owner);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner, [watcher, answered] {
-        answered(*watcher);
-        watcher->deleteLater();
-    });
-}
 
 void closePortalRequest(const QString& request)
 {

@@ -7,11 +7,12 @@ namespace vellicot {
 // What the desktop hears of a copy run. Each call returns at once: a desktop
 // without the service, or without a session bus, hears nothing and makes nobody wait.
 
-// A notice in the desktop's notification area.
+// A notice in the desktop's notification area, of a run that wrote into folder;
+// where the desktop offers it, the notice can open that folder.
 class Notifications {
 public:
     virtual ~Notifications() = default;
-    virtual void notify(const std::string& text) = 0;
+    virtual void notify(const std::string& text, const std::string& folder) = 0;
 };
 
 // The progress bar that task managers and docks draw over the program's icon.

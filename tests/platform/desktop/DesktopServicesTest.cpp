@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace vellicot {
 namespace {
@@ -53,13 +54,48 @@ protected:
     QProcess fake;
 };
 
-TEST_F(DesktopServicesTest, ANotificationCarriesTheProgramsNameIconEntryAndText)
+// The notice carries the program's name, icon, entry and the text; a click on its
+// action shows the run's folder through the file manager, else through xdg-open
+// (here a script on PATH that writes down its arguments and activation token).
+TEST_F(DesktopServicesTest, ANotificationsActionShowsTheRunsFolder)
 {
-    offer({QStringLiteral("notifications")});
-    BusNotifications().notify("12個のファイルをコピーしました。");
-    EXPECT_TRUE(waitFor(QStringLiteral("Notify app=Vellicot replaces=0 icon=vellicot summary=12個のファイルをコピーしました。 "
-                                       "body= actions= desktop-entry=vellicot timeout=-1")))
-        << logged().join('\n').toStdString();
+    const std::string bin = folder / "bin";
+    folder.write("bin/xdg-open", "#!/bin/sh\necho \"xdg-open $* token=$XDG_ACTIVATION_TOKEN\" >> '" + log + "'\n");
+    ASSERT_EQ(::chmod((bin + "/xdg-open").c_str(), 0755), 0);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin) + ':' + path);
+    const auto notice = [](const char* actions) {
+        return QStringLiteral("Notify app=Vellicot replaces=0 icon=vellicot summary=12個のファイルをコピーしました。 "
+                              "body= actions=%1 desktop-entry=vellicot timeout=-1").arg(QString::fromUtf8(actions));
+    };
+    const QString withAction = notice("open,フォルダを開く");
+    const struct {
+        const char* what;
+        QStringList services;
+        std::string folder;
+        QStringList sent;
+    } cases[] = {
+        {"no actions shown", {"notifications", "filemanager"}, "/photos/20261216-010203", {notice("")}},
+        {"a file manager", {"clicked-notifications", "filemanager"}, "/photos/20261216-010203",
+         {withAction, "ShowItems file:///photos/20261216-010203 startup=token-1"}},
+        {"bytes of no encoding, spaces", {"clicked-notifications", "filemanager"}, "/写真/a b\xff",
+         {withAction, "ShowItems file:///%E5%86%99%E7%9C%9F/a%20b%FF startup=token-1"}},
+        {"no file manager", {"clicked-notifications"}, "/photos/20261216-010203",
+         {withAction, "xdg-open file:///photos/20261216-010203 token=token-1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(log));
+        offer(c.services);
+        BusNotifications notifications;
+        notifications.notify("12個のファイルをコピーしました。", c.folder);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logged().size() >= c.sent.size(); }, 5000));
+        QTest::qWait(500);  // nothing more comes
+        EXPECT_EQ(logged().join('\n').toStdString(), c.sent.join('\n').toStdString());
+        fake.kill();
+        fake.waitForFinished();
+    }
+    qputenv("PATH", path);
 }
 
 TEST_F(DesktopServicesTest, TheIconShowsTheProgressAPercentAtATimeUntilCleared)
@@ -124,7 +160,7 @@ TEST_F(DesktopServicesTest, ServicesThatDoNotAnswerHoldUpNothing)
     taskbar.showProgress(0.5);
     taskbar.clear();
     sleep.release();
-    notifications.notify("1個のファイルをコピーしました。");
+    notifications.notify("1個のファイルをコピーしました。", "/photos/run");
     EXPECT_LT(timer.elapsed(), 1000);
     ASSERT_EQ(::kill(static_cast<pid_t>(fake.processId()), SIGCONT), 0);
     EXPECT_TRUE(waitFor(QStringLiteral("released"))) << logged().join('\n').toStdString();

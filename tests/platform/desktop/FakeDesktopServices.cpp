@@ -1,14 +1,21 @@
 // Plays the desktop's services on a private bus and writes down, a line each, what
 // they were sent: the notification service, systemd-logind's inhibitor locks, the
-// desktop portal's inhibitor, and the launcher-entry signal.
-// Usage: fake_desktop_services LOG SERVICE... (notifications, login1, portal)
+// desktop portal's inhibitor, the file manager, and the launcher-entry signal.
+// Usage: fake_desktop_services LOG SERVICE...
+//   notifications: a service that shows no actions (nor says what it shows);
+//   clicked-notifications: one that shows actions, and whose user clicks a
+//     notice's first action 0.2 s after it shows (with an activation token first);
+//   login1, portal, filemanager.
 // Prints "ready" once every service is on the bus.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QFile>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -25,10 +32,25 @@ void record(const QString& line)
     logFile->flush();
 }
 
-class Notifications : public QObject {
+class Notifications : public QObject, protected QDBusContext {
     Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    explicit Notifications(bool clicked) : clicked_(clicked) {}
+
+signals:
+    void ActionInvoked(uint id, const QString& action);
+    void ActivationToken(uint id, const QString& token);
 
 public slots:
+    QStringList GetCapabilities()
+    {
+        if (!clicked_)
+            sendErrorReply(QDBusError::UnknownMethod, QStringLiteral("no capabilities"));
+        return {QStringLiteral("actions"), QStringLiteral("body")};
+    }
+
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
                 const QStringList& actions, const QVariantMap& hints, int timeout)
     {
@@ -36,11 +58,28 @@ public slots:
                               "timeout=%8")
                    .arg(app, QString::number(replaces), icon, summary, body, actions.join(','),
                         hints.value(QStringLiteral("desktop-entry")).toString(), QString::number(timeout)));
-        return ++sent_;
+        const uint id = ++sent_;
+        if (clicked_ && !actions.isEmpty())
+            QTimer::singleShot(200, this, [this, id, action = actions.first()] {
+                emit ActivationToken(id, QStringLiteral("token-%1").arg(id));
+                emit ActionInvoked(id, action);
+            });
+        return id;
     }
 
 private:
+    const bool clicked_;
     uint sent_ = 0;
+};
+
+class FileManager : public QObject {
+    Q_OBJECT
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString& startup)
+    {
+        record(QStringLiteral("ShowItems %1 startup=%2").arg(uris.join(' '), startup));
+    }
 };
 
 // Hands out the write end of a pipe as the lock; the read end sees the end of the
@@ -107,7 +146,9 @@ public slots:
 
 bool offer(QDBusConnection bus, const QString& name, const QString& path, const QString& interface, QObject* object)
 {
-    return bus.registerObject(path, interface, object, QDBusConnection::ExportAllSlots) && bus.registerService(name);
+    return bus.registerObject(path, interface, object,
+                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
+           bus.registerService(name);
 }
 
 }  // namespace
@@ -128,10 +169,15 @@ int main(int argc, char** argv)
     bool ready = session.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                  QStringLiteral("Update"), new LauncherEntry, SLOT(Update(QString, QVariantMap)));
     for (const QString& service : arguments.mid(2)) {
-        if (service == QLatin1String("notifications"))
+        if (service == QLatin1String("notifications") || service == QLatin1String("clicked-notifications"))
             ready &= offer(session, QStringLiteral("org.freedesktop.Notifications"),
                            QStringLiteral("/org/freedesktop/Notifications"),
-                           QStringLiteral("org.freedesktop.Notifications"), new Notifications);
+                           QStringLiteral("org.freedesktop.Notifications"),
+                           new Notifications(service == QLatin1String("clicked-notifications")));
+        else if (service == QLatin1String("filemanager"))
+            ready &= offer(session, QStringLiteral("org.freedesktop.FileManager1"),
+                           QStringLiteral("/org/freedesktop/FileManager1"),
+                           QStringLiteral("org.freedesktop.FileManager1"), new FileManager);
         else if (service == QLatin1String("login1"))
             ready &= offer(QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"),
                            QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
