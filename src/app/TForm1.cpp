@@ -221,6 +221,7 @@ void TForm1::FormCreate()
     CheckBox2->setChecked(saved.preview);
     Verify = saved.verify;
     NewOnly = saved.newOnly;
+    savedPlace_ = QPoint(saved.left, saved.top);
     placeWindow(saved.left, saved.top);
     const int fillsBefore = fills_;
     const std::string saveFolder = settingText(saved.saveFolder);
@@ -294,8 +295,10 @@ void TForm1::FormDestroy()
     current.preview = CheckBox2->isChecked();
     current.verify = Verify;
     current.newOnly = NewOnly;
-    current.left = x();
-    current.top = y();
+    // Where the window's place is not known, the last known one is kept.
+    const QPoint place = windowsArePlaced() ? pos() : savedPlace_;
+    current.left = place.x();
+    current.top = place.y();
     IniFile settings(SettingsPath);
     writeSettings(settings, current);
 }

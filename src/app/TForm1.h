@@ -159,6 +159,7 @@ private:
     std::pair<std::string, std::string> savedFolders_;
     // The pattern as the settings file had it, byte for byte.
     std::string savedPattern_;
+    QPoint savedPlace_;
     bool closeRequested_ = false;
     // A card the desktop opened the program for, or one handed over during a run.
     std::string cardFolder_;

@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -32,9 +33,19 @@ int main(int argc, char** argv)
         return 0;
     }
     // None of the arguments reaches Qt, whose own options (-geometry, -reverse,
-    // -style...) would change the window.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
+    // -style...) would change the window. On a Wayland session the window goes
+    // through XWayland, where it keeps its saved place (a Wayland client cannot
+    // place its window); a session without an X server gets a native one, tried
+    // first so that no failed attempt at X is printed. A platform the user chose
+    // is his.
+    char platformOption[] = "-platform";
+    char platforms[] = "xcb;wayland";
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        std::strcpy(platforms, "wayland;xcb");
+    char* qtArgv[] = {argv[0], platformOption, platforms, nullptr};
+    int qtArgc = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? 3 : 1;
+    if (qtArgc == 1)
+        qtArgv[1] = nullptr;
     vellicot::Application app(qtArgc, qtArgv);
     vellicot::BusHandOver handOver;
     // A launch with a card asks an open window first; one without opens a window of

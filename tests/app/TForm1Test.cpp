@@ -241,6 +241,22 @@ TEST_F(TForm1Test, StartUpPlacesTheWindow)
     }
 }
 
+// A Wayland compositor places the window itself and tells no program where: the
+// place saved in an X session stays for the next. (Run on Wayland too.)
+TEST_F(TForm1Test, ClosingKeepsTheSavedPlaceWhereThePlatformDoesNotTellIt)
+{
+    const auto form = open("[Window]\nLeft=224\nTop=128\n");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->move(300, 200);
+    form->FormDestroy();
+    const bool wayland = QGuiApplication::platformName() == "wayland";
+    const std::string written = test::readFile(program / "vellicot.ini");
+    EXPECT_EQ(written.substr(0, written.find("[PATH]")),
+              wayland ? "[Window]\nLeft=224\nTop=128\n" : "[Window]\nLeft=300\nTop=200\n")
+        << QGuiApplication::platformName().toStdString();
+}
+
 TEST_F(TForm1Test, StartUpReopensTheSavedFoldersPatternAndPreview)
 {
     const test::TempFolder card;

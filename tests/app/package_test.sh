@@ -62,4 +62,6 @@ if grep -E '^[EW]: |^I: [^ ]+ (hardening-|desktop-entry-lacks-)' <<< "$tags"; th
 if ! grep -qxF "$(head -n 1 "$scratch/root/usr/share/doc/vellicot/copyright")" <<< "Vellicot"; then
   echo "the copyright file is missing"; exit 1
 fi
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+[ "$recommends" = "qt6-wayland" ] || { echo "Recommends: $recommends"; exit 1; }
 echo "$(basename "$deb"): ${#expected[@]} files in place, lintian clean; Depends: $depends"

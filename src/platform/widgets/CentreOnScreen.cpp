@@ -101,4 +101,9 @@ void centreOnScreen(QWidget& window)
         screen.y() + (screen.height() - outer.height()) / 2 + frame.top());
 }
 
+bool windowsArePlaced()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace vellicot

@@ -9,4 +9,8 @@ namespace vellicot {
 // manager the frame's size is asked of the manager first.
 void centreOnScreen(QWidget& window);
 
+// Whether the platform lets a program place its windows and tells where they are:
+// a Wayland compositor does neither.
+bool windowsArePlaced();
+
 }  // namespace vellicot
