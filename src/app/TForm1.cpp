@@ -1,5 +1,7 @@
 #include "TForm1.h"
 
+#include "AccessibleRoles.h"
+#include "Announcer.h"
 #include "Application.h"
 #include "AutoSizeLabel.h"
 #include "BackgroundLookUp.h"
@@ -112,6 +114,8 @@ TForm1::TForm1(const Services& services, const DesktopServices& desktop, AppFold
     : QWidget(parent), services_(services), desktop_(desktop), folders_(std::move(folders)),
       lookUp_(new BackgroundLookUp(services.record, services.files, this)), cardFolder_(std::move(cardFolder))
 {
+    // Before the accessibility bus first asks of the window.
+    giveAccessibleRole(staticMetaObject.className(), QAccessible::Window);
     // Every control asks for the volumes while the window is built: one reading serves.
     const MountTableSnapshot oneReading;
     setWindowTitle(QString::fromUtf8(Application::title));
@@ -124,6 +128,7 @@ TForm1::TForm1(const Services& services, const DesktopServices& desktop, AppFold
 
     registerPictures();
     createControls();
+    nameControls();
     linkControls();
     Application::guard([this] { FormCreate(); });
 }
@@ -181,6 +186,35 @@ void TForm1::createControls()
     for (QWidget* control : tabOrder)
         control->installEventFilter(this);
     installEventFilter(this);
+}
+
+// What a screen reader says of each control: the texts beside them say it only to
+// the eye, and a list would be read by its current item alone.
+void TForm1::nameControls()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        {DirectoryListBox2, "カードのフォルダ"}, {FileListBox1, "ファイル一覧"},
+        {DirectoryListBox1, "コピー先のフォルダ"}, {Edit1, "フォルダ書式"},
+        {ProgressBar1, "コピーの進み具合"},     {Image1, "メモリカード"},
+        {Image2, "コピー先ディスク"},           {Image3, "リスト更新"},
+        {Image4, "画像プレビュー"},            {CheckBox2, "プレビュー"},
+    };
+    for (const auto& [control, name] : names)
+        control->setAccessibleName(QString::fromUtf8(name));
+    Label4->setBuddy(Edit1);
+    // A drop-down box's name is its current item, which screen readers follow as
+    // it changes: what it is comes from a label, one no eye needs.
+    const std::pair<QComboBox*, const char*> labels[] = {
+        {DriveComboBox2, "カードのドライブ"},
+        {FilterComboBox1, "ファイルの種類"},
+        {DriveComboBox1, "コピー先のドライブ"},
+    };
+    for (const auto& [box, text] : labels) {
+        auto* label = new QLabel(QString::fromUtf8(text), this);
+        label->setBuddy(box);
+        label->hide();
+    }
+    announcer_ = new Announcer(this);
 }
 
 void TForm1::linkControls()
@@ -543,6 +577,7 @@ void TForm1::announceRun(bool running)
     }
     desktop_.taskbar.clear();
     desktop_.sleep.release();
+    announcer_->announce(Label5->text());
     if (services_.clock.steadySeconds() - runStarted_ >= noticedRunSeconds)
         desktop_.notifications.notify(Label5->text().toStdString(), runFolder_);
 }

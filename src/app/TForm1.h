@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace vellicot {
 
+class Announcer;
 class AutoSizeLabel;
 class BackgroundLookUp;
 class ClickableImage;
@@ -134,6 +135,7 @@ protected:
 
 private:
     void createControls();
+    void nameControls();
     void linkControls();
     void placeWindow(int left, int top);
     // Asks for the card's volume to be ready, then opens its newest photos.
@@ -158,6 +160,8 @@ private:
     // The destination and source folders as the settings file had them, byte for byte.
     std::pair<std::string, std::string> savedFolders_;
     // The pattern as the settings file had it, byte for byte.
+    // Speaks the status line to a screen reader when a run ends.
+    Announcer* announcer_ = nullptr;
     std::string savedPattern_;
     QPoint savedPlace_;
     bool closeRequested_ = false;
