@@ -26,6 +26,7 @@
 #include "SavedSettings.h"
 #include "SettingText.h"
 #include "SettingsLocation.h"
+#include "SharpPicture.h"
 #include "Volumes.h"
 
 #include <QCheckBox>
@@ -86,11 +87,13 @@ AutoSizeLabel* heading(QWidget* parent, const char* text)
     return label;
 }
 
+// At the scale of the screen the window opens on.
 template <typename Label = QLabel>
 Label* picture(QWidget* parent, const char* resource)
 {
     auto* label = new Label(parent);
-    label->setPixmap(QPixmap(QString::fromUtf8(resource)));
+    const QIcon drawn = sharpPicture(QString::fromUtf8(resource));
+    label->setPixmap(drawn.pixmap(drawn.availableSizes().first(), label->devicePixelRatioF()));
     return label;
 }
 

@@ -257,6 +257,35 @@ TEST_F(TForm1Test, ClosingKeepsTheSavedPlaceWhereThePlatformDoesNotTellIt)
         << QGuiApplication::platformName().toStdString();
 }
 
+// Every picture has pixels for the screen's scale: none is blown up at 200 % (run
+// at QT_SCALE_FACTOR=2 too).
+TEST_F(TForm1Test, ThePicturesHavePixelsForTheScreensScale)
+{
+    const auto form = open();
+    const qreal scale = qApp->devicePixelRatio();
+    const struct {
+        QLabel* label;
+        int size;
+        const char* drawn;  // the picture at this scale
+    } pictures[] = {
+        {form->Image1, 32, scale > 1 ? ":/images/card@2x.png" : ":/images/card.png"},
+        {form->Image2, 32, scale > 1 ? ":/images/disk@2x.png" : ":/images/disk.png"},
+        {form->Image3, 16, scale > 1 ? ":/images/refresh@2x.bmp" : ":/images/refresh.bmp"},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.drawn);
+        const QPixmap pixmap = picture.label->pixmap();
+        EXPECT_EQ(pixmap.devicePixelRatio(), scale);
+        EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(picture.size, picture.size));
+        const QImage expected = QImage(QString::fromUtf8(picture.drawn)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(expected.size(), QSize(picture.size, picture.size) * scale);
+        EXPECT_TRUE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32) == expected);
+    }
+    const QIcon folder = form->DirectoryListBox1->item(0)->icon();
+    EXPECT_TRUE(folder.availableSizes().contains(QSize(16, 16) * scale));
+    EXPECT_EQ(folder.pixmap(QSize(16, 16), scale).size(), QSize(16, 16) * scale);
+}
+
 TEST_F(TForm1Test, StartUpReopensTheSavedFoldersPatternAndPreview)
 {
     const test::TempFolder card;

@@ -6,11 +6,11 @@
 #include "DriveFolders.h"
 #include "FileListBox.h"
 #include "Paths.h"
+#include "SharpPicture.h"
 #include "Volumes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace vellicot {
@@ -116,8 +116,8 @@ void DirectoryListBox::notifyChange()
 void DirectoryListBox::buildRows()
 {
     clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon open = sharpPicture(QStringLiteral(":/widgets/folder-open.png"));
+    const QIcon closed = sharpPicture(QStringLiteral(":/widgets/folder.png"));
     auto addRow = [this](const QIcon& icon, const std::string& text, const std::string& path, int level) {
         auto* row = new QListWidgetItem(icon, QString::fromStdString(text), this);
         row->setData(pathRole, QByteArray::fromStdString(path));
@@ -125,7 +125,7 @@ void DirectoryListBox::buildRows()
         return row;
     };
 
-    addRow(style()->standardIcon(QStyle::SP_DriveHDIcon), "/", "/", 0);
+    addRow(sharpPicture(QStringLiteral(":/widgets/drive.png")), "/", "/", 0);
     int level = 0;
     for (size_t start = 1; start < directory_.size();) {
         size_t end = directory_.find('/', start);
