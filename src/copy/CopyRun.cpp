@@ -269,8 +269,8 @@ void CopyRun::tellFailure(const CopyOutcome& outcome, const std::string& source)
 
 bool CopyRun::cardStillIn()
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (!askedSinceCardCheck_ && now - cardCheckedAt_ < std::chrono::seconds(1))
+    const double now = services_.clock.steadySeconds();
+    if (!askedSinceCardCheck_ && now - cardCheckedAt_ < 1)
         return true;
     cardCheckedAt_ = now;
     askedSinceCardCheck_ = false;

@@ -8,7 +8,6 @@
 #include "Services.h"
 #include "Volumes.h"
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,7 +95,7 @@ private:
     PhotoFolder photos_;
     std::string runFolderPath_;
     std::vector<RecordedCopy> named_;
-    std::chrono::steady_clock::time_point cardCheckedAt_;
+    double cardCheckedAt_ = 0;  // on the clock's steady seconds
     bool askedSinceCardCheck_ = true;
     bool verify_ = true;
     FileDescriptor runFolder_{-1};

@@ -657,6 +657,37 @@ TEST_F(CopyRunRules, ACardSwappedDuringARunEndsIt)
     EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
 }
 
+// Without any question, the card is read again once the run has let events through
+// for a second: one swapped meanwhile ends the run before a photo of it is copied.
+TEST_F(CopyRunRules, ACardSwappedWhileEventsGoThroughEndsTheRunWithoutAQuestion)
+{
+    test::TmpfsMount reader(card / "reader", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(reader);
+    list.names = {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"};
+    for (const std::string& name : list.names)
+        card.write("reader/DCIM/" + name, "card A");
+    display.onEvents = [&](int pass) {
+        if (pass != 1)
+            return;
+        reader.unmount();
+        reader.mount();
+        for (const std::string& name : list.names)
+            card.write("reader/DCIM/" + name, "card B");
+        system.clock.seconds += 1.5;
+    };
+    const CopyRequest places{reader.path() + "/DCIM", volumeOf(reader.path()), disk.path(), volumeOf(disk.path()),
+                             "'run'"};
+    CopyRun(system.services(), list, display, LocaleValues::defaults()).run(places);
+    const Contents copied = contentsOf(runFolder);
+    ASSERT_FALSE(copied.empty());
+    for (const auto& [name, content] : copied)
+        EXPECT_EQ(content, "card A") << name;
+    ASSERT_EQ(kindsShown(), (std::vector<Kind>{Kind::Beep, Kind::Notice}));
+    const std::string missing = list.names[copied.size()];
+    EXPECT_EQ(dialogs.shown()[1].text, reader.path() + "/DCIM/" + missing + "が見つかりません。\n処理を中止します。");
+    EXPECT_EQ(display.status, std::to_string(copied.size()) + "個のファイルをコピーしました。");
+}
+
 // A final sync of seconds (a slow FUSE disk) lets events through all the while.
 TEST_F(CopyRunRules, TheWindowStaysAliveDuringASlowFinalSync)
 {
