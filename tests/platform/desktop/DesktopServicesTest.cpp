@@ -1,3 +1,4 @@
+#include "BusHandOver.h"
 #include "BusNotifications.h"
 #include "BusSleepInhibitor.h"
 #include "LauncherEntryProgress.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <sys/stat.h>
 
 namespace vellicot {
@@ -143,6 +146,28 @@ TEST_F(DesktopServicesTest, WithoutLogindThePortalHoldsOffSuspend)
     EXPECT_EQ(logged(), QStringList{portalAsked});
     sleep.release();
     EXPECT_TRUE(waitFor(QStringLiteral("portal released")));
+}
+
+// The launch that hands a card over waits for the answer: the window answers at
+// once and opens the card afterwards, however long opening takes (a readiness
+// question, say), so the launch never gives up and opens a second window.
+TEST_F(DesktopServicesTest, AHandedOverFolderIsAnsweredBeforeItIsOpened)
+{
+    BusHandOver window;
+    ASSERT_TRUE(window.claim());
+    std::vector<std::string> opened;
+    window.receive([&](const std::string& folder) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        opened.push_back(folder);
+    });
+    QProcess launch;
+    launch.start(QStringLiteral("dbus-send"),
+                 {"--session", "--print-reply", "--reply-timeout=1000", "--dest=org.vellicot.Vellicot",
+                  "/org/vellicot/Vellicot", "org.vellicot.Vellicot.OpenFolder", "array:byte:0x2f,0x63,0xff"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 5000));
+    EXPECT_EQ(opened, std::vector<std::string>{"/c\xff"});
 }
 
 // Services that own their names but do not answer (stopped) hold up no call; the
