@@ -127,13 +127,28 @@ TEST_F(DesktopServicesTest, ASleepLockLastsFromInhibitUntilRelease)
     EXPECT_EQ(logged(), (QStringList{lockAsked, QStringLiteral("released")}));
 }
 
+// From logind, or from the portal where logind grants none.
 TEST_F(DesktopServicesTest, ALockThatArrivesAfterTheRunEndedIsLetGoAtOnce)
 {
-    offer({QStringLiteral("login1")});
-    BusSleepInhibitor sleep;
-    sleep.inhibit();
-    sleep.release();
-    EXPECT_TRUE(waitFor(QStringLiteral("released"))) << logged().join('\n').toStdString();
+    const struct {
+        const char* service;
+        QStringList sent;
+    } cases[] = {
+        {"login1", {lockAsked, QStringLiteral("released")}},
+        {"portal", {portalAsked, QStringLiteral("portal released")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.service);
+        QFile::remove(QString::fromStdString(log));
+        offer({QString::fromLatin1(c.service)});
+        BusSleepInhibitor sleep;
+        sleep.inhibit();
+        sleep.release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logged().size() >= c.sent.size(); }, 5000));
+        EXPECT_EQ(logged().join('\n').toStdString(), c.sent.join('\n').toStdString());
+        fake.kill();
+        fake.waitForFinished();
+    }
 }
 
 TEST_F(DesktopServicesTest, WithoutLogindThePortalHoldsOffSuspend)
