@@ -101,6 +101,8 @@ TEST_F(DesktopServicesTest, ANotificationsActionShowsTheRunsFolder)
     qputenv("PATH", path);
 }
 
+// Cleared, the icon shows the next run's progress from its first figure, even the
+// figure shown last (a run stopped at 0 %, then another).
 TEST_F(DesktopServicesTest, TheIconShowsTheProgressAPercentAtATimeUntilCleared)
 {
     offer({});
@@ -108,10 +110,17 @@ TEST_F(DesktopServicesTest, TheIconShowsTheProgressAPercentAtATimeUntilCleared)
     for (double fraction : {0.0, 0.004, 0.25, 0.2549, 1.0})
         taskbar.showProgress(fraction);
     taskbar.clear();
+    taskbar.showProgress(0);
+    taskbar.clear();
+    taskbar.showProgress(0);
     const QString prefix = QStringLiteral("Update application://vellicot.desktop ");
-    ASSERT_TRUE(waitFor(prefix + "progress=0 visible=false")) << logged().join('\n').toStdString();
-    EXPECT_EQ(logged(), (QStringList{prefix + "progress=0 visible=true", prefix + "progress=0.25 visible=true",
-                                     prefix + "progress=1 visible=true", prefix + "progress=0 visible=false"}));
+    const QStringList sent{prefix + "progress=0 visible=true",  prefix + "progress=0.25 visible=true",
+                           prefix + "progress=1 visible=true",  prefix + "progress=0 visible=false",
+                           prefix + "progress=0 visible=true",  prefix + "progress=0 visible=false",
+                           prefix + "progress=0 visible=true"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logged().size() >= sent.size(); }, 5000));
+    QTest::qWait(200);  // nothing more comes
+    EXPECT_EQ(logged().join('\n').toStdString(), sent.join('\n').toStdString());
 }
 
 TEST_F(DesktopServicesTest, ASleepLockLastsFromInhibitUntilRelease)
