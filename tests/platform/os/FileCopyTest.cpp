@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -330,6 +331,10 @@ TEST_F(FileCopyTest, ANameTakenMeanwhileIsReplacedOnlyWhenToldTo)
             EXPECT_TRUE(contentsOf(folder) ==
                         (Contents{{"IMG_0001.JPG", replaceLater ? photo('p', 3000) : "another run's"}}))
                 << what;
+            // The lock the naming took of the folder is let go: another window's
+            // run names its copies there at once.
+            const FileDescriptor another = openFolder(folder);
+            EXPECT_EQ(::flock(another.get(), LOCK_EX | LOCK_NB), 0) << what << ": " << std::strerror(errno);
         }
     }
 }
