@@ -9,9 +9,33 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <string>
 #include <sys/file.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
+
+// This test program is linked with rename wrapped (--wrap=rename): at each rename
+// that replaces a settings file, it notes whether another writer could take the
+// lock of the file's folder at that moment.
+namespace {
+std::vector<bool> lockFreeAtRename;
+}
+
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_rename(const char* from, const char* to)
+{
+    const std::string target(to);
+    const std::string folder = target.substr(0, target.rfind('/'));
+    const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    lockFreeAtRename.push_back(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
+    if (other >= 0)
+        ::close(other);
+    return __real_rename(from, to);
+}
 
 namespace vellicot {
 namespace {
@@ -114,22 +138,44 @@ TEST(SavedSettings, AFolderNameWithALineBreakKeepsTheKeysOldLine)
 }
 
 // Two windows closing at once: one writes all its keys while the other waits, so
-// the file never holds some keys of each.
+// the file never holds some keys of each. The other window holds the lock as any
+// writer of the folder would, or as this program takes it.
 TEST(SavedSettings, WritesWaitForTheWritesOfAnotherWindow)
 {
     const test::TempFolder temp;
+    const std::function<FileDescriptor()> holders[] = {
+        [&] {
+            FileDescriptor held(::open(temp.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            EXPECT_EQ(::flock(held.get(), LOCK_EX), 0);
+            return held;
+        },
+        [&] { return IniFile(temp / "vellicot.ini").lockForWrites(); },
+    };
+    for (const auto& hold : holders) {
+        std::remove((temp / "vellicot.ini").c_str());
+        IniFile file(temp / "vellicot.ini");
+        FileDescriptor otherWindow = hold();
+        SavedSettings settings;
+        settings.saveFolder = "/photos";
+        std::thread closing([&] { writeSettings(file, settings); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const bool writtenMeanwhile = isExistingFile(file.fileName());
+        otherWindow.close();
+        closing.join();
+        EXPECT_FALSE(writtenMeanwhile);
+        EXPECT_EQ(readSettings(file).saveFolder, "/photos");
+    }
+}
+
+// Every key is written, the file replaced by its new version, under the lock.
+TEST(SavedSettings, TheLockIsHeldWhileTheFileIsReplaced)
+{
+    const test::TempFolder temp;
     IniFile file(temp / "vellicot.ini");
-    FileDescriptor otherWindow(::open(temp.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_EQ(::flock(otherWindow.get(), LOCK_EX), 0);
-    SavedSettings settings;
-    settings.saveFolder = "/photos";
-    std::thread closing([&] { writeSettings(file, settings); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool writtenMeanwhile = isExistingFile(file.fileName());
-    otherWindow.close();
-    closing.join();
-    EXPECT_FALSE(writtenMeanwhile);
-    EXPECT_EQ(readSettings(file).saveFolder, "/photos");
+    lockFreeAtRename.clear();
+    writeSettings(file, SavedSettings());
+    EXPECT_EQ(lockFreeAtRename, std::vector<bool>(8, false));
+    EXPECT_EQ(readSettings(file).left, -1);
 }
 
 // The record of copies goes where the settings go: beside a portable program, else
