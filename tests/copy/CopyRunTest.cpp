@@ -428,8 +428,11 @@ TEST_F(CopyRunRules, ANameStillOnItsWayCountsAsThere)
     list.names = {"IMG.JPG", "img.jpg"};
     test::FaultyFileSystem files;
     files.slowWriteBack(300);  // the first is still on its way when the second comes
-    dialogs.answerNext(mrNo);
+    // Asked before a byte of the second is written: it waits for the first's name.
+    Contents whenAsked;
+    dialogs.answerNext(mrNo, [&] { whenAsked = contentsOf(exfat.path() + "/run"); });
     run(files, exfat.path());
+    EXPECT_EQ(whenAsked, (Contents{{"IMG.JPG", "first"}}));
     EXPECT_EQ(kindsShown(), std::vector<Kind>{Kind::Question});
     EXPECT_EQ(contentsOf(exfat.path() + "/run"), (Contents{{"IMG.JPG", "first"}}));
     EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
