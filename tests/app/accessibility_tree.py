@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Reads the real program's accessibility tree over the accessibility bus as a
 # screen reader does (pyatspi), in an X server on a private session bus (run it
-# through dbus-run-session and xvfb-run):
+# through dbus-run-session and on_x_server.sh):
 # - the window is a frame, every control has its Japanese name, either its own or
 #   through the label that names it (a drop-down box's own name is its current item);
 # - the folder-pattern box is named by its visible label, whose text stays;

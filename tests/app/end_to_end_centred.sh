@@ -4,6 +4,7 @@
 # the 1024x768 screen, and so must a message box's. Esc saves the place, and the
 # second start puts the frame back there.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 binary="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -13,11 +14,11 @@ cp "$binary" "$work/vellicot"
 printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n' "$work/photos" "$work/card/DCIM" > "$work/vellicot.ini"
 cd "$work"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"$here/on_x_server.sh" 1024x768x24 bash -c '
   set -euo pipefail
   openbox --config-file /dev/null >/dev/null 2>&1 & manager=$!
   trap "kill $manager" EXIT
-  timeout 30 bash -c "until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window; do sleep 0.1; done"
+  timeout 30 bash -c "until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q \"window id #\"; do kill -0 $manager; sleep 0.1; done"
 
   # The outer frame of a mapped, managed window: left top width height.
   frameOf() {

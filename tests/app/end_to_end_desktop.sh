@@ -10,6 +10,7 @@
 # - a launch with a path that is no folder shows a notice and the saved folders.
 # The settings file written at Esc shows which folder each window had open.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 binary="$1"
 fake="$2"
 work="$(mktemp -d)"
@@ -28,12 +29,12 @@ cd "$work"
 services=$!
 timeout 10 bash -c "until grep -q ready '$work/fake.out'; do sleep 0.1; done"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"$here/on_x_server.sh" 1024x768x24 bash -c '
   set -euo pipefail
   work="$1"
-  openbox --config-file /dev/null >/dev/null 2>&1 & manager=$!
-  trap "kill $manager" EXIT
-  timeout 30 bash -c "until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window; do sleep 0.1; done"
+  openbox --config-file /dev/null > openbox.log 2>&1 & manager=$!
+  trap "kill $manager 2>/dev/null || { echo openbox had ended:; cat openbox.log; }" EXIT
+  timeout 30 bash -c "until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q \"window id #\"; do kill -0 $manager; sleep 0.1; done"
   visible() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
   windowOf() { for wait in $(seq 300); do w=$(visible "$1" | grep -v -x -F "${2:-none}" | head -n 1 || true);
                if [ -n "$w" ]; then echo "$w"; return; fi; sleep 0.1; done; echo "no window of $1" >&2; exit 1; }
@@ -55,7 +56,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   # Another window has the focus; the card handed over brings the first to the front.
   ./vellicot & other=$!
   otherWindow=$(windowOf $other)
-  timeout 10 bash -c "until [ \$(xdotool getactivewindow) = $otherWindow ]; do sleep 0.1; done"
+  timeout 10 bash -c "until [ \$(xdotool getactivewindow) = $otherWindow ]; do sleep 0.1; done" ||
+    { echo "the new window did not take the focus"; exit 1; }
   timeout 30 ./vellicot "file://$work/b%20c"
   timeout 10 bash -c "until [ \$(xdotool getactivewindow) = $window ]; do sleep 0.1; done" ||
     { echo "the window the card was handed to did not come to the front"; exit 1; }

@@ -38,7 +38,7 @@ SCRIPT
 chmod +x "$work/copying"
 
 cd "$work"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"$here/on_x_server.sh" 1024x768x24 bash -c '
   set -euo pipefail
   ./vellicot & program=$!
   window=$(timeout 30 xdotool search --sync --name "^Vellicot ver\.0\.11$" | head -n 1)

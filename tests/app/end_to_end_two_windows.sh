@@ -24,7 +24,7 @@ watcher=$!
 trap 'kill $watcher 2>/dev/null || true; cleanup' EXIT
 sleep 0.5
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"$here/on_x_server.sh" 1024x768x24 bash -c '
   set -euo pipefail
   work="$1"; run="$2"
   "$work/A/vellicot" & a=$!

@@ -4,9 +4,10 @@
 # xdotool keys and waits), then waits for the program to end and returns its
 # status. Further arguments go to the program.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 steps="$1"
 shift
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"$here/on_x_server.sh" 1024x768x24 bash -c '
   set -euo pipefail
   ./vellicot "${@:2}" & program=$!
   window=$(timeout 30 xdotool search --sync --name "^Vellicot ver\.0\.11$" | head -n 1)

@@ -634,60 +634,75 @@ TEST_F(CopyRunRules, ACardTakenOutOfAMountPointAnywhereIsAskedFor)
               "メディアをセットして「再試行」ボタンを押して下さい。");
 }
 
-// While the overwrite question waits, card A is taken out and card B, with photos
-// of the same names, put in at the same place: the run ends as at a vanished photo.
-TEST_F(CopyRunRules, ACardSwappedDuringARunEndsIt)
-{
-    test::TmpfsMount reader(card / "reader", "size=1m");
-    VELLICOT_SKIP_UNLESS_MOUNTED(reader);
-    list.names = {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"};
-    for (const std::string& name : list.names)
-        card.write("reader/DCIM/" + name, "card A");
-    disk.write("run/IMG_0002.JPG", "old");
-    dialogs.answerNext(mrYes, [&reader, this] {
+// A card reader's mount point: card A's photos in it, then card B's of the same
+// names at the same place.
+class CardSwap : public CopyRunRules {
+protected:
+    void SetUp() override
+    {
+        VELLICOT_SKIP_UNLESS_MOUNTED(reader);
+        list.names = {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"};
+        putCard("card A");
+    }
+
+    void putCard(const std::string& content)
+    {
+        for (const std::string& name : list.names)
+            card.write("reader/DCIM/" + name, content);
+    }
+
+    void swapCards()
+    {
         reader.unmount();
         reader.mount();
-        for (const std::string& name : list.names)
-            card.write("reader/DCIM/" + name, "card B");
-    });
-    const Services services = system.services();
-    const CopyRequest places{reader.path() + "/DCIM", volumeOf(reader.path()), disk.path(), volumeOf(disk.path()),
-                             "'run'"};
-    CopyRun(services, list, display, LocaleValues::defaults()).run(places);
+        putCard("card B");
+    }
+
+    void runFromReader()
+    {
+        const CopyRequest places{reader.path() + "/DCIM", volumeOf(reader.path()), disk.path(),
+                                 volumeOf(disk.path()), "'run'"};
+        CopyRun(system.services(), list, display, LocaleValues::defaults()).run(places);
+    }
+
+    std::string missingNotice(const std::string& name) const
+    {
+        return reader.path() + "/DCIM/" + name + "が見つかりません。\n処理を中止します。";
+    }
+
+    test::TmpfsMount reader{card / "reader", "size=1m"};
+};
+
+// While the overwrite question waits, card A is taken out and card B put in: the
+// run ends as at a vanished photo.
+TEST_F(CardSwap, ACardSwappedDuringAQuestionEndsTheRun)
+{
+    disk.write("run/IMG_0002.JPG", "old");
+    dialogs.answerNext(mrYes, [this] { swapCards(); });
+    runFromReader();
     EXPECT_EQ(contentsOf(runFolder), (Contents{{"IMG_0001.JPG", "card A"}, {"IMG_0002.JPG", "old"}}));
     ASSERT_EQ(kindsShown(), (std::vector<Kind>{Kind::Question, Kind::Beep, Kind::Notice}));
-    EXPECT_EQ(dialogs.shown()[2].text, reader.path() + "/DCIM/IMG_0002.JPGが見つかりません。\n処理を中止します。");
+    EXPECT_EQ(dialogs.shown()[2].text, missingNotice("IMG_0002.JPG"));
     EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
 }
 
 // Without any question, the card is read again once the run has let events through
 // for a second: one swapped meanwhile ends the run before a photo of it is copied.
-TEST_F(CopyRunRules, ACardSwappedWhileEventsGoThroughEndsTheRunWithoutAQuestion)
+TEST_F(CardSwap, ACardSwappedWhileEventsGoThroughEndsTheRunWithoutAQuestion)
 {
-    test::TmpfsMount reader(card / "reader", "size=1m");
-    VELLICOT_SKIP_UNLESS_MOUNTED(reader);
-    list.names = {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"};
-    for (const std::string& name : list.names)
-        card.write("reader/DCIM/" + name, "card A");
-    display.onEvents = [&](int pass) {
+    display.onEvents = [this](int pass) {
         if (pass != 1)
             return;
-        reader.unmount();
-        reader.mount();
-        for (const std::string& name : list.names)
-            card.write("reader/DCIM/" + name, "card B");
+        swapCards();
         system.clock.seconds += 1.5;
     };
-    const CopyRequest places{reader.path() + "/DCIM", volumeOf(reader.path()), disk.path(), volumeOf(disk.path()),
-                             "'run'"};
-    CopyRun(system.services(), list, display, LocaleValues::defaults()).run(places);
+    runFromReader();
     const Contents copied = contentsOf(runFolder);
     ASSERT_FALSE(copied.empty());
     for (const auto& [name, content] : copied)
         EXPECT_EQ(content, "card A") << name;
     ASSERT_EQ(kindsShown(), (std::vector<Kind>{Kind::Beep, Kind::Notice}));
-    const std::string missing = list.names[copied.size()];
-    EXPECT_EQ(dialogs.shown()[1].text, reader.path() + "/DCIM/" + missing + "が見つかりません。\n処理を中止します。");
+    EXPECT_EQ(dialogs.shown()[1].text, missingNotice(list.names[copied.size()]));
     EXPECT_EQ(display.status, std::to_string(copied.size()) + "個のファイルをコピーしました。");
 }
 
