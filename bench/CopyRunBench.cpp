@@ -4,7 +4,8 @@
 // reference on the same sets: `cp -r` plus one `sync`, and for verified runs also
 // the copies' cached pages dropped (`vmtouch -e`) and the folders compared
 // (`diff -r -q`). Rounds alternate which side goes first. Prints the ratios, then
-// what each step of a file costs on its own.
+// what each step of a file costs on its own, and what the disk and the page cache
+// went through during one unverified run of each side on the large set.
 #include "Application.h"
 #include "BenchSupport.h"
 #include "FileCopy.h"
@@ -13,13 +14,18 @@
 #include "TForm1.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -68,7 +74,9 @@ void profileSteps(const fs::path& root, const fs::path& set)
     const fs::path target = root / "profile";
     fs::create_directories(target);
     const double n = static_cast<double>(files.size());
-    for (bool verify : {false, true}) {
+    // Each twice: the first pass over a set of photos pays for memory that this
+    // machine touches for the first time, up to four times a pass's cost.
+    for (bool verify : {false, true, false, true}) {
         fs::create_directories(target);
         const vellicot::FileDescriptor folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         std::vector<vellicot::WrittenCopy> written(files.size());
@@ -104,6 +112,76 @@ void profileSteps(const fs::path& root, const fs::path& set)
     std::printf("  per file: events %.1f us, free-space label and repaint %.1f us\n", events * 1e6, freeSpace * 1e6);
     fs::remove_all(target);
 }
+
+// What the destination's disk and the page cache went through while a side ran:
+// its write requests and their mean size, from the device's counters, and the most
+// memory seen dirty and under write-back, from /proc/vmstat, sampled every 5 ms.
+class DiskActivity {
+public:
+    explicit DiskActivity(const fs::path& destination)
+    {
+        struct stat info {};
+        ::stat(destination.c_str(), &info);
+        device_ = "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev)) +
+                  "/stat";
+    }
+
+    void measure(const char* what, const std::function<void()>& side)
+    {
+        const auto [writesBefore, sectorsBefore] = deviceWrites();
+        std::atomic<bool> done{false};
+        long long mostDirty = 0, mostWriteback = 0, samplesWriting = 0, samples = 0;
+        std::thread sampler([&] {
+            while (!done) {
+                const auto [dirty, writeback] = pageCounts();
+                mostDirty = std::max(mostDirty, dirty);
+                mostWriteback = std::max(mostWriteback, writeback);
+                samplesWriting += writeback > 0;
+                ++samples;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const auto start = Clock::now();
+        side();
+        const double seconds = secondsSince(start);
+        done = true;
+        sampler.join();
+        const auto [writesAfter, sectorsAfter] = deviceWrites();
+        const long long writes = writesAfter - writesBefore;
+        const double megabytes = (sectorsAfter - sectorsBefore) * 512.0 / 1e6;
+        std::printf("  %s: %.3f s; %lld write requests of %.0f KB on average (%.0f MB); at most %lld MB dirty "
+                    "and %lld MB under write-back; write-back seen in %.0f %% of the time\n",
+                    what, seconds, writes, writes ? megabytes * 1e3 / writes : 0.0, megabytes,
+                    mostDirty * 4096 >> 20, mostWriteback * 4096 >> 20,
+                    samples ? 100.0 * samplesWriting / samples : 0.0);
+    }
+
+private:
+    std::pair<long long, long long> deviceWrites() const
+    {
+        std::ifstream stat(device_);
+        long long field[7] = {};
+        for (long long& value : field)
+            stat >> value;
+        return {field[4], field[6]};  // writes completed, sectors written
+    }
+
+    static std::pair<long long, long long> pageCounts()
+    {
+        std::ifstream vmstat("/proc/vmstat");
+        std::string name;
+        long long value = 0, dirty = 0, writeback = 0;
+        while (vmstat >> name >> value) {
+            if (name == "nr_dirty")
+                dirty = value;
+            else if (name == "nr_writeback")
+                writeback = value;
+        }
+        return {dirty, writeback};
+    }
+
+    std::string device_;
+};
 
 // The card: a tmpfs of its own where the system allows, as a card is a file
 // system of its own; else a folder of the disk.
@@ -158,6 +236,19 @@ int main(int argc, char** argv)
     if (sets != "small") {
         std::printf("where the time goes, large files:\n");
         profileSteps(root, card.path / "large/DCIM");
+        std::printf("what the disk was asked, large files, unverified:\n");
+        DiskActivity disk(root);
+        const fs::path out = root / "out";
+        for (bool program : {true, false}) {
+            disk.measure(program ? "copy run" : "cp + sync", [&] {
+                if (program)
+                    timeCopyRun(root, card.path / "large/DCIM", out, false);
+                else
+                    timeReference(card.path / "large/DCIM", out, false);
+            });
+            fs::remove_all(out);
+            run("sync");
+        }
     }
     fs::remove_all(root / "program");
     fs::remove_all(root / "config");
