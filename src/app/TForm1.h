@@ -160,10 +160,12 @@ private:
     // The destination and source folders as the settings file had them, byte for byte.
     std::pair<std::string, std::string> savedFolders_;
     // The pattern as the settings file had it, byte for byte.
+    std::string savedPattern_;
+    // The window's place as the settings file had it, kept where the platform
+    // does not tell the window's place.
+    QPoint savedPlace_;
     // Speaks the status line to a screen reader when a run ends.
     Announcer* announcer_ = nullptr;
-    std::string savedPattern_;
-    QPoint savedPlace_;
     bool closeRequested_ = false;
     // A card the desktop opened the program for, or one handed over during a run.
     std::string cardFolder_;

@@ -18,7 +18,6 @@
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -34,19 +33,20 @@ int main(int argc, char** argv)
     }
     // None of the arguments reaches Qt, whose own options (-geometry, -reverse,
     // -style...) would change the window. On a Wayland session the window goes
-    // through XWayland, where it keeps its saved place (a Wayland client cannot
-    // place its window); a session without an X server gets a native one, tried
-    // first so that no failed attempt at X is printed. A platform the user chose
-    // is his.
+    // through XWayland, where it can be put at its saved place (a Wayland client
+    // cannot place its window); a session without an X server gets a native one,
+    // tried first so that no failed attempt at X is printed. A platform the user
+    // chose is his.
     char platformOption[] = "-platform";
-    char platforms[] = "xcb;wayland";
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        std::strcpy(platforms, "wayland;xcb");
-    char* qtArgv[] = {argv[0], platformOption, platforms, nullptr};
-    int qtArgc = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? 3 : 1;
-    if (qtArgc == 1)
-        qtArgv[1] = nullptr;
-    vellicot::Application app(qtArgc, qtArgv);
+    char xFirst[] = "xcb;wayland";
+    char waylandFirst[] = "wayland;xcb";
+    std::vector<char*> qtArguments{argv[0]};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qtArguments.insert(qtArguments.end(),
+                           {platformOption, qEnvironmentVariableIsEmpty("DISPLAY") ? waylandFirst : xFirst});
+    int qtArgc = static_cast<int>(qtArguments.size());
+    qtArguments.push_back(nullptr);
+    vellicot::Application app(qtArgc, qtArguments.data());
     vellicot::BusHandOver handOver;
     // A launch with a card asks an open window first; one without opens a window of
     // its own either way, and takes the name once the window has shown.
