@@ -23,6 +23,7 @@
 #include <fstream>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -114,8 +115,10 @@ void profileSteps(const fs::path& root, const fs::path& set)
 }
 
 // What the destination's disk and the page cache went through while a side ran:
-// its write requests and their mean size, from the device's counters, and the most
-// memory seen dirty and under write-back, from /proc/vmstat, sampled every 5 ms.
+// its write requests and their mean size, from the device's counters, the most
+// memory seen dirty and under write-back, from /proc/vmstat, sampled every 5 ms,
+// and the processor time it took (this process's and its children's), which is
+// time not spent waiting for the disk.
 class DiskActivity {
 public:
     explicit DiskActivity(const fs::path& destination)
@@ -141,17 +144,20 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
+        const double processorBefore = processorSeconds();
         const auto start = Clock::now();
         side();
         const double seconds = secondsSince(start);
+        const double processor = processorSeconds() - processorBefore;
         done = true;
         sampler.join();
         const auto [writesAfter, sectorsAfter] = deviceWrites();
         const long long writes = writesAfter - writesBefore;
         const double megabytes = (sectorsAfter - sectorsBefore) * 512.0 / 1e6;
-        std::printf("  %s: %.3f s; %lld write requests of %.0f KB on average (%.0f MB); at most %lld MB dirty "
-                    "and %lld MB under write-back; write-back seen in %.0f %% of the time\n",
-                    what, seconds, writes, writes ? megabytes * 1e3 / writes : 0.0, megabytes,
+        std::printf("  %s: %.3f s, %.3f s of processor time; %lld write requests of %.0f KB on average "
+                    "(%.0f MB); at most %lld MB dirty and %lld MB under write-back; write-back seen in %.0f %% "
+                    "of the time\n",
+                    what, seconds, processor, writes, writes ? megabytes * 1e3 / writes : 0.0, megabytes,
                     mostDirty * 4096 >> 20, mostWriteback * 4096 >> 20,
                     samples ? 100.0 * samplesWriting / samples : 0.0);
     }
@@ -164,6 +170,18 @@ private:
         for (long long& value : field)
             stat >> value;
         return {field[4], field[6]};  // writes completed, sectors written
+    }
+
+    static double processorSeconds()
+    {
+        double seconds = 0;
+        for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+            rusage usage{};
+            ::getrusage(who, &usage);
+            for (const timeval& time : {usage.ru_utime, usage.ru_stime})
+                seconds += static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+        }
+        return seconds;
     }
 
     static std::pair<long long, long long> pageCounts()

@@ -17,7 +17,12 @@ constexpr size_t temporaryRandomLength = 6;
 constexpr std::string_view temporaryAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int namingAttempts = 100;
 
-constexpr size_t bufferSize = size_t(1) << 20;
+// Each write of n bytes makes the page cache take a block of n bytes of memory.
+// Blocks of 1 MiB are split out of free 2 MiB ones, which a virtual machine hands
+// back to its host (the balloon's free page reporting): every first touch then
+// waits for the host, and a run took twice as long. Blocks of 256 KiB come from
+// smaller free ones, which stay the guest's.
+constexpr size_t bufferSize = size_t(256) << 10;
 // How much of a large file passes between two looks at the window.
 constexpr size_t chunkSize = size_t(8) << 20;
 
