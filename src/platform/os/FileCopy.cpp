@@ -18,11 +18,12 @@ constexpr std::string_view temporaryAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef
 constexpr int namingAttempts = 100;
 
 // Each write of n bytes makes the page cache take a block of n bytes of memory.
-// Blocks of 1 MiB are split out of free 2 MiB ones, which a virtual machine hands
-// back to its host (the balloon's free page reporting): every first touch then
-// waits for the host, and a run took twice as long. Blocks of 256 KiB come from
-// smaller free ones, which stay the guest's.
-constexpr size_t bufferSize = size_t(256) << 10;
+// Blocks of 256 KiB and more get split out of free 2 MiB ones once smaller free
+// blocks run short, and a virtual machine hands its free 2 MiB blocks back to its
+// host (the balloon's free page reporting): every first touch of them then waits
+// for the host, and a run took up to twice as long. At 128 KiB, the size cp
+// writes, no run met it.
+constexpr size_t bufferSize = size_t(128) << 10;
 // How much of a large file passes between two looks at the window.
 constexpr size_t chunkSize = size_t(8) << 20;
 
