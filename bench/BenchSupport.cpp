@@ -74,7 +74,8 @@ void run(const std::string& command)
         std::fprintf(stderr, "failed: %s\n", command.c_str());
 }
 
-double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path& destination, bool verify)
+double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path& destination, bool verify,
+                   const std::function<void()>& beforePress)
 {
     fs::create_directories(destination);
     const std::string settings = "[PATH]\nSaveFolder=" + destination.string() + "\nLoadFolder=" + source.string() +
@@ -87,6 +88,8 @@ double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path&
     TForm1 form(systemServices(), desktop.services(),
                 AppFolders{(root / "program").string(), (root / "config").string()});
     form.Edit1->setText("'run'");
+    if (beforePress)
+        beforePress();
     const auto start = Clock::now();
     form.Button1->click();
     const double seconds = secondsSince(start);

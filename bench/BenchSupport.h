@@ -37,9 +37,11 @@ void makeSet(const std::filesystem::path& folder, int count, size_t minSize, siz
 // Runs a shell command; says so when it fails.
 void run(const std::string& command);
 // Presses the copy button of a window opened on source and destination, and
-// returns how long the run took. The run folder is destination/run.
+// returns how long the run took. The run folder is destination/run. beforePress
+// is called once the window is open, just before the press.
 double timeCopyRun(const std::filesystem::path& root, const std::filesystem::path& source,
-                   const std::filesystem::path& destination, bool verify);
+                   const std::filesystem::path& destination, bool verify,
+                   const std::function<void()>& beforePress = {});
 // The medians of the two sides and the range of the round ratios, as one line.
 struct Rounds {
     std::vector<double> ours, theirs, ratios;

@@ -21,12 +21,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -117,8 +119,9 @@ void profileSteps(const fs::path& root, const fs::path& set)
 // What the destination's disk and the page cache went through while a side ran:
 // its write requests and their mean size, from the device's counters, the most
 // memory seen dirty and under write-back, from /proc/vmstat, sampled every 5 ms,
-// and the processor time it took (this process's and its children's), which is
-// time not spent waiting for the disk.
+// and the processor time it took (this process's, the sampler's own left out, and
+// its children's), which is time not spent waiting for the disk. Counts from
+// start() to report().
 class DiskActivity {
 public:
     explicit DiskActivity(const fs::path& destination)
@@ -129,37 +132,40 @@ public:
                   "/stat";
     }
 
-    void measure(const char* what, const std::function<void()>& side)
+    void start()
     {
-        const auto [writesBefore, sectorsBefore] = deviceWrites();
-        std::atomic<bool> done{false};
-        long long mostDirty = 0, mostWriteback = 0, samplesWriting = 0, samples = 0;
-        std::thread sampler([&] {
-            while (!done) {
+        std::tie(writesBefore_, sectorsBefore_) = deviceWrites();
+        done_ = false;
+        mostDirty_ = mostWriteback_ = samplesWriting_ = samples_ = 0;
+        sampler_ = std::thread([this] {
+            while (!done_) {
                 const auto [dirty, writeback] = pageCounts();
-                mostDirty = std::max(mostDirty, dirty);
-                mostWriteback = std::max(mostWriteback, writeback);
-                samplesWriting += writeback > 0;
-                ++samples;
+                mostDirty_ = std::max(mostDirty_, dirty);
+                mostWriteback_ = std::max(mostWriteback_, writeback);
+                samplesWriting_ += writeback > 0;
+                ++samples_;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
+            samplerSeconds_ = processorSeconds({RUSAGE_THREAD});
         });
-        const double processorBefore = processorSeconds();
-        const auto start = Clock::now();
-        side();
-        const double seconds = secondsSince(start);
-        const double processor = processorSeconds() - processorBefore;
-        done = true;
-        sampler.join();
+        processorBefore_ = processorSeconds({RUSAGE_SELF, RUSAGE_CHILDREN});
+    }
+
+    // Prints what the side went through, with the time it took by its own clock.
+    void report(const char* what, double seconds)
+    {
+        const double processor = processorSeconds({RUSAGE_SELF, RUSAGE_CHILDREN}) - processorBefore_;
+        done_ = true;
+        sampler_.join();
         const auto [writesAfter, sectorsAfter] = deviceWrites();
-        const long long writes = writesAfter - writesBefore;
-        const double megabytes = (sectorsAfter - sectorsBefore) * 512.0 / 1e6;
+        const long long writes = writesAfter - writesBefore_;
+        const double megabytes = (sectorsAfter - sectorsBefore_) * 512.0 / 1e6;
         std::printf("  %s: %.3f s, %.3f s of processor time; %lld write requests of %.0f KB on average "
                     "(%.0f MB); at most %lld MB dirty and %lld MB under write-back; write-back seen in %.0f %% "
                     "of the time\n",
-                    what, seconds, processor, writes, writes ? megabytes * 1e3 / writes : 0.0, megabytes,
-                    mostDirty * 4096 >> 20, mostWriteback * 4096 >> 20,
-                    samples ? 100.0 * samplesWriting / samples : 0.0);
+                    what, seconds, processor - samplerSeconds_, writes, writes ? megabytes * 1e3 / writes : 0.0,
+                    megabytes, mostDirty_ * 4096 >> 20, mostWriteback_ * 4096 >> 20,
+                    samples_ ? 100.0 * samplesWriting_ / samples_ : 0.0);
     }
 
 private:
@@ -172,10 +178,10 @@ private:
         return {field[4], field[6]};  // writes completed, sectors written
     }
 
-    static double processorSeconds()
+    static double processorSeconds(std::initializer_list<int> whose)
     {
         double seconds = 0;
-        for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        for (int who : whose) {
             rusage usage{};
             ::getrusage(who, &usage);
             for (const timeval& time : {usage.ru_utime, usage.ru_stime})
@@ -199,6 +205,11 @@ private:
     }
 
     std::string device_;
+    long long writesBefore_ = 0, sectorsBefore_ = 0;
+    double processorBefore_ = 0, samplerSeconds_ = 0;
+    std::atomic<bool> done_{false};
+    long long mostDirty_ = 0, mostWriteback_ = 0, samplesWriting_ = 0, samples_ = 0;
+    std::thread sampler_;
 };
 
 // The card: a tmpfs of its own where the system allows, as a card is a file
@@ -257,16 +268,15 @@ int main(int argc, char** argv)
         std::printf("what the disk was asked, large files, unverified:\n");
         DiskActivity disk(root);
         const fs::path out = root / "out";
-        for (bool program : {true, false}) {
-            disk.measure(program ? "copy run" : "cp + sync", [&] {
-                if (program)
-                    timeCopyRun(root, card.path / "large/DCIM", out, false);
-                else
-                    timeReference(card.path / "large/DCIM", out, false);
-            });
-            fs::remove_all(out);
-            run("sync");
-        }
+        // The window opens before the counts start: the rounds time the press alone.
+        const double ours = timeCopyRun(root, card.path / "large/DCIM", out, false, [&] { disk.start(); });
+        disk.report("copy run", ours);
+        fs::remove_all(out);
+        run("sync");
+        disk.start();
+        disk.report("cp + sync", timeReference(card.path / "large/DCIM", out, false));
+        fs::remove_all(out);
+        run("sync");
     }
     fs::remove_all(root / "program");
     fs::remove_all(root / "config");
