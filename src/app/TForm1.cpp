@@ -4,8 +4,8 @@
 #include "Announcer.h"
 #include "Application.h"
 #include "AutoSizeLabel.h"
-#include "BackgroundLookUp.h"
 #include "CardFolder.h"
+#include "CardNews.h"
 #include "CentreOnScreen.h"
 #include "ClickableImage.h"
 #include "Clock.h"
@@ -21,6 +21,8 @@
 #include "FreeSpace.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "PhotoKinds.h"
+#include "PhotoPairs.h"
 #include "PreviewBox.h"
 #include "PushButton.h"
 #include "SavedSettings.h"
@@ -115,7 +117,11 @@ bool isPlainKey(const QKeyEvent* key)
 TForm1::TForm1(const Services& services, const DesktopServices& desktop, AppFolders folders,
                std::string cardFolder, QWidget* parent)
     : QWidget(parent), services_(services), desktop_(desktop), folders_(std::move(folders)),
-      lookUp_(new BackgroundLookUp(services.record, services.files, this)), cardFolder_(std::move(cardFolder))
+      lookUp_([this](const EarlierCopies& copies, int tag) {
+          Application::guard([&] { earlierCopiesFound(copies, static_cast<LookUpFor>(tag)); });
+      }),
+      cardLookUp_([this](const CardNews& news, int) { Application::guard([&] { cardNewsFound(news); }); }),
+      cardFolder_(std::move(cardFolder))
 {
     // Before the accessibility bus first asks of the window.
     giveAccessibleRole(staticMetaObject.className(), QAccessible::Window);
@@ -172,7 +178,8 @@ void TForm1::createControls()
     FileListBox1 = place(new FileListBox(this), 136, 40, 113, 161);
     FileListBox1->setToolTip(QStringLiteral("部分コピー時に選択（複数選択可）"));
     FilterComboBox1 = place(new FilterComboBox(this), 0, 202, 137, 20);
-    FilterComboBox1->setFilter(QStringLiteral("JPEGファイル(*.jpg)|*.jpg|すべてのファイル (*.*)|*.*"));
+    FilterComboBox1->setFilter(QStringLiteral("JPEGファイル(*.jpg)|*.jpg|すべてのファイル (*.*)|*.*|写真と動画|") +
+                               QString::fromStdString(photoAndVideoMask()));
     ProgressBar1 = place(new QProgressBar(this), 0, 243, 529, 16);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -234,11 +241,8 @@ void TForm1::linkControls()
     connect(FileListBox1, &FileListBox::clicked, this,
             [this] { Application::guard([this] { FileListBox1Click(); }); });
     // Connected after the lists are linked: the folder they open first is no one's choice.
-    FileListBox1->setDimmedHint([this](int row) { return earlierCopyHint(row); });
+    FileListBox1->setRowHint([this](int row) { return fileHint(row); });
     connect(FileListBox1, &FileListBox::filled, this, [this] { Application::guard([this] { FileListBox1Filled(); }); });
-    connect(lookUp_, &BackgroundLookUp::found, this, [this](const EarlierCopies& copies, int tag) {
-        Application::guard([&] { earlierCopiesFound(copies, static_cast<LookUpFor>(tag)); });
-    });
     // The user's own choice of the box is never undone.
     connect(CheckBox1, &QCheckBox::clicked, this, [this] {
         uncheckedForNewOnes_ = false;
@@ -258,6 +262,8 @@ void TForm1::FormCreate()
     CheckBox2->setChecked(saved.preview);
     Verify = saved.verify;
     NewOnly = saved.newOnly;
+    // Chosen before any folder is listed, so that each is listed once, with its mask.
+    FilterComboBox1->choose(saved.filterIndex);
     savedPlace_ = QPoint(saved.left, saved.top);
     placeWindow(saved.left, saved.top);
     const int fillsBefore = fills_;
@@ -276,7 +282,7 @@ void TForm1::FormCreate()
         FileListBox1Filled();
     changeDirectory(DirectoryListBox1->Directory());
     ShowFreeSpace();
-    Label5->setText(listStatus_);
+    Label5->setText(idleStatus());
     ShowFormatExample();
 }
 
@@ -314,8 +320,15 @@ void TForm1::openCardFolder(const std::string& folder)
     if (!CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(folder)))
         return;
     const std::string photos = cardPhotoFolder(folder, FileListBox1->Mask());
-    if (isExistingFolder(photos))
-        DirectoryListBox2->setDirectory(photos);
+    if (!isExistingFolder(photos))
+        return;
+    // The newest photos show at once; once the card's other folders are known, an
+    // older one that still holds new photos is opened instead.
+    openedCard_ = NewOnly ? photos : std::string();
+    const int fillsBefore = fills_;
+    DirectoryListBox2->setDirectory(photos);
+    if (fills_ == fillsBefore)
+        FileListBox1Filled();
 }
 
 void TForm1::FormDestroy()
@@ -332,6 +345,7 @@ void TForm1::FormDestroy()
     current.preview = CheckBox2->isChecked();
     current.verify = Verify;
     current.newOnly = NewOnly;
+    current.filterIndex = FilterComboBox1->currentIndex();
     // Where the window's place is not known, the last known one is kept.
     const QPoint place = windowsArePlaced() ? pos() : savedPlace_;
     current.left = place.x();
@@ -346,8 +360,11 @@ void TForm1::Button1Click()
         CopyState = RunState::StopRequested;
         return;
     }
-    // What is offered is known before the run reads the list.
-    lookUp_->settle();
+    // What is offered is known before the run reads the list: the folder a card
+    // opens at, then the marks of its files.
+    if (!openedCard_.empty())
+        cardLookUp_.settle();
+    lookUp_.settle();
     CopyState = RunState::Copying;
     const CopyRequest request{DirectoryListBox2->Directory(), DirectoryListBox2->volume(),
                               DirectoryListBox1->Directory(), DirectoryListBox1->volume(),
@@ -419,17 +436,100 @@ void TForm1::FileListBox1Filled()
     // The last answer stays until the next comes: no row is dimmed meanwhile, so
     // none of it is read.
     lookUpEarlierCopies(LookUpFor::Listing);
+    lookAtCard();
 }
 
 void TForm1::lookUpEarlierCopies(LookUpFor why)
 {
     if (!NewOnly) {
-        lookUp_->cancel();
+        lookUp_.cancel();
         return;
     }
     userChoseMeanwhile_ = false;
-    lookUp_->request(photoFolderOf(DirectoryListBox2->volume(), FileListBox1->Directory()), FileListBox1->names(),
-                     static_cast<int>(why));
+    CopyRecord& record = services_.record;
+    FileSystem& files = services_.files;
+    lookUp_.request([&record, &files, folder = photoFolderOf(DirectoryListBox2->volume(), FileListBox1->Directory()),
+                     names = FileListBox1->names()] { return findEarlierCopies(record, files, folder, names); },
+                    static_cast<int>(why));
+}
+
+void TForm1::lookAtCard()
+{
+    CopyRecord& record = services_.record;
+    FileSystem& files = services_.files;
+    cardLookUp_.request(
+        [&record, &files, volume = DirectoryListBox2->volume(), shown = FileListBox1->Directory(),
+         mask = FileListBox1->Mask(), askRecord = NewOnly] {
+            return vellicot::lookAtCard(record, files, volume, shown, mask, askRecord);
+        },
+        0);
+}
+
+void TForm1::cardNewsFound(const CardNews& news)
+{
+    const QString before = idleStatus();
+    news_ = news;
+    markCameraFolders();
+    const std::string opened = std::exchange(openedCard_, {});
+    const FolderNews* oldest = news_.oldestWithNew();
+    if (oldest && opened == DirectoryListBox2->Directory() && !userChoseMeanwhile_ && CopyState == RunState::Idle &&
+        oldest->path < opened) {
+        // The listing of that folder looks at the card again.
+        DirectoryListBox2->setDirectory(oldest->path);
+        return;
+    }
+    const QString note = cardNote();
+    Label5->setToolTip(note);
+    if (Label5->text() != before && note.isEmpty())
+        return;  // a run's result stays
+    Label5->setText(idleStatus());
+    if (!note.isEmpty() && idleStatus() != before)
+        announcer_->announce(note);
+}
+
+void TForm1::markCameraFolders()
+{
+    if (news_.dcim.empty() || DirectoryListBox2->Directory() != news_.dcim)
+        return;
+    std::map<std::string, DirectoryListBox::RowMark> marks;
+    for (const FolderNews& folder : news_.folders)
+        marks[folder.path] = {folder.fresh == 0, QString::fromStdString(folderHint(folder))};
+    DirectoryListBox2->markRows(marks);
+}
+
+QString TForm1::cardNote() const
+{
+    QStringList notes;
+    for (const auto& forms : {elsewhereTexts(news_), hiddenTexts(news_)}) {
+        if (!forms.empty())
+            notes << QString::fromStdString(forms.front());
+    }
+    return notes.join(u'\n');
+}
+
+QString TForm1::idleStatus() const
+{
+    // A record that cannot be used comes first: no count of the card means anything then.
+    if (!earlier_.recordUsed && !listStatus_.isEmpty())
+        return listStatus_;
+    const std::vector<std::string> elsewhere = elsewhereTexts(news_);
+    if (!elsewhere.empty())
+        return fitStatus(elsewhere);
+    const std::vector<std::string> hidden = hiddenTexts(news_);
+    return hidden.empty() ? listStatus_ : fitStatus(hidden);
+}
+
+QString TForm1::fitStatus(const std::vector<std::string>& forms) const
+{
+    // The status line runs under the pattern's label, not over it.
+    const int room = Label4->x() - Label5->x() - 4;
+    const QFontMetrics metrics(Label5->font());
+    for (const std::string& form : forms) {
+        const QString text = QString::fromStdString(form);
+        if (metrics.horizontalAdvance(text) <= room)
+            return text;
+    }
+    return QString::fromStdString(forms.back());
 }
 
 void TForm1::earlierCopiesFound(const EarlierCopies& copies, LookUpFor why)
@@ -480,7 +580,7 @@ void TForm1::earlierCopiesFound(const EarlierCopies& copies, LookUpFor why)
 void TForm1::showListStatus(const QString& text)
 {
     listStatus_ = text;
-    Label5->setText(text);
+    Label5->setText(idleStatus());
 }
 
 bool TForm1::toldRecordTrouble()
@@ -494,13 +594,22 @@ bool TForm1::toldRecordTrouble()
 
 bool TForm1::lookingUp() const
 {
-    return lookUp_->pending();
+    return lookUp_.pending();
 }
 
-QString TForm1::earlierCopyHint(int row) const
+QString TForm1::fileHint(int row) const
 {
-    const auto& copy = earlier_.copies.at(static_cast<size_t>(row));
-    return copy ? QString::fromStdString(copiedBeforeHint(*copy)) : QString();
+    if (static_cast<size_t>(row) >= earlier_.copies.size())
+        return {};
+    const auto& copy = earlier_.copies[static_cast<size_t>(row)];
+    std::vector<bool> copied(earlier_.copies.size());
+    for (size_t i = 0; i < copied.size(); ++i)
+        copied[i] = earlier_.copies[i].has_value();
+    std::string hint = copy ? copiedBeforeHint(*copy) : std::string();
+    const std::string half = halfCopiedNote(FileListBox1->names(), copied, row);
+    if (!half.empty())
+        hint += (hint.empty() ? "" : "\n") + half;
+    return QString::fromStdString(hint);
 }
 
 void TForm1::Edit1Change()
@@ -580,9 +689,19 @@ void TForm1::announceRun(bool running)
     }
     desktop_.taskbar.clear();
     desktop_.sleep.release();
-    announcer_->announce(Label5->text());
+    // New photos left in other folders are told again, at the end of the run.
+    QString result = Label5->text();
+    const std::vector<std::string> elsewhere = elsewhereTexts(news_);
+    if (!elsewhere.empty()) {
+        std::vector<std::string> forms;
+        for (const std::string& form : elsewhere)
+            forms.push_back(result.toStdString() + "　" + form);
+        Label5->setText(fitStatus(forms));
+        result += u'\n' + QString::fromStdString(elsewhere.front());
+    }
+    announcer_->announce(result);
     if (services_.clock.steadySeconds() - runStarted_ >= noticedRunSeconds)
-        desktop_.notifications.notify(Label5->text().toStdString(), runFolder_);
+        desktop_.notifications.notify(result.toStdString(), runFolder_);
 }
 
 void TForm1::showFreeSpace(std::int64_t bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackgroundWork.h"
+#include "CardNews.h"
 #include "CopyDisplay.h"
 #include "CopySource.h"
 #include "DesktopServices.h"
@@ -23,7 +25,6 @@ namespace vellicot {
 
 class Announcer;
 class AutoSizeLabel;
-class BackgroundLookUp;
 class ClickableImage;
 class DirectoryListBox;
 class DriveComboBox;
@@ -87,6 +88,8 @@ public:
     bool closeRequested() const { return closeRequested_; }
     // Whether the files copied before are still being looked up.
     bool lookingUp() const;
+    // Whether the card's other folders and hidden kinds are still being looked at.
+    bool lookingAtCard() const { return cardLookUp_.pending(); }
 
     QLabel* Label1;
     QLabel* Label2;
@@ -151,12 +154,24 @@ private:
     bool toldRecordTrouble();
     // What the status line says of the listed files, kept to show when start-up ends.
     void showListStatus(const QString& text);
-    QString earlierCopyHint(int row) const;
+    // What the card holds beside the listed files: other kinds, other folders.
+    void lookAtCard();
+    void cardNewsFound(const CardNews& news);
+    // Dims the camera folders with nothing new, where the source tree lists them.
+    void markCameraFolders();
+    // What the status line says while no run goes on: a note on the card, else
+    // what it says of the listed files.
+    QString idleStatus() const;
+    QString cardNote() const;
+    // The first of the forms of a text that fits the status line.
+    QString fitStatus(const std::vector<std::string>& forms) const;
+    QString fileHint(int row) const;
 
     const Services services_;
     const DesktopServices desktop_;
     AppFolders folders_;
-    BackgroundLookUp* lookUp_;
+    BackgroundWork<EarlierCopies> lookUp_;
+    BackgroundWork<CardNews> cardLookUp_;
     // The destination and source folders as the settings file had them, byte for byte.
     std::pair<std::string, std::string> savedFolders_;
     // The pattern as the settings file had it, byte for byte.
@@ -177,6 +192,10 @@ private:
     // Whether the user clicked a file or the box since the last look-up was asked for.
     bool userChoseMeanwhile_ = false;
     QString listStatus_;
+    // What the card holds beside the listed files, as the last look found it.
+    CardNews news_;
+    // The camera folder a card was opened at, until its other folders are known.
+    std::string openedCard_;
     int fills_ = 0;
     bool runShown_ = false;
     double runStarted_ = 0;

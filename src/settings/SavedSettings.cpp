@@ -35,6 +35,7 @@ SavedSettings readSettings(const IniFile& file)
     settings.preview = file.ReadBool("Settings", "Preview", true);
     settings.verify = file.ReadBool("Settings", "Verify", true);
     settings.newOnly = file.ReadBool("Settings", "NewOnly", true);
+    settings.filterIndex = file.ReadInteger("Settings", "FilterIndex", 0);
     settings.left = file.ReadInteger("Window", "Left", -1);
     settings.top = file.ReadInteger("Window", "Top", -1);
     return settings;
@@ -50,6 +51,7 @@ void writeSettings(IniFile& file, const SavedSettings& settings)
     file.WriteBool("Settings", "Preview", settings.preview);
     file.WriteBool("Settings", "Verify", settings.verify);
     file.WriteBool("Settings", "NewOnly", settings.newOnly);
+    file.WriteInteger("Settings", "FilterIndex", settings.filterIndex);
     file.WriteInteger("Window", "Left", settings.left);
     file.WriteInteger("Window", "Top", settings.top);
 }

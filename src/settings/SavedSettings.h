@@ -20,6 +20,8 @@ struct SavedSettings {
     // Whether the photos copied before are marked in the file list and only the new
     // ones are selected.
     bool newOnly = true;
+    // The entry of the file-type box: 0 JPEG files, 1 all files, 2 photos and videos.
+    int filterIndex = 0;
     int left = -1;
     int top = -1;
 
@@ -27,11 +29,13 @@ struct SavedSettings {
     bool hasSavedSourceFolder() const { return loadFolder.front() != '.'; }
 };
 
-// Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Verify, NewOnly, Left, Top.
+// Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Verify, NewOnly, FilterIndex,
+// Left, Top.
 // An empty LoadFolder counts as the default.
 SavedSettings readSettings(const IniFile& file);
 
-// Writes key by key: SaveFolder, LoadFolder, FolderNameFormat, Preview, Verify, NewOnly, Left, Top;
+// Writes key by key: SaveFolder, LoadFolder, FolderNameFormat, Preview, Verify, NewOnly, FilterIndex,
+// Left, Top;
 // a failed write throws and leaves the later keys unwritten.
 void writeSettings(IniFile& file, const SavedSettings& settings);
 

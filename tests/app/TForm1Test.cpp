@@ -8,6 +8,7 @@
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "Paths.h"
+#include "PhotoKinds.h"
 #include "ScriptedDialogs.h"
 #include "TForm1.h"
 #include "FormFixture.h"
@@ -103,8 +104,9 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
     EXPECT_EQ(form->ProgressBar1->minimum(), 0);
     EXPECT_EQ(form->ProgressBar1->maximum(), 100);
     EXPECT_EQ(form->FileListBox1->Mask(), "*.jpg");
-    EXPECT_EQ(form->FilterComboBox1->count(), 2);
+    EXPECT_EQ(form->FilterComboBox1->count(), 3);
     EXPECT_EQ(form->FilterComboBox1->itemText(1), "すべてのファイル (*.*)");
+    EXPECT_EQ(form->FilterComboBox1->itemText(2), "写真と動画");
     EXPECT_EQ(form->Label5->text(), "");
     EXPECT_EQ(form->Label2->geometry(), QRect(348, 206, 180, 12));
     EXPECT_TRUE(form->Label2->text().startsWith("ディスク空き：") && form->Label2->text().endsWith(" KB."));
@@ -347,13 +349,16 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
         form->CheckBox2->setChecked(false);
         form->Verify = false;
         form->NewOnly = false;
+        // Chosen as the user does, by the keyboard.
+        form->FilterComboBox1->setFocus();
+        QTest::keyClick(form->FilterComboBox1, Qt::Key_End);
         form->move(224, 128);
         form->FormDestroy();
     }
     EXPECT_EQ(test::readFile(program / "vellicot.ini"), "[PATH]\nSaveFolder=" + disk.path() +
                                                             "\nLoadFolder=" + (card / "DCIM") +
                                                             "\n[Settings]\nFolderNameFormat=yyyy年mm月dd日\n"
-                                                            "Preview=0\nVerify=0\nNewOnly=0\n[Window]\nLeft=224\nTop=128\n");
+                                                            "Preview=0\nVerify=0\nNewOnly=0\nFilterIndex=2\n[Window]\nLeft=224\nTop=128\n");
     changeDirectory(startFolder);
     const auto reopened = open();
     EXPECT_EQ(reopened->DirectoryListBox1->Directory(), disk.path());
@@ -362,6 +367,8 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
     EXPECT_FALSE(reopened->CheckBox2->isChecked());
     EXPECT_FALSE(reopened->Verify);
     EXPECT_FALSE(reopened->NewOnly);
+    EXPECT_EQ(reopened->FilterComboBox1->currentIndex(), 2);
+    EXPECT_EQ(reopened->FileListBox1->Mask(), photoAndVideoMask());
     EXPECT_EQ(reopened->pos(), QPoint(224, 128));
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program on a private bus (run it through on_private_bus.sh) with fake
 # desktop services, in a real X server:
-# - a launch with a card opens the card's newest photos; a copy held up 10 s by a
-#   question holds a sleep lock until it ends, then a notification tells its end,
-#   and its action shows the run's folder in the file manager;
+# - a launch with a card opens its oldest folder of new photos; a copy held up 10 s
+#   by a question holds a sleep lock until it ends, then a notification tells its
+#   end and the new photos left in the other folder, and its action shows the
+#   run's folder in the file manager;
 # - a second launch with another card (as a file:// URI) hands it over and ends:
 #   the first window comes to the front (under a window manager) and shows it; a
 #   short copy there holds a lock and notifies nothing;
@@ -20,7 +21,7 @@ for file in a/DCIM/100CANON/IMG_0001.JPG a/DCIM/101CANON/IMG_0002.JPG "b c/DCIM/
   mkdir -p "$work/$(dirname "$file")"
   head -c 100000 /dev/urandom > "$work/$file"
 done
-cp "$work/a/DCIM/100CANON/IMG_0001.JPG" "$work/photos/run/IMG_0002.JPG"
+cp "$work/a/DCIM/101CANON/IMG_0002.JPG" "$work/photos/run/IMG_0001.JPG"
 cp "$binary" "$work/vellicot"
 printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n[Settings]\nFolderNameFormat="'"'run'"'"\n' \
   "$work/photos" "$work/elsewhere" > "$work/vellicot.ini"
@@ -49,7 +50,7 @@ timeout 10 bash -c "until grep -q ready '$work/fake.out'; do sleep 0.1; done"
   waitFor "Inhibit what=sleep who=Vellicot why=写真をコピーしています mode=block" 1
   sleep 10.5
   xdotool windowfocus --sync "$question" key alt+y
-  waitFor "Notify app=Vellicot replaces=0 icon=vellicot summary=1個のファイルをコピーしました。 body= actions=open,フォルダを開く desktop-entry=vellicot timeout=-1" 1
+  waitFor "Notify app=Vellicot replaces=0 icon=vellicot summary=1個のファイルをコピーしました。 body=ほかのフォルダにも新しい写真があります：101CANON 1個 actions=open,フォルダを開く desktop-entry=vellicot timeout=-1" 1
   waitFor "ShowItems file://$work/photos/run startup=token-1" 1
   waitFor released 1
 
@@ -79,5 +80,5 @@ timeout 10 bash -c "until grep -q ready '$work/fake.out'; do sleep 0.1; done"
   wait $third
   [ "$(saved)" = "LoadFolder=$work/b c/DCIM/100NIKON" ] || { echo "after a bad path: $(saved)"; exit 1; }
 ' _ "$work"
-cmp "$work/a/DCIM/101CANON/IMG_0002.JPG" "$work/photos/run/IMG_0002.JPG"
+cmp "$work/a/DCIM/100CANON/IMG_0001.JPG" "$work/photos/run/IMG_0001.JPG"
 echo "the card opened, was handed over, copied, announced, and a bad path changed nothing"

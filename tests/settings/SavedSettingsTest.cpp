@@ -49,6 +49,7 @@ TEST(SavedSettings, AFreshFileHasItsSectionsAndKeysInOrder)
     settings.loadFolder = "/media/user/CARD/DCIM";
     settings.left = 224;
     settings.top = 128;
+    settings.filterIndex = 2;
     writeSettings(file, settings);
     EXPECT_EQ(test::readFile(file.fileName()),
               "[PATH]\n"
@@ -59,6 +60,7 @@ TEST(SavedSettings, AFreshFileHasItsSectionsAndKeysInOrder)
               "Preview=1\n"
               "Verify=1\n"
               "NewOnly=1\n"
+              "FilterIndex=2\n"
               "[Window]\n"
               "Left=224\n"
               "Top=128\n");
@@ -70,9 +72,10 @@ struct ReadCase {
 };
 
 SavedSettings with(std::string load, std::string format, bool preview, int left, int top, bool verify = true,
-                   bool newOnly = true)
+                   bool newOnly = true, int filterIndex = 0)
 {
     SavedSettings settings;
+    settings.filterIndex = filterIndex;
     settings.newOnly = newOnly;
     settings.loadFolder = std::move(load);
     settings.folderNameFormat = std::move(format);
@@ -90,6 +93,8 @@ TEST(SavedSettings, ReadsWithDefaults)
         {"[PATH]\nLoadFolder=\n[Settings]\nFolderNameFormat=\nPreview=0\nVerify=0\n", with("./", "", false, -1, -1, false)},
         {"[Settings]\nVerify=7\n", with("./", "yyyymmdd-hhnnss", true, -1, -1, true)},
         {"[Settings]\nNewOnly=0\n", with("./", "yyyymmdd-hhnnss", true, -1, -1, true, false)},
+        {"[Settings]\nFilterIndex=2\n", with("./", "yyyymmdd-hhnnss", true, -1, -1, true, true, 2)},
+        {"[Settings]\nFilterIndex=photos\n", with("./", "yyyymmdd-hhnnss", true, -1, -1)},
         {"[Settings]\nPreview=2\n[Window]\nLeft=0x20\nTop=abc\n", with("./", "yyyymmdd-hhnnss", true, 32, -1)},
         {"[PATH]\nLoadFolder=/media/card\n[Window]\nLeft=-1\nTop=200\n",
          with("/media/card", "yyyymmdd-hhnnss", true, -1, 200)},
@@ -103,6 +108,7 @@ TEST(SavedSettings, ReadsWithDefaults)
         EXPECT_EQ(read.preview, c.expected.preview) << c.file;
         EXPECT_EQ(read.verify, c.expected.verify) << c.file;
         EXPECT_EQ(read.newOnly, c.expected.newOnly) << c.file;
+        EXPECT_EQ(read.filterIndex, c.expected.filterIndex) << c.file;
         EXPECT_EQ(read.left, c.expected.left) << c.file;
         EXPECT_EQ(read.top, c.expected.top) << c.file;
         EXPECT_EQ(read.hasSavedSourceFolder(), c.expected.loadFolder != "./") << c.file;
@@ -174,7 +180,7 @@ TEST(SavedSettings, TheLockIsHeldWhileTheFileIsReplaced)
     IniFile file(temp / "vellicot.ini");
     lockFreeAtRename.clear();
     writeSettings(file, SavedSettings());
-    EXPECT_EQ(lockFreeAtRename, std::vector<bool>(8, false));
+    EXPECT_EQ(lockFreeAtRename, std::vector<bool>(9, false));
     EXPECT_EQ(readSettings(file).left, -1);
 }
 

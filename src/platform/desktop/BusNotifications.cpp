@@ -51,8 +51,10 @@ void BusNotifications::send(const QString& text, const std::string& folder, bool
     const QStringList actions =
         withAction ? QStringList{openAction, QStringLiteral("フォルダを開く")} : QStringList{};
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("vellicot")}};
-    call << QStringLiteral("Vellicot") << 0u << QStringLiteral("vellicot") << text << QString() << actions << hints
-         << -1;
+    // The first line is the summary; what follows it, the body.
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    call << QStringLiteral("Vellicot") << 0u << QStringLiteral("vellicot") << text.left(lineEnd)
+         << (lineEnd < 0 ? QString() : text.mid(lineEnd + 1)) << actions << hints << -1;
     whenAnswered(this, QDBusConnection::sessionBus(), call, [this, folder, withAction](const QDBusPendingCall& answer) {
         const QDBusPendingReply<uint> reply = answer;
         if (withAction && !reply.isError())

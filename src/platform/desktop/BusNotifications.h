@@ -11,9 +11,10 @@
 namespace vellicot {
 
 // Notifications through org.freedesktop.Notifications on the session bus: the
-// program's name and icon, its desktop entry, and the text as the summary. Where
-// the service shows actions, the notice has one that shows the run's folder in
-// the file manager (org.freedesktop.FileManager1), else opens it with xdg-open.
+// program's name and icon, its desktop entry, the text's first line as the summary
+// and the rest as the body. Where the service shows actions, the notice has one
+// that shows the run's folder in the file manager (org.freedesktop.FileManager1),
+// else opens it with xdg-open.
 class BusNotifications : public QObject, public Notifications {
     Q_OBJECT
 

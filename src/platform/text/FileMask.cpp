@@ -4,7 +4,9 @@
 
 namespace vellicot {
 
-bool matchesMask(std::string_view name, std::string_view mask)
+namespace {
+
+bool matchesOne(std::string_view name, std::string_view mask)
 {
     if (mask == "*.*" || mask == "*")
         return true;
@@ -27,6 +29,20 @@ bool matchesMask(std::string_view name, std::string_view mask)
     while (m < mask.size() && mask[m] == '*')
         ++m;
     return m == mask.size();
+}
+
+}  // namespace
+
+bool matchesMask(std::string_view name, std::string_view mask)
+{
+    for (;;) {
+        const size_t end = mask.find(';');
+        if (matchesOne(name, mask.substr(0, end)))
+            return true;
+        if (end == std::string_view::npos)
+            return false;
+        mask.remove_prefix(end + 1);
+    }
 }
 
 }  // namespace vellicot

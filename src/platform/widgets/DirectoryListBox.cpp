@@ -10,14 +10,18 @@
 #include "Volumes.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace vellicot {
 namespace {
 
 constexpr int pathRole = Qt::UserRole;
 constexpr int levelRole = Qt::UserRole + 1;
+constexpr int dimmedRole = Qt::UserRole + 2;
+constexpr int hintRole = Qt::UserRole + 3;
 constexpr int indentPerLevel = 7;
 constexpr int rowHeight = 16;
 
@@ -29,6 +33,9 @@ public:
     {
         QStyleOptionViewItem indented(option);
         indented.rect.setLeft(option.rect.left() + indentPerLevel * index.data(levelRole).toInt());
+        // A dimmed folder is drawn as copied files are.
+        if (index.data(dimmedRole).toBool())
+            indented.palette.setColor(QPalette::Text, option.palette.color(QPalette::Disabled, QPalette::Text));
         QStyledItemDelegate::paint(painter, indented, index);
     }
 
@@ -99,6 +106,43 @@ std::string DirectoryListBox::rowPath(int row) const
 {
     const QListWidgetItem* entry = item(row);
     return entry ? entry->data(pathRole).toByteArray().toStdString() : std::string();
+}
+
+void DirectoryListBox::markRows(const std::map<std::string, RowMark>& marks)
+{
+    for (int row = 0; row < count(); ++row) {
+        const auto mark = marks.find(rowPath(row));
+        if (mark == marks.end())
+            continue;
+        item(row)->setData(dimmedRole, mark->second.dimmed);
+        item(row)->setData(hintRole, mark->second.hint);
+    }
+}
+
+bool DirectoryListBox::isDimmed(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry && entry->data(dimmedRole).toBool();
+}
+
+QString DirectoryListBox::rowHint(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry ? entry->data(hintRole).toString() : QString();
+}
+
+bool DirectoryListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int row = indexAt(help->pos()).row();
+        const QString hint = rowHint(row);
+        if (!hint.isEmpty()) {
+            QToolTip::showText(help->globalPos(), hint, viewport(), visualRect(model()->index(row, 0)));
+            return true;
+        }
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 void DirectoryListBox::notifyChange()

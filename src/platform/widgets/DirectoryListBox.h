@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 
+#include <map>
 #include <string>
 
 namespace vellicot {
@@ -36,11 +37,22 @@ public:
     // The folder a row stands for.
     std::string rowPath(int row) const;
 
+    // Marks the rows of sub-folders named by path: dimmed, or not, with a hint of
+    // their own. The marks go when the rows are listed again.
+    struct RowMark {
+        bool dimmed = false;
+        QString hint;
+    };
+    void markRows(const std::map<std::string, RowMark>& marks);
+    bool isDimmed(int row) const;
+    QString rowHint(int row) const;
+
 signals:
     void directoryChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // Opens a row's folder once the view has finished with the event that chose it.

@@ -141,11 +141,12 @@ void FileListBox::selectRows(const std::vector<bool>& rows, bool selected)
 
 bool FileListBox::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && dimmedHint_) {
+    if (event->type() == QEvent::ToolTip && rowHint_) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int row = indexAt(help->pos()).row();
-        if (isDimmed(row)) {
-            QToolTip::showText(help->globalPos(), dimmedHint_(row), viewport(), visualRect(model()->index(row, 0)));
+        const QString hint = row >= 0 ? rowHint_(row) : QString();
+        if (!hint.isEmpty()) {
+            QToolTip::showText(help->globalPos(), hint, viewport(), visualRect(model()->index(row, 0)));
             return true;
         }
     }

@@ -11,7 +11,7 @@ namespace vellicot {
 // The files of one folder that match a mask, sorted without regard to case.
 // Each click of the left button toggles the clicked item's selection and makes it
 // the focus item, as Space does for the focus item; nothing else selects.
-// Rows can be dimmed (drawn in the disabled text colour, with a hint of their own).
+// Rows can be dimmed (drawn in the disabled text colour) and have hints of their own.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -39,8 +39,8 @@ public:
     bool Selected(int index) const;
     int GetSelCount() const;
 
-    // The hint shown over a dimmed row.
-    void setDimmedHint(std::function<QString(int row)> hint) { dimmedHint_ = std::move(hint); }
+    // The hint shown over a row; where it is empty, the list's own.
+    void setRowHint(std::function<QString(int row)> hint) { rowHint_ = std::move(hint); }
     bool isDimmed(int row) const;
     // Dims exactly the rows set.
     void setDimmed(std::vector<bool> rows);
@@ -62,7 +62,7 @@ protected:
 private:
     std::string directory_;
     std::string mask_ = "*.jpg";
-    std::function<QString(int row)> dimmedHint_;
+    std::function<QString(int row)> rowHint_;
     std::vector<std::string> names_;
     std::vector<bool> dimmed_;
 };

@@ -15,6 +15,13 @@ FilterComboBox::FilterComboBox(QWidget* parent) : QComboBox(parent)
     });
 }
 
+void FilterComboBox::choose(int index)
+{
+    setCurrentIndex(index >= 0 && index < count() ? index : 0);
+    if (fileList_)
+        fileList_->setMask(Mask());
+}
+
 void FilterComboBox::setFilter(const QString& filter)
 {
     clear();

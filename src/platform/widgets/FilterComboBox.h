@@ -20,6 +20,8 @@ public:
     void setFilter(const QString& filter);
     void setFileList(FileListBox* fileList) { fileList_ = fileList; }
     const std::string& Mask() const;
+    // Chooses an entry as the user does, the first for an index it does not have.
+    void choose(int index);
 
 private:
     std::vector<std::string> masks_;

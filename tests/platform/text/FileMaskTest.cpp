@@ -29,6 +29,12 @@ TEST(FileMask, MatchesWithoutRegardToCase)
         {"IMG_12.JPG", "IMG_?.jpg", false},
         {"写真.JPG", "*.jpg", true},
         {"", "*", true},
+        {"IMG_0001.CR3", "*.jpg;*.cr3", true},
+        {"IMG_0001.jpg", "*.jpg;*.cr3", true},
+        {"IMG_0001.MP4", "*.jpg;*.cr3", false},
+        {"IMG_0001.cr3.bak", "*.jpg;*.cr3", false},
+        {"cr3", "*.jpg;*.cr3", false},
+        {"a.txt", "*.jpg;;*.cr3", false},
     };
     for (const MaskCase& c : cases)
         EXPECT_EQ(matchesMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;

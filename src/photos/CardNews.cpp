@@ -1,0 +1,142 @@
+#include "CardNews.h"
+
+#include "AsciiText.h"
+#include "DirectoryListing.h"
+#include "EarlierCopies.h"
+#include "InOutError.h"
+#include "Paths.h"
+#include "PhotoKinds.h"
+#include "Volumes.h"
+
+#include <algorithm>
+
+namespace vellicot {
+namespace {
+
+bool isDcim(std::string_view name)
+{
+    return name.size() == 4 && startsWithFolded(name, 0, "DCIM");
+}
+
+// The DCIM folder among a folder's sub-folders; FAT cards show it in whatever case
+// the mount options make of it.
+std::string dcimIn(const std::string& folder)
+{
+    const std::vector<std::string> subfolders = listSubfolders(folder);
+    const auto dcim = std::find_if(subfolders.begin(), subfolders.end(), isDcim);
+    return dcim == subfolders.end() ? std::string() : joinPath(folder, *dcim);
+}
+
+std::string withCount(const FolderNews& folder)
+{
+    return folder.name + " " + std::to_string(folder.fresh) + "個";
+}
+
+}  // namespace
+
+std::string dcimFolderOf(const std::string& folder, const std::string& mountPoint)
+{
+    for (std::string path = folder; path.size() > 1; path = parentFolder(path)) {
+        const size_t slash = path.rfind('/');
+        if (isDcim(std::string_view(path).substr(slash + 1)))
+            return path;
+        if (path == mountPoint)
+            break;
+    }
+    std::string inside = dcimIn(folder);
+    if (inside.empty() && !mountPoint.empty() && isSameOrInside(mountPoint, folder))
+        inside = dcimIn(mountPoint);
+    return inside;
+}
+
+const FolderNews* CardNews::oldestWithNew() const
+{
+    const auto found = std::find_if(folders.begin(), folders.end(), [](const FolderNews& f) { return f.fresh > 0; });
+    return found == folders.end() ? nullptr : &*found;
+}
+
+int CardNews::freshElsewhere() const
+{
+    int fresh = 0;
+    for (const FolderNews& folder : folders)
+        fresh += folder.fresh;
+    return fresh;
+}
+
+CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volume, const std::string& shownFolder,
+                    const std::string& mask, bool askRecord)
+{
+    CardNews news;
+    try {
+        news.hidden = hiddenPhotoCount(listFiles(shownFolder, "*"), mask);
+    } catch (const InOutError&) {
+    }
+    if (!askRecord)
+        return news;
+    news.dcim = dcimFolderOf(shownFolder, volume.mountPoint);
+    if (news.dcim.empty())
+        return news;
+    for (const std::string& name : listSubfolders(news.dcim)) {
+        FolderNews folder{name, joinPath(news.dcim, name)};
+        if (folder.path == shownFolder)
+            continue;
+        std::vector<std::string> names;
+        try {
+            names = listFiles(folder.path, mask);
+        } catch (const InOutError&) {
+            continue;  // unreadable, or gone with the card: no count
+        }
+        const EarlierCopies earlier = findEarlierCopies(record, files, photoFolderOf(volume, folder.path), names);
+        if (!earlier.recordUsed) {
+            news.folders.clear();
+            return news;
+        }
+        folder.files = static_cast<int>(names.size());
+        folder.fresh = folder.files - earlier.count();
+        news.folders.push_back(std::move(folder));
+    }
+    return news;
+}
+
+std::vector<std::string> elsewhereTexts(const CardNews& news)
+{
+    std::vector<const FolderNews*> fresh;
+    for (const FolderNews& folder : news.folders) {
+        if (folder.fresh > 0)
+            fresh.push_back(&folder);
+    }
+    if (fresh.empty())
+        return {};
+    const std::string opening = "ほかのフォルダにも新しい写真があります：";
+    std::vector<std::string> texts;
+    for (size_t shown = fresh.size(); shown > 0; --shown) {
+        std::string text = opening;
+        for (size_t i = 0; i < shown; ++i)
+            text += (i ? "、" : "") + withCount(*fresh[i]);
+        if (shown < fresh.size())
+            text += " ほか" + std::to_string(fresh.size() - shown) + "フォルダ";
+        texts.push_back(std::move(text));
+    }
+    const std::string total = std::to_string(news.freshElsewhere()) + "個";
+    texts.push_back("ほかのフォルダに新しい写真 " + total);
+    texts.push_back("ほかに新しい写真 " + total);
+    return texts;
+}
+
+std::vector<std::string> hiddenTexts(const CardNews& news)
+{
+    if (news.hidden == 0)
+        return {};
+    const std::string count = std::to_string(news.hidden);
+    return {"JPEG以外の写真・動画が " + count + " 個あります（種類「写真と動画」で表示）",
+            "JPEG以外の写真・動画が " + count + " 個あります", "ほかの写真・動画 " + count + " 個"};
+}
+
+std::string folderHint(const FolderNews& folder)
+{
+    if (folder.fresh > 0)
+        return "新しい写真 " + std::to_string(folder.fresh) + "個";
+    return folder.files > 0 ? "新しい写真はありません（すべてコピー済み）" : "この種類のファイルはありません";
+}
+
+}  // namespace vellicot

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vellicot {
+
+class CopyRecord;
+class FileSystem;
+struct VolumeId;
+
+// The card's DCIM folder for a folder of it: the DCIM folder it lies in, else the
+// one it holds, else the one at the volume's root; empty when there is none.
+std::string dcimFolderOf(const std::string& folder, const std::string& mountPoint);
+
+// One camera folder under DCIM, as the record knows its files.
+struct FolderNews {
+    std::string name;
+    std::string path;
+    int files = 0;  // files of the chosen kind
+    int fresh = 0;  // of them, those the record does not know
+};
+
+// What a card holds beside the folder shown.
+struct CardNews {
+    // Photo and video files of the shown folder that the chosen kind leaves out.
+    int hidden = 0;
+    // The card's DCIM folder, and its camera folders but the shown one, in name
+    // order; a folder that could not be read is left out. None when the record
+    // was not asked, or could not be used.
+    std::string dcim;
+    std::vector<FolderNews> folders;
+
+    // The oldest camera folder that holds new files (cameras number them upward).
+    const FolderNews* oldestWithNew() const;
+    int freshElsewhere() const;
+};
+
+// Looks at the shown folder's files of every kind and, when the record is asked,
+// at the card's other camera folders for files of the mask it does not know.
+// Reads nothing but names and, for files the record holds, their status.
+CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volume, const std::string& shownFolder,
+                    const std::string& mask, bool askRecord);
+
+// How the status line says that other folders hold new files, longest first:
+// each folder with its count, then fewer folders, then the total alone. None when
+// no other folder does.
+std::vector<std::string> elsewhereTexts(const CardNews& news);
+
+// How it says that the chosen kind hides photos or videos, longest first.
+std::vector<std::string> hiddenTexts(const CardNews& news);
+
+// The hint over a camera folder in the folder tree.
+std::string folderHint(const FolderNews& folder);
+
+}  // namespace vellicot

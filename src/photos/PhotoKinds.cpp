@@ -1,0 +1,57 @@
+#include "PhotoKinds.h"
+
+#include "AsciiText.h"
+#include "FileMask.h"
+
+#include <algorithm>
+
+namespace vellicot {
+
+const std::vector<std::string_view>& photoAndVideoExtensions()
+{
+    static const std::vector<std::string_view> extensions = {
+        // JPEG, HEIF, the other still pictures
+        "jpg", "jpeg", "jpe", "heic", "heif", "hif", "avif", "png", "tif", "tiff",
+        // RAW
+        "dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "raf", "orf", "rw2", "rwl", "pef", "srw",
+        "x3f", "3fr", "iiq", "erf", "mef", "mos", "kdc", "dcr", "mrw",
+        // videos
+        "mp4", "mov", "m4v", "mts", "m2ts", "avi", "3gp", "mxf",
+        // what belongs to a photo
+        "xmp", "thm", "wav",
+    };
+    return extensions;
+}
+
+const std::string& photoAndVideoMask()
+{
+    static const std::string mask = [] {
+        std::string joined;
+        for (const std::string_view extension : photoAndVideoExtensions())
+            joined += (joined.empty() ? "*." : ";*.") + std::string(extension);
+        return joined;
+    }();
+    return mask;
+}
+
+bool isPhotoOrVideo(std::string_view name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string_view extension = name.substr(dot + 1);
+    const auto& known = photoAndVideoExtensions();
+    return std::any_of(known.begin(), known.end(), [&](std::string_view kind) {
+        return kind.size() == extension.size() && std::equal(kind.begin(), kind.end(), extension.begin(),
+                                                             [](char a, char b) { return foldAscii(a) == foldAscii(b); });
+    });
+}
+
+int hiddenPhotoCount(const std::vector<std::string>& names, std::string_view mask)
+{
+    return static_cast<int>(std::count_if(names.begin(), names.end(), [mask](const std::string& name) {
+        return isPhotoOrVideo(name) && !matchesMask(name, mask);
+    }));
+}
+
+}  // namespace vellicot

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellicot {
+
+// The extensions of what cameras and phones write: photos (JPEG, HEIF, PNG, TIFF
+// and the RAW kinds), videos, and the files that go with a photo (sidecars,
+// thumbnails, voice memos). Lower case, without the dot.
+const std::vector<std::string_view>& photoAndVideoExtensions();
+
+// The file mask of all of them, "*.jpg;*.jpeg;...".
+const std::string& photoAndVideoMask();
+
+// Whether a name ends in one of those extensions, in any letter case.
+bool isPhotoOrVideo(std::string_view name);
+
+// How many of the names are photos or videos that the mask leaves out.
+int hiddenPhotoCount(const std::vector<std::string>& names, std::string_view mask);
+
+}  // namespace vellicot

@@ -1,0 +1,46 @@
+#include "PhotoPairs.h"
+
+#include "AsciiText.h"
+#include "PhotoKinds.h"
+
+namespace vellicot {
+namespace {
+
+std::string_view stemOf(std::string_view name)
+{
+    return name.substr(0, name.rfind('.'));
+}
+
+}  // namespace
+
+bool samePhoto(std::string_view a, std::string_view b)
+{
+    if (a == b || !isPhotoOrVideo(a) || !isPhotoOrVideo(b))
+        return false;
+    const std::string_view stemA = stemOf(a), stemB = stemOf(b);
+    if (stemA.size() != stemB.size())
+        return false;
+    for (size_t i = 0; i < stemA.size(); ++i) {
+        if (foldAscii(stemA[i]) != foldAscii(stemB[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string halfCopiedNote(const std::vector<std::string>& names, const std::vector<bool>& copied, int row)
+{
+    const auto index = static_cast<size_t>(row);
+    if (index >= names.size() || index >= copied.size())
+        return {};
+    std::string others;
+    for (size_t i = 0; i < names.size() && i < copied.size(); ++i) {
+        if (copied[i] != copied[index] && samePhoto(names[i], names[index]))
+            others += (others.empty() ? "" : "、") + names[i];
+    }
+    if (others.empty())
+        return {};
+    return copied[index] ? "同じ写真の " + others + " はまだコピーしていません"
+                         : "同じ写真の " + others + " はコピー済みです";
+}
+
+}  // namespace vellicot

@@ -1,0 +1,196 @@
+#include "Announcer.h"
+#include "AutoSizeLabel.h"
+#include "DirectoryListBox.h"
+#include "FileListBox.h"
+#include "FilterComboBox.h"
+#include "FormFixture.h"
+#include "ImageMount.h"
+#include "PhotoKinds.h"
+
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolTip>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vellicot {
+namespace {
+
+using test::contentsOf;
+using Contents = std::map<std::string, std::string>;
+
+QString hintOver(QListWidget& list, int row)
+{
+    const QPoint at = list.visualItemRect(list.item(row)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list.viewport(), &help);
+    const QString text = QToolTip::text();
+    QToolTip::hideText();
+    return text;
+}
+
+// The darkest grey of the text of a row (right of its picture, across the list).
+int darkestTextOf(QListWidget& list, int row)
+{
+    const QImage picture = list.viewport()->grab().toImage();
+    const double scale = double(picture.width()) / list.viewport()->width();
+    const QRect box = list.visualItemRect(list.item(row));
+    int darkest = 255;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left() + 40; x < list.viewport()->width(); ++x)
+            darkest = std::min(darkest, qGray(picture.pixel(int(x * scale), int(y * scale))));
+    return darkest;
+}
+
+int rowOf(const DirectoryListBox& tree, const std::string& path)
+{
+    for (int row = 0; row < tree.count(); ++row) {
+        if (tree.rowPath(row) == path)
+            return row;
+    }
+    return -1;
+}
+
+// A card as a camera set to RAW + JPEG fills it, on an exFAT disk through FUSE as
+// cards are formatted: photos, their RAW files, videos and voice memos, in three
+// camera folders.
+class WholeCardTest : public FormFixture {
+protected:
+    WholeCardTest()
+    {
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+        test::ScriptedDialogs::instance().reset();
+        if (!exfat.mounted())
+            return;
+        const char* files[] = {
+            "100CANON/IMG_0001.JPG", "100CANON/IMG_0001.CR3", "100CANON/IMG_0002.JPG", "100CANON/MVI_0003.MP4",
+            "100CANON/MVI_0003.WAV", "101CANON/IMG_0101.JPG", "101CANON/IMG_0101.CR3", "101CANON/IMG_0102.JPG",
+            "101CANON/MVI_0103.MP4", "102CANON/IMG_0201.JPG", "102CANON/INDEX.DAT",
+        };
+        int n = 0;
+        for (const std::string file : files) {
+            std::filesystem::create_directories(std::filesystem::path(dcim + "/" + file).parent_path());
+            std::ofstream(dcim + "/" + file, std::ios::binary) << test::photo(static_cast<char>('a' + n), 3000 + 700 * n);
+            ++n;
+        }
+    }
+
+    // Each run a minute after the last, in a folder of its own.
+    std::string nextRunFolder()
+    {
+        system.clock.moment.minute += 1;
+        system.clock.epoch += 60;
+        char folder[32];
+        std::snprintf(folder, sizeof folder, "19991110-18%02d32", system.clock.moment.minute);
+        return disk / folder;
+    }
+
+    static void settle(const TForm1& form)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.lookingUp() && !form.lookingAtCard(); }));
+    }
+
+    std::string pressCopy(TForm1& form)
+    {
+        const std::string run = nextRunFolder();
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        settle(form);
+        return run;
+    }
+
+    Contents cardFiles(const std::string& folder, std::initializer_list<const char*> names) const
+    {
+        Contents expected;
+        for (const char* name : names)
+            expected[name] = test::readFile(dcim + "/" + folder + "/" + name);
+        return expected;
+    }
+
+    static int statusRoom(const TForm1& form) { return form.Label4->x() - form.Label5->x(); }
+
+    const test::TempFolder disk;
+    const test::TempFolder cardImage;
+    test::ImageMount exfat{cardImage / "card", cardImage / "card.img", 16, test::ImageMount::Format::Exfat};
+    const std::string dcim = exfat.path() + "/DCIM";
+};
+
+TEST_F(WholeCardTest, EveryKindAndEveryFolderOfTheCardIsSeenAndCopied)
+{
+    if (!exfat.mounted())
+        GTEST_SKIP() << "no exFAT card here: " << exfat.reason();
+    {
+        // The user's last folder, the newest but one: the others are named, with
+        // what the JPEG entry leaves out of this one.
+        const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + dcim + "/101CANON\n");
+        settle(*form);
+        EXPECT_EQ(form->FilterComboBox1->currentText(), "JPEGファイル(*.jpg)");
+        EXPECT_EQ(form->Label5->toolTip(),
+                  "ほかのフォルダにも新しい写真があります：100CANON 2個、102CANON 1個\n"
+                  "JPEG以外の写真・動画が 2 個あります（種類「写真と動画」で表示）");
+        EXPECT_TRUE(form->Label5->text().startsWith("ほかのフォルダ")) << form->Label5->text().toStdString();
+        EXPECT_LE(form->Label5->width(), statusRoom(*form)) << form->Label5->text().toStdString();
+        EXPECT_EQ(form->findChild<Announcer*>()->accessibleName(), form->Label5->toolTip());
+
+        // The JPEG files copied: the end of the run names the other folders again.
+        const std::string jpegs = pressCopy(*form);
+        EXPECT_EQ(contentsOf(jpegs), cardFiles("101CANON", {"IMG_0101.JPG", "IMG_0102.JPG"}));
+        EXPECT_TRUE(form->Label5->text().startsWith("2個のファイルをコピーしました。　ほか"))
+            << form->Label5->text().toStdString();
+        EXPECT_TRUE(form->Label5->text().contains("3個") || form->Label5->text().contains("100CANON 2個"));
+        EXPECT_LE(form->Label5->width(), statusRoom(*form));
+
+        // Photos and videos, chosen with the keyboard: the RAW file and the video show,
+        // the RAW file's hint says its JPEG was copied, and only they are offered.
+        form->FilterComboBox1->setFocus();
+        QTest::keyClick(form->FilterComboBox1, Qt::Key_End);
+        settle(*form);
+        EXPECT_EQ(form->FileListBox1->Mask(), photoAndVideoMask());
+        ASSERT_EQ(form->FileListBox1->names(),
+                  (std::vector<std::string>{"IMG_0101.CR3", "IMG_0101.JPG", "IMG_0102.JPG", "MVI_0103.MP4"}));
+        EXPECT_EQ(hintOver(*form->FileListBox1, 0), "同じ写真の IMG_0101.JPG はコピー済みです");
+        EXPECT_TRUE(hintOver(*form->FileListBox1, 1).endsWith("\n同じ写真の IMG_0101.CR3 はまだコピーしていません"));
+        EXPECT_EQ(form->Label5->toolTip(), "ほかのフォルダにも新しい写真があります：100CANON 5個、102CANON 1個");
+        const std::string others = pressCopy(*form);
+        EXPECT_EQ(contentsOf(others), cardFiles("101CANON", {"IMG_0101.CR3", "MVI_0103.MP4"}));
+        form->FormDestroy();
+    }
+    {
+        // The card handed over again: the kind chosen stays, and it opens at the
+        // oldest folder that still holds new photos, not at the newest.
+        const auto form = open({}, exfat.path());
+        settle(*form);
+        EXPECT_EQ(form->FilterComboBox1->currentIndex(), 2);
+        EXPECT_EQ(form->DirectoryListBox2->Directory(), dcim + "/100CANON");
+        EXPECT_EQ(form->Label5->toolTip(), "ほかのフォルダにも新しい写真があります：102CANON 1個");
+        const std::string all = pressCopy(*form);
+        EXPECT_EQ(contentsOf(all), cardFiles("100CANON", {"IMG_0001.CR3", "IMG_0001.JPG", "IMG_0002.JPG",
+                                                          "MVI_0003.MP4", "MVI_0003.WAV"}));
+
+        // At DCIM the camera folders with nothing new are dimmed.
+        showActive(*form);
+        form->DirectoryListBox2->setDirectory(dcim);
+        settle(*form);
+        DirectoryListBox& tree = *form->DirectoryListBox2;
+        const int copied = rowOf(tree, dcim + "/100CANON"), fresh = rowOf(tree, dcim + "/102CANON");
+        ASSERT_GE(copied, 0);
+        ASSERT_GE(fresh, 0);
+        EXPECT_TRUE(tree.isDimmed(copied));
+        EXPECT_TRUE(tree.isDimmed(rowOf(tree, dcim + "/101CANON")));
+        EXPECT_FALSE(tree.isDimmed(fresh));
+        EXPECT_GT(darkestTextOf(tree, copied), darkestTextOf(tree, fresh) + 40) << "a copied folder is drawn dimmed";
+        EXPECT_EQ(hintOver(tree, copied), "新しい写真はありません（すべてコピー済み）");
+        EXPECT_EQ(hintOver(tree, fresh), "新しい写真 1個");
+        form->FormDestroy();
+    }
+    // The next time, the one folder with new photos.
+    const auto form = open({}, exfat.path());
+    settle(*form);
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), dcim + "/102CANON");
+    EXPECT_EQ(form->Label5->toolTip(), "");
+}
+
+}  // namespace
+}  // namespace vellicot

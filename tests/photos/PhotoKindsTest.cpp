@@ -1,0 +1,103 @@
+#include "FileMask.h"
+#include "PhotoKinds.h"
+#include "PhotoPairs.h"
+
+#include <gtest/gtest.h>
+
+namespace vellicot {
+namespace {
+
+// The file-type box's entries against what cameras and phones write.
+TEST(PhotoKinds, NamesAgainstTheMasks)
+{
+    const struct {
+        const char* name;
+        bool jpeg;   // "*.jpg"
+        bool photo;  // photos and videos
+    } cases[] = {
+        {"IMG_0001.JPG", true, true},
+        {"img_0001.jpg", true, true},
+        {"IMG_0001.Jpeg", false, true},
+        {"DSC00001.JPE", false, true},
+        {"IMG_0001.CR3", false, true},
+        {"IMG_0001.cr2", false, true},
+        {"_DSC0001.NEF", false, true},
+        {"DSCF0001.RAF", false, true},
+        {"P1000001.RW2", false, true},
+        {"IMG_0001.DNG", false, true},
+        {"IMG_0001.HEIC", false, true},
+        {"IMG_0001.hif", false, true},
+        {"PXL_20261216.avif", false, true},
+        {"MVI_0001.MP4", false, true},
+        {"C0001.MXF", false, true},
+        {"00001.MTS", false, true},
+        {"00001.m2ts", false, true},
+        {"MVI_0001.MOV", false, true},
+        {"MVI_0001.THM", false, true},
+        {"IMG_0001.XMP", false, true},
+        {"MEMO0001.WAV", false, true},
+        {"screen.PNG", false, true},
+        {"scan.tiff", false, true},
+        // double extensions: the last one counts
+        {"IMG_0001.JPG.CR3", false, true},
+        {"IMG_0001.CR3.JPG", true, true},
+        {"IMG_0001.JPG.bak", false, false},
+        {"IMG_0001.jpg.xml", false, false},
+        // names without one, or only one
+        {"CR3", false, false},
+        {"JPG", false, false},
+        {"IMG_0001.", false, false},
+        {"IMG_0001", false, false},
+        // near misses
+        {"IMG_0001.JPGX", false, false},
+        {"IMG_0001.CR", false, false},
+        {"IMG_0001.MP", false, false},
+        {"INDEX.DAT", false, false},
+        {"MISC.CTG", false, false},
+        {"写真.HEIC", false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(matchesMask(c.name, "*.jpg"), c.jpeg) << c.name;
+        EXPECT_EQ(matchesMask(c.name, photoAndVideoMask()), c.photo) << c.name;
+        EXPECT_EQ(isPhotoOrVideo(c.name), c.photo) << c.name;
+    }
+}
+
+TEST(PhotoKinds, HiddenAreThePhotosAndVideosTheMaskLeavesOut)
+{
+    const std::vector<std::string> card = {"IMG_0001.CR3", "IMG_0001.JPG", "IMG_0002.JPG", "MVI_0003.MP4",
+                                           "MVI_0003.THM", "INDEX.DAT",     "notes.txt"};
+    EXPECT_EQ(hiddenPhotoCount(card, "*.jpg"), 3);
+    EXPECT_EQ(hiddenPhotoCount(card, photoAndVideoMask()), 0);
+    EXPECT_EQ(hiddenPhotoCount(card, "*.*"), 0);
+    EXPECT_EQ(hiddenPhotoCount({"INDEX.DAT"}, "*.jpg"), 0);
+}
+
+// A RAW file and its JPEG, a video and its thumbnail: one photo, whose files the
+// hint names when only some of them were copied.
+TEST(PhotoPairs, AHalfCopiedPhotoIsSaid)
+{
+    const std::vector<std::string> names = {"IMG_0001.CR3", "img_0001.jpg", "IMG_0001.XMP", "IMG_0002.CR3",
+                                            "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0003.txt", "MVI_0004.MP4",
+                                            "MVI_0004.THM", "IMG_00010.JPG"};
+    const std::vector<bool> copied = {false, true, false, true, true, true, false, false, true, false};
+    const struct {
+        int row;
+        const char* note;
+    } cases[] = {
+        {0, "同じ写真の img_0001.jpg はコピー済みです"},
+        {1, "同じ写真の IMG_0001.CR3、IMG_0001.XMP はまだコピーしていません"},
+        {2, "同じ写真の img_0001.jpg はコピー済みです"},
+        {3, ""},  // both copied
+        {5, ""},  // a text file is no part of a photo
+        {7, "同じ写真の MVI_0004.THM はコピー済みです"},
+        {8, "同じ写真の MVI_0004.MP4 はまだコピーしていません"},
+        {9, ""},  // IMG_0001 is not IMG_00010
+        {10, ""},  // no such row
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(halfCopiedNote(names, copied, c.row), c.note) << c.row;
+}
+
+}  // namespace
+}  // namespace vellicot
