@@ -3,9 +3,11 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Drives.h"
+#include "EarlierCopies.h"
 #include "SqliteCopyRecord.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
+#include "Volumes.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -39,6 +42,33 @@ void runHeadless()
 Services systemServices()
 {
     return {Dialogs::current(), systemClock, systemDrives, systemFiles, systemRecord};
+}
+
+std::vector<RecordedCopy> copiedPhotos(const fs::path& folder, const fs::path& copies, int count)
+{
+    fs::create_directories(folder);
+    fs::create_directories(copies);
+    const PhotoFolder photos = photoFolderOf(volumeOf(folder.string()), folder.string());
+    std::vector<RecordedCopy> rows;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+        std::ofstream(folder / name) << "photo " << i;
+        std::ofstream(copies / name) << "photo " << i;
+        struct stat info {};
+        ::stat((folder / name).c_str(), &info);
+        RecordedCopy row;
+        row.card = photos.card;
+        row.fileSystem = "ext4";
+        row.path = photos.relative.empty() ? name : photos.relative + "/" + name;
+        row.size = info.st_size;
+        row.modifiedNs = nanosecondsOf(info.st_mtim);
+        row.copyPath = (copies / name).string();
+        row.verified = true;
+        row.copiedAt = 1797376512;
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 double secondsSince(Clock::time_point start)

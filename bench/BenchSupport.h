@@ -2,6 +2,7 @@
 
 #include "BusNotifications.h"
 #include "BusSleepInhibitor.h"
+#include "CopyRecord.h"
 #include "LauncherEntryProgress.h"
 #include "Services.h"
 
@@ -34,6 +35,10 @@ double secondsSince(Clock::time_point start);
 double median(std::vector<double> values);
 // Count photos of minSize to maxSize random bytes, named IMG_0000.JPG on.
 void makeSet(const std::filesystem::path& folder, int count, size_t minSize, size_t maxSize);
+// Count small photos on a card, IMG_0000.JPG on, each with its copy in copies and
+// the record's row for it, returned.
+std::vector<RecordedCopy> copiedPhotos(const std::filesystem::path& folder, const std::filesystem::path& copies,
+                                       int count);
 // Runs a shell command; says so when it fails.
 void run(const std::string& command);
 // Presses the copy button of a window opened on source and destination, and

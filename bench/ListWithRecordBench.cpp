@@ -7,19 +7,16 @@
 #include "Clock.h"
 #include "DirectoryListBox.h"
 #include "Drives.h"
-#include "EarlierCopies.h"
 #include "FileListBox.h"
 #include "SqliteCopyRecord.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
-#include "Volumes.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace vellicot;
@@ -28,34 +25,6 @@ using namespace vellicot::bench;
 namespace {
 
 constexpr int photoCount = 10000;
-
-// The card's photos and, for each, a copy and a row of the record.
-std::vector<RecordedCopy> makeCopies(const fs::path& folder, const fs::path& copies)
-{
-    fs::create_directories(folder);
-    fs::create_directories(copies);
-    const PhotoFolder photos = photoFolderOf(volumeOf(folder.string()), folder.string());
-    std::vector<RecordedCopy> rows;
-    for (int i = 0; i < photoCount; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
-        std::ofstream(folder / name) << "photo " << i;
-        std::ofstream(copies / name) << "photo " << i;
-        struct stat info {};
-        ::stat((folder / name).c_str(), &info);
-        RecordedCopy row;
-        row.card = photos.card;
-        row.fileSystem = "ext4";
-        row.path = photos.relative.empty() ? name : photos.relative + "/" + name;
-        row.size = info.st_size;
-        row.modifiedNs = info.st_mtim.tv_sec * std::int64_t(1000000000) + info.st_mtim.tv_nsec;
-        row.copyPath = (copies / name).string();
-        row.verified = true;
-        row.copiedAt = 1797376512;
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
 
 }  // namespace
 
@@ -68,7 +37,7 @@ int main(int argc, char** argv)
     fs::remove_all(root);
     const fs::path folder = root / "card/DCIM/100CANON";
     SqliteCopyRecord record((root / "home/copies.sqlite").string());
-    record.add(makeCopies(folder, root / "disk/20261215-231512"));
+    record.add(copiedPhotos(folder, root / "disk/20261215-231512", photoCount));
 
     vellicot::SystemClock clock;
     SystemDrives drives;

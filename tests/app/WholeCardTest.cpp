@@ -6,14 +6,18 @@
 #include "FormFixture.h"
 #include "ImageMount.h"
 #include "PhotoKinds.h"
+#include "SystemFileSystem.h"
 
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolTip>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace vellicot {
 namespace {
@@ -53,6 +57,20 @@ int rowOf(const DirectoryListBox& tree, const std::string& path)
     return -1;
 }
 
+// The system's calls, the first look at a file's status a moment late.
+class SlowFileSystem : public SystemFileSystem {
+public:
+    CallResult statusAt(int dirFd, const std::string& path, struct stat& info, int flags) override
+    {
+        if (!late_.exchange(true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return SystemFileSystem::statusAt(dirFd, path, info, flags);
+    }
+
+private:
+    std::atomic<bool> late_{false};
+};
+
 // A card as a camera set to RAW + JPEG fills it, on an exFAT disk through FUSE as
 // cards are formatted: photos, their RAW files, videos and voice memos, in three
 // camera folders.
@@ -77,6 +95,9 @@ protected:
             ++n;
         }
     }
+
+    // The card is let go only once no one stands in it.
+    ~WholeCardTest() override { changeDirectory(startFolder); }
 
     // Each run a minute after the last, in a folder of its own.
     std::string nextRunFolder()
@@ -159,13 +180,17 @@ TEST_F(WholeCardTest, EveryKindAndEveryFolderOfTheCardIsSeenAndCopied)
     }
     {
         // The card handed over again: the kind chosen stays, and it opens at the
-        // oldest folder that still holds new photos, not at the newest.
-        const auto form = open({}, exfat.path());
-        settle(*form);
+        // oldest folder that still holds new photos, not at the newest. The look at
+        // the other folders is slow to answer: a press right away waits for it.
+        SlowFileSystem slow;
+        const auto form = std::make_unique<TForm1>(
+            Services{test::ScriptedDialogs::instance(), system.clock, system.drives, slow, system.record},
+            desktop.services(), AppFolders{program.path(), program / "config"}, exfat.path());
+        EXPECT_EQ(form->DirectoryListBox2->Directory(), dcim + "/102CANON");
+        const std::string all = pressCopy(*form);
         EXPECT_EQ(form->FilterComboBox1->currentIndex(), 2);
         EXPECT_EQ(form->DirectoryListBox2->Directory(), dcim + "/100CANON");
         EXPECT_EQ(form->Label5->toolTip(), "ほかのフォルダにも新しい写真があります：102CANON 1個");
-        const std::string all = pressCopy(*form);
         EXPECT_EQ(contentsOf(all), cardFiles("100CANON", {"IMG_0001.CR3", "IMG_0001.JPG", "IMG_0002.JPG",
                                                           "MVI_0003.MP4", "MVI_0003.WAV"}));
 
@@ -190,6 +215,26 @@ TEST_F(WholeCardTest, EveryKindAndEveryFolderOfTheCardIsSeenAndCopied)
     settle(*form);
     EXPECT_EQ(form->DirectoryListBox2->Directory(), dcim + "/102CANON");
     EXPECT_EQ(form->Label5->toolTip(), "");
+}
+
+// Without the record's marks the card opens at its newest photos and no other
+// folder is looked at; the kinds the entry hides are still told.
+TEST_F(WholeCardTest, NewOnlyOffLooksAtNoOtherFolder)
+{
+    if (!exfat.mounted())
+        GTEST_SKIP() << "no exFAT card here: " << exfat.reason();
+    const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\n[Settings]\nNewOnly=0\n", exfat.path());
+    settle(*form);
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), dcim + "/102CANON");
+    EXPECT_EQ(form->Label5->toolTip(), "");
+    form->DirectoryListBox2->setDirectory(dcim + "/101CANON");
+    settle(*form);
+    EXPECT_EQ(form->Label5->toolTip(), "JPEG以外の写真・動画が 2 個あります（種類「写真と動画」で表示）");
+    EXPECT_EQ(form->Label5->text(), "JPEG以外の写真・動画が 2 個あります");
+    form->DirectoryListBox2->setDirectory(dcim);
+    settle(*form);
+    for (int row = 0; row < form->DirectoryListBox2->count(); ++row)
+        EXPECT_FALSE(form->DirectoryListBox2->isDimmed(row)) << form->DirectoryListBox2->rowPath(row);
 }
 
 }  // namespace
