@@ -41,10 +41,8 @@ bool isPhotoOrVideo(std::string_view name)
         return false;
     const std::string_view extension = name.substr(dot + 1);
     const auto& known = photoAndVideoExtensions();
-    return std::any_of(known.begin(), known.end(), [&](std::string_view kind) {
-        return kind.size() == extension.size() && std::equal(kind.begin(), kind.end(), extension.begin(),
-                                                             [](char a, char b) { return foldAscii(a) == foldAscii(b); });
-    });
+    return std::any_of(known.begin(), known.end(),
+                       [extension](std::string_view kind) { return equalsFolded(kind, extension); });
 }
 
 int hiddenPhotoCount(const std::vector<std::string>& names, std::string_view mask)

@@ -17,14 +17,7 @@ bool samePhoto(std::string_view a, std::string_view b)
 {
     if (a == b || !isPhotoOrVideo(a) || !isPhotoOrVideo(b))
         return false;
-    const std::string_view stemA = stemOf(a), stemB = stemOf(b);
-    if (stemA.size() != stemB.size())
-        return false;
-    for (size_t i = 0; i < stemA.size(); ++i) {
-        if (foldAscii(stemA[i]) != foldAscii(stemB[i]))
-            return false;
-    }
-    return true;
+    return equalsFolded(stemOf(a), stemOf(b));
 }
 
 std::string halfCopiedNote(const std::vector<std::string>& names, const std::vector<bool>& copied, int row)

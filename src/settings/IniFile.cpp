@@ -78,17 +78,6 @@ std::string_view trim(std::string_view text)
     return text;
 }
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (foldAscii(a[i]) != foldAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 std::string_view contentOf(const std::vector<std::string>& lines, size_t index)
 {
     std::string_view line = lines[index];
@@ -115,7 +104,7 @@ Location locate(const std::vector<std::string>& lines, std::string_view section,
             if (found.section != none)
                 break;
             const size_t close = line.find(']');
-            if (sameName(trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)), section))
+            if (equalsFolded(trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)), section))
                 found.section = found.lastInSection = i;
             continue;
         }
@@ -123,7 +112,7 @@ Location locate(const std::vector<std::string>& lines, std::string_view section,
             continue;
         found.lastInSection = i;
         const size_t equals = line.find('=');
-        if (found.key == none && equals != std::string_view::npos && sameName(trim(line.substr(0, equals)), key)) {
+        if (found.key == none && equals != std::string_view::npos && equalsFolded(trim(line.substr(0, equals)), key)) {
             found.key = i;
             found.rawValue = trim(line.substr(equals + 1));
         }

@@ -6,10 +6,14 @@
 #include "TempFolder.h"
 #include "TestServices.h"
 
+#include <QHelpEvent>
+#include <QListWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace vellicot {
@@ -26,6 +30,27 @@ protected:
             program.write("vellicot.ini", settings);
         return std::make_unique<TForm1>(system.services(), desktop.services(),
                                         AppFolders{program.path(), program / "config"}, cardFolder);
+    }
+
+    // The next run starts a minute later, in a folder of its own on disk.
+    std::string nextRunFolder(const std::string& disk)
+    {
+        system.clock.moment.minute += 1;
+        system.clock.epoch += 60;
+        char folder[32];
+        std::snprintf(folder, sizeof folder, "19991110-18%02d32", system.clock.moment.minute);
+        return disk + "/" + folder;
+    }
+
+    // The hint shown over a row of a list, as the mouse resting there shows it.
+    static QString hintOver(QListWidget& list, int row)
+    {
+        const QPoint at = list.visualItemRect(list.item(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list.viewport(), &help);
+        const QString text = QToolTip::text();
+        QToolTip::hideText();
+        return text;
     }
 
     static void showActive(TForm1& form)

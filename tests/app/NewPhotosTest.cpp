@@ -11,10 +11,8 @@
 #include "Volumes.h"
 
 #include <QCheckBox>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolTip>
 
 #include <filesystem>
 #include <sqlite3.h>
@@ -68,15 +66,7 @@ protected:
         waitForMarks(form);
     }
 
-    // The next run starts a minute later, in a folder of its own.
-    std::string nextRunFolder()
-    {
-        system.clock.moment.minute += 1;
-        system.clock.epoch += 60;
-        char folder[32];
-        std::snprintf(folder, sizeof folder, "19991110-18%02d32", system.clock.moment.minute);
-        return disk / folder;
-    }
+    std::string nextRunFolder() { return FormFixture::nextRunFolder(disk.path()); }
 
     static void clickRow(TForm1& form, int row)
     {
@@ -104,16 +94,6 @@ protected:
         return expected;
     }
 
-    static QString hintOver(TForm1& form, int row)
-    {
-        FileListBox& list = *form.FileListBox1;
-        const QPoint at = list.visualItemRect(list.item(row)).center();
-        QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(list.viewport(), &help);
-        const QString text = QToolTip::text();
-        QToolTip::hideText();
-        return text;
-    }
 
     // The darkest grey of a row's pixels, its text.
     static int darkestOf(TForm1& form, int row)
@@ -150,7 +130,7 @@ TEST_F(NewPhotosTest, OnlyTheNewPhotosAreOfferedUntilTheUserAsksForOthers)
         EXPECT_EQ(rows(*form), "ooo-------");
         EXPECT_EQ(form->Label5->text(), "3個のファイルをコピーしました。");
         EXPECT_GT(darkestOf(*form, 0), darkestOf(*form, 3) + 40) << "a copied file is drawn dimmed";
-        EXPECT_EQ(hintOver(*form, 0), QString::fromUtf8("コピー済み：") + "1999/11/10 18:44\n" +
+        EXPECT_EQ(hintOver(*form->FileListBox1, 0), QString::fromUtf8("コピー済み：") + "1999/11/10 18:44\n" +
                                           QString::fromStdString(first) + "/IMG_0001.JPG");
     }
     const std::string second = nextRunFolder();

@@ -8,10 +8,8 @@
 #include "PhotoKinds.h"
 #include "SystemFileSystem.h"
 
-#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolTip>
 
 #include <atomic>
 #include <chrono>
@@ -24,16 +22,6 @@ namespace {
 
 using test::contentsOf;
 using Contents = std::map<std::string, std::string>;
-
-QString hintOver(QListWidget& list, int row)
-{
-    const QPoint at = list.visualItemRect(list.item(row)).center();
-    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(list.viewport(), &help);
-    const QString text = QToolTip::text();
-    QToolTip::hideText();
-    return text;
-}
 
 // The darkest grey of the text of a row (right of its picture, across the list).
 int darkestTextOf(QListWidget& list, int row)
@@ -99,15 +87,6 @@ protected:
     // The card is let go only once no one stands in it.
     ~WholeCardTest() override { changeDirectory(startFolder); }
 
-    // Each run a minute after the last, in a folder of its own.
-    std::string nextRunFolder()
-    {
-        system.clock.moment.minute += 1;
-        system.clock.epoch += 60;
-        char folder[32];
-        std::snprintf(folder, sizeof folder, "19991110-18%02d32", system.clock.moment.minute);
-        return disk / folder;
-    }
 
     static void settle(const TForm1& form)
     {
@@ -116,7 +95,7 @@ protected:
 
     std::string pressCopy(TForm1& form)
     {
-        const std::string run = nextRunFolder();
+        const std::string run = nextRunFolder(disk.path());
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         settle(form);
         return run;

@@ -22,6 +22,18 @@ constexpr int hexDigitValue(char c)
     return -1;
 }
 
+// Whether two texts are the same, ASCII letters compared without regard to case.
+inline bool equalsFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
 // Whether text holds upper at pos, ASCII letters compared without regard to case.
 inline bool startsWithFolded(std::string_view text, size_t pos, std::string_view upper)
 {
