@@ -480,8 +480,9 @@ void TForm1::cardNewsFound(const CardNews& news)
     }
     const QString note = cardNote();
     Label5->setToolTip(note);
-    if (Label5->text() != before && note.isEmpty())
-        return;  // a run's result stays
+    // The status line of a run, or a run's result with nothing to add, stays.
+    if (CopyState != RunState::Idle || (Label5->text() != before && note.isEmpty()))
+        return;
     Label5->setText(idleStatus());
     if (!note.isEmpty() && idleStatus() != before)
         announcer_->announce(note);
