@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "BusHandOver.h"
 #include "BusNotifications.h"
+#include "BusProbe.h"
 #include "BusSleepInhibitor.h"
 #include "Clock.h"
 #include "CommandLine.h"
@@ -18,8 +19,12 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
+
+// A daemon that answers answers in a few milliseconds.
+constexpr int startUpBusWithin = 500;  // ms
 
 int main(int argc, char** argv)
 {
@@ -44,6 +49,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qtArguments.insert(qtArguments.end(),
                            {platformOption, qEnvironmentVariableIsEmpty("DISPLAY") ? waylandFirst : xFirst});
+    // The toolkit asks the session bus as it starts (its theme, its accessibility),
+    // waiting 25 s for each answer: a bus whose daemon does not answer at once is
+    // not used at all, and the window comes without it.
+    if (!vellicot::busAnswers(vellicot::sessionBusAddress(), startUpBusWithin))
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", vellicot::noBusAddress, 1);
     int qtArgc = static_cast<int>(qtArguments.size());
     qtArguments.push_back(nullptr);
     vellicot::Application app(qtArgc, qtArguments.data());

@@ -7,8 +7,9 @@
 
 namespace vellicot {
 
-// How long a desktop service may take to answer a call; nothing waits for it meanwhile.
-constexpr int busAnswerWithin = 5000;  // ms
+// How long a desktop service, or a bus daemon, may take to answer; nothing waits
+// for it meanwhile, and a call without an answer by then is given up.
+constexpr int busAnswerWithin = 2000;  // ms
 
 // Sends a call without waiting and hands its answer (or error) to answered, on the
 // owner's thread, while the owner lives.

@@ -58,41 +58,48 @@ void BusNotifications::send(const QString& text, const std::string& folder, bool
     whenAnswered(this, QDBusConnection::sessionBus(), call, [this, folder, withAction](const QDBusPendingCall& answer) {
         const QDBusPendingReply<uint> reply = answer;
         if (withAction && !reply.isError())
-            shown_[reply.value()] = Shown{folder, {}};
+            shown_[reply.value()] = Shown{folder, {}, reply.reply().service()};
     });
 }
 
-// The service's signals, from its owner only.
+// The service's signals, from any sender: whose they are is told by the notice's
+// owner (asking the bus who owns the service's name would wait on its daemon).
 void BusNotifications::listen()
 {
     if (listening_)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    listening_ = bus.connect(service, path, service, QStringLiteral("ActionInvoked"), this,
-                             SLOT(actionInvoked(uint, QString)));
-    bus.connect(service, path, service, QStringLiteral("ActivationToken"), this, SLOT(activationToken(uint, QString)));
-    bus.connect(service, path, service, QStringLiteral("NotificationClosed"), this, SLOT(closed(uint)));
+    listening_ = bus.connect(QString(), path, service, QStringLiteral("ActionInvoked"), this,
+                             SLOT(actionInvoked(uint, QString, QDBusMessage)));
+    bus.connect(QString(), path, service, QStringLiteral("ActivationToken"), this,
+                SLOT(activationToken(uint, QString, QDBusMessage)));
+    bus.connect(QString(), path, service, QStringLiteral("NotificationClosed"), this, SLOT(closed(uint, QDBusMessage)));
+}
+
+BusNotifications::Shown* BusNotifications::noticeOf(uint id, const QDBusMessage& signal)
+{
+    const auto notice = shown_.find(id);
+    return notice != shown_.end() && notice->second.owner == signal.service() ? &notice->second : nullptr;
 }
 
 // Comes just before the action: it lets the file manager's window take the focus.
-void BusNotifications::activationToken(uint id, const QString& token)
+void BusNotifications::activationToken(uint id, const QString& token, const QDBusMessage& signal)
 {
-    const auto notice = shown_.find(id);
-    if (notice != shown_.end())
-        notice->second.token = token;
+    if (Shown* notice = noticeOf(id, signal))
+        notice->token = token;
 }
 
-void BusNotifications::actionInvoked(uint id, const QString& action)
+void BusNotifications::actionInvoked(uint id, const QString& action, const QDBusMessage& signal)
 {
-    const auto notice = shown_.find(id);
-    if (notice == shown_.end() || action != openAction)
-        return;
-    showFolder(fileUri(notice->second.folder), notice->second.token);
+    const Shown* notice = noticeOf(id, signal);
+    if (notice && action == openAction)
+        showFolder(fileUri(notice->folder), notice->token);
 }
 
-void BusNotifications::closed(uint id)
+void BusNotifications::closed(uint id, const QDBusMessage& signal)
 {
-    shown_.erase(id);
+    if (noticeOf(id, signal))
+        shown_.erase(id);
 }
 
 void BusNotifications::showFolder(const QString& uri, const QString& token)

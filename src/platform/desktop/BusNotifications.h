@@ -2,6 +2,7 @@
 
 #include "DesktopServices.h"
 
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
@@ -22,9 +23,9 @@ public:
     void notify(const std::string& text, const std::string& folder) override;
 
 private slots:
-    void activationToken(uint id, const QString& token);
-    void actionInvoked(uint id, const QString& action);
-    void closed(uint id);
+    void activationToken(uint id, const QString& token, const QDBusMessage& signal);
+    void actionInvoked(uint id, const QString& action, const QDBusMessage& signal);
+    void closed(uint id, const QDBusMessage& signal);
 
 private:
     void send(const QString& text, const std::string& folder, bool withAction);
@@ -34,7 +35,10 @@ private:
     struct Shown {
         std::string folder;
         QString token;
+        QString owner;  // the unique name of the service that showed it
     };
+    // The notice a signal is about, when the service that showed it sent it.
+    Shown* noticeOf(uint id, const QDBusMessage& signal);
     // The notices on show that carry the action, by their id.
     std::map<uint, Shown> shown_;
     bool listening_ = false;

@@ -1,6 +1,7 @@
 #include "BusSleepInhibitor.h"
 
 #include "BusAnswer.h"
+#include "BusProbe.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -48,7 +49,27 @@ void BusSleepInhibitor::release()
     portalRequest_.clear();
 }
 
+// Qt's first connection to a bus waits on the caller's thread for the daemon's
+// answer, 25 s when it is stopped: the daemon is asked on a thread of its own
+// first, and where it does not answer in time, the portal is asked instead.
 void BusSleepInhibitor::askLogind(unsigned run)
+{
+    if (systemBusAnswered_) {
+        callLogind(run);
+        return;
+    }
+    whenBusAnswers(this, systemBusAddress(), busAnswerWithin, [this, run](bool answers) {
+        systemBusAnswered_ = answers;
+        if (!wanted(run))
+            return;
+        if (answers)
+            callLogind(run);
+        else
+            askPortal(run);
+    });
+}
+
+void BusSleepInhibitor::callLogind(unsigned run)
 {
     const QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {

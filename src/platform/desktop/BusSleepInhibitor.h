@@ -21,10 +21,13 @@ public:
 
 private:
     void askLogind(unsigned run);
+    void callLogind(unsigned run);
     void askPortal(unsigned run);
     bool wanted(unsigned run) const { return inhibited_ && run == run_; }
 
     bool inhibited_ = false;
+    // Whether the system bus's daemon has answered once: Qt connects to it only then.
+    bool systemBusAnswered_ = false;
     unsigned run_ = 0;
     FileDescriptor lock_{-1};
     QString portalRequest_;

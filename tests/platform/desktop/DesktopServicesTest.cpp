@@ -47,6 +47,17 @@ protected:
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
+    // A first run, which asks whether the system bus's daemon answers before the
+    // first call on it; then the log is emptied. sent: what that run sends.
+    void knowTheBus(BusSleepInhibitor& sleep, const QStringList& sent)
+    {
+        sleep.inhibit();
+        ASSERT_TRUE(waitFor(sent.front())) << logged().join('\n').toStdString();
+        sleep.release();
+        ASSERT_TRUE(waitFor(sent.back())) << logged().join('\n').toStdString();
+        QFile::resize(QString::fromStdString(log), 0);  // the fake appends to it
+    }
+
     bool waitFor(const QString& line) const
     {
         return QTest::qWaitFor([&] { return logged().contains(line); }, 5000);
@@ -151,6 +162,7 @@ TEST_F(DesktopServicesTest, ALockThatArrivesAfterTheRunEndedIsLetGoAtOnce)
         QFile::remove(QString::fromStdString(log));
         offer({QString::fromLatin1(c.service)});
         BusSleepInhibitor sleep;
+        knowTheBus(sleep, c.sent);
         sleep.inhibit();
         sleep.release();
         EXPECT_TRUE(QTest::qWaitFor([&] { return logged().size() >= c.sent.size(); }, 5000));
@@ -199,12 +211,13 @@ TEST_F(DesktopServicesTest, AHandedOverFolderIsAnsweredBeforeItIsOpened)
 TEST_F(DesktopServicesTest, ServicesThatDoNotAnswerHoldUpNothing)
 {
     offer({QStringLiteral("notifications"), QStringLiteral("login1")});
+    BusSleepInhibitor sleep;
+    knowTheBus(sleep, {lockAsked, QStringLiteral("released")});
     ASSERT_EQ(::kill(static_cast<pid_t>(fake.processId()), SIGSTOP), 0);
     QElapsedTimer timer;
     timer.start();
     BusNotifications notifications;
     LauncherEntryProgress taskbar;
-    BusSleepInhibitor sleep;
     sleep.inhibit();
     taskbar.showProgress(0.5);
     taskbar.clear();

@@ -1,0 +1,162 @@
+#include "BusProbe.h"
+
+#include "AsciiText.h"
+#include "FileDescriptor.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vellicot {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The value of key in one address entry ("unix:path=/run/bus,guid=..."), its
+// %-escapes undone; empty when absent.
+std::string valueOf(const std::string& entry, const std::string& key)
+{
+    const size_t colon = entry.find(':');
+    size_t at = colon == std::string::npos ? entry.size() : colon + 1;
+    while (at < entry.size()) {
+        size_t end = entry.find(',', at);
+        if (end == std::string::npos)
+            end = entry.size();
+        const std::string pair = entry.substr(at, end - at);
+        if (pair.compare(0, key.size() + 1, key + "=") == 0) {
+            std::string value;
+            for (size_t i = key.size() + 1; i < pair.size(); ++i) {
+                if (pair[i] == '%' && i + 2 < pair.size() && hexDigitValue(pair[i + 1]) >= 0 &&
+                    hexDigitValue(pair[i + 2]) >= 0) {
+                    value += static_cast<char>(hexDigitValue(pair[i + 1]) * 16 + hexDigitValue(pair[i + 2]));
+                    i += 2;
+                } else {
+                    value += pair[i];
+                }
+            }
+            return value;
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
+int millisecondsLeft(SteadyClock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+enum class Probe { Answered, Silent, NoConnection, NotAUnixSocket };
+
+// Connects to one Unix-socket entry and waits for the answer to AUTH.
+Probe probeEntry(const std::string& entry, SteadyClock::time_point deadline)
+{
+    if (entry.compare(0, 5, "unix:") != 0)
+        return Probe::NotAUnixSocket;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string path = valueOf(entry, "path");
+    const std::string abstract = valueOf(entry, "abstract");
+    const std::string& name = path.empty() ? abstract : path;
+    if (name.empty() || name.size() >= sizeof address.sun_path)
+        return Probe::NotAUnixSocket;
+    const size_t offset = path.empty() ? 1 : 0;  // an abstract name starts with a NUL byte
+    std::memcpy(address.sun_path + offset, name.data(), name.size());
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size());
+    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.valid() || ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0)
+        return Probe::NoConnection;
+    // The credentials go with the socket; the user id, as hex digits of its decimal text, names us.
+    char uid[32];
+    std::snprintf(uid, sizeof uid, "%u", static_cast<unsigned>(::getuid()));
+    std::string hello("\0AUTH EXTERNAL ", 15);
+    for (const char* digit = uid; *digit; ++digit) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(*digit));
+        hello += hex;
+    }
+    hello += "\r\n";
+    if (::send(socket.get(), hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size()))
+        return Probe::Silent;
+    pollfd wait{socket.get(), POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&wait, 1, millisecondsLeft(deadline));
+        if (ready > 0) {
+            char answer[256];
+            return ::recv(socket.get(), answer, sizeof answer, 0) > 0 ? Probe::Answered : Probe::Silent;
+        }
+        if (ready == 0 || errno != EINTR)
+            return Probe::Silent;
+    }
+}
+
+}  // namespace
+
+const char* const noBusAddress = "unix:path=/dev/null/no-bus";
+
+bool busAnswers(const std::string& address, int deadlineMs)
+{
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(deadlineMs);
+    // The entries are tried in turn while they cannot be connected to, as the bus
+    // library tries them: one that connects is the bus, answering or not.
+    size_t at = 0;
+    while (at <= address.size()) {
+        size_t end = address.find(';', at);
+        if (end == std::string::npos)
+            end = address.size();
+        const Probe probe = probeEntry(address.substr(at, end - at), deadline);
+        if (probe != Probe::NoConnection)
+            return probe != Probe::Silent;
+        at = end + 1;
+    }
+    return false;
+}
+
+void whenBusAnswers(QObject* owner, const std::string& address, int deadlineMs,
+                    std::function<void(bool answers)> answered)
+{
+    // -1 while the thread asks, then 0 or 1.
+    auto result = std::make_shared<std::atomic<int>>(-1);
+    std::thread([result, address, deadlineMs] { result->store(busAnswers(address, deadlineMs) ? 1 : 0); }).detach();
+    auto* watch = new QTimer(owner);
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, owner, [watch, result, answered = std::move(answered)] {
+        const int answers = result->load();
+        if (answers < 0)
+            return;
+        watch->stop();
+        watch->deleteLater();
+        answered(answers == 1);
+    });
+    watch->start();
+}
+
+std::string sessionBusAddress()
+{
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return address;
+    // Where libdbus looks when the variable is not set.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime ? std::string("unix:path=") + runtime + "/bus" : std::string();
+}
+
+std::string systemBusAddress()
+{
+    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return address && *address ? address : "unix:path=/run/dbus/system_bus_socket";
+}
+
+}  // namespace vellicot
