@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -590,21 +592,32 @@ TEST_F(CopyRunRules, AStopRequestEndsTheRunAfterTheFileInHand)
     EXPECT_EQ(display.runFolders, std::vector<std::string>{runFolder});
 }
 
+// Pulled (its empty mount point left on the disk beneath), or replaced by another
+// volume without a serial mounted at the same place.
 TEST_F(CopyRunRules, ADestinationVolumeTakenAwayGetsNothingWrittenUnderItsMountPoint)
 {
-    test::TmpfsMount usb(disk / "usb", "size=1m");
-    VELLICOT_SKIP_UNLESS_MOUNTED(usb);
-    putPhotos(2);
-    const Services services = system.services();
-    const CopyRequest places{card / "DCIM", volumeOf(card.path()), usb.path(), volumeOf(usb.path()), "'run'"};
-    ASSERT_TRUE(usb.unmount());  // lazily, as a desktop does when a disk is pulled
-    CopyRun(services, list, display, LocaleValues::defaults()).run(places);
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "another RAM disk mounted at its place" : "pulled");
+        dialogs.reset();
+        test::TmpfsMount usb(disk / "usb", "size=1m");
+        VELLICOT_SKIP_UNLESS_MOUNTED(usb);
+        putPhotos(2);
+        const Services services = system.services();
+        const CopyRequest places{card / "DCIM", volumeOf(card.path()), usb.path(), volumeOf(usb.path()), "'run'"};
+        ASSERT_TRUE(usb.unmount());  // lazily, as a desktop does when a disk is pulled
+        std::optional<test::TmpfsMount> other;
+        if (replaced) {
+            other.emplace(usb.path(), "size=1m");
+            ASSERT_TRUE(other->mounted());
+        }
+        CopyRun(services, list, display, LocaleValues::defaults()).run(places);
 
-    ASSERT_EQ(kindsShown(), std::vector<Kind>{Kind::Notice});
-    EXPECT_EQ(dialogs.shown()[0].text, "フォルダが作成できません");
-    EXPECT_EQ(display.status, usb.path() + "/run");
-    EXPECT_TRUE(contentsOf(usb.path()).empty());
-    EXPECT_TRUE(display.running.empty());
+        ASSERT_EQ(kindsShown(), std::vector<Kind>{Kind::Notice});
+        EXPECT_EQ(dialogs.shown()[0].text, "フォルダが作成できません");
+        EXPECT_EQ(display.status, usb.path() + "/run");
+        EXPECT_TRUE(contentsOf(usb.path()).empty());
+        EXPECT_TRUE(display.running.empty());
+    }
 }
 
 TEST_F(CopyRunRules, ACardTakenOutOfAMountPointAnywhereIsAskedFor)

@@ -205,6 +205,30 @@ TEST(Volumes, AnotherDiskMountedWhereTheVolumeWasIsNotIt)
     }
 }
 
+// Of a volume without a serial, what the mount table and the file-system id say may
+// be the same for another mounted in its place (a FUSE daemon reports no id): the
+// device number must be the same too.
+TEST(Volumes, AVolumeIsMountedThereOnlyWithItsOwnDevice)
+{
+    const test::TempFolder temp;
+    test::TmpfsMount ramDisk(temp / "ram", "size=1m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(ramDisk);
+    const VolumeId opened = volumeOf(ramDisk.path());
+    ASSERT_TRUE(opened.serial.empty());
+    const struct {
+        const char* what;
+        VolumeId volume;
+        bool there;
+    } cases[] = {
+        {"itself", opened, true},
+        {"another device", VolumeId{opened.mountPoint, opened.device + 1, opened.identity, {}, opened.fileSystem}, false},
+        {"another file-system id", VolumeId{opened.mountPoint, opened.device, "fsid:0", {}, opened.fileSystem}, false},
+        {"another place", VolumeId{temp.path(), opened.device, opened.identity, {}, opened.fileSystem}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isMountedThere(c.volume), c.there) << c.what;
+}
+
 // What tells volumes apart, for the kernel's drivers this machine may lack: vfat,
 // exfat, XFS, F2FS, UDF and ISO 9660 report a file-system id made from the device
 // number (here 8:17, sdb1, for both cards), ext4 and Btrfs one made from the UUID,
