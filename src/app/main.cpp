@@ -85,7 +85,7 @@ int main(int argc, char** argv)
             vellicot::Application::guard([&] { Form1->openCard(folder); });
         });
         if (line.cardFolder.empty())
-            new vellicot::AfterFirstPaint(*Form1, [&handOver] { handOver.claim(); });
+            new vellicot::AfterFirstPaint(*Form1, [&handOver] { handOver.claimLater(); });
         Form1->show();
         QApplication::exec();
         handOver.receive({});

@@ -1,9 +1,10 @@
 #include "BusHandOver.h"
 
+#include "BusAnswer.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
 #include <QDBusMessage>
-#include <QDBusReply>
 
 #include <utility>
 
@@ -13,20 +14,45 @@ namespace {
 const QString serviceName = QStringLiteral("org.vellicot.Vellicot");
 const QString objectPath = QStringLiteral("/org/vellicot/Vellicot");
 constexpr int answerWithin = 5000;  // ms
+// RequestName's flag and answer (the D-Bus specification).
+constexpr uint doNotQueue = 4;
+constexpr uint primaryOwner = 1;
 
 }  // namespace
 
-bool BusHandOver::claim()
+bool BusHandOver::offer(QDBusMessage& request)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots))
         return false;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+    request = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    request << serviceName << doNotQueue;
+    return true;
+}
+
+bool BusHandOver::owned(const QDBusMessage& answer)
+{
+    if (answer.type() == QDBusMessage::ReplyMessage && answer.arguments().value(0).toUInt() == primaryOwner)
         return true;
-    bus.unregisterObject(objectPath);
+    QDBusConnection::sessionBus().unregisterObject(objectPath);
     return false;
+}
+
+// Asked with a deadline of its own: Qt's own request for a name waits 25 s for a
+// daemon that does not answer.
+bool BusHandOver::claim()
+{
+    QDBusMessage request;
+    return offer(request) && owned(QDBusConnection::sessionBus().call(request, QDBus::Block, busAnswerWithin));
+}
+
+void BusHandOver::claimLater()
+{
+    QDBusMessage request;
+    if (offer(request))
+        whenAnswered(this, QDBusConnection::sessionBus(), request,
+                     [this](const QDBusPendingCall& answer) { owned(answer.reply()); });
 }
 
 bool BusHandOver::handOver(const std::string& folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDBusMessage>
 #include <QObject>
 
 #include <functional>
@@ -18,8 +19,11 @@ class BusHandOver : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.vellicot.Vellicot")
 
 public:
-    // Whether this process now owns the name; false without a session bus.
+    // Whether this process now owns the name; false without a session bus, or when
+    // the bus's daemon gave no answer within 2 s.
     bool claim();
+    // Asks for the name without waiting for the answer.
+    void claimLater();
     // Hands a folder to the window that owns the name; false when none took it.
     bool handOver(const std::string& folder);
     // Where folders handed to this process go; those that came before are given now.
@@ -30,6 +34,11 @@ public slots:
 
 private:
     void deliver();
+    // Serves OpenFolder and builds the request for the name; false without a bus.
+    bool offer(QDBusMessage& request);
+    // Whether the bus's answer to the request made this process the name's owner;
+    // when not, nothing is offered any longer.
+    bool owned(const QDBusMessage& answer);
 
     std::function<void(const std::string&)> open_;
     std::vector<std::string> waiting_;
