@@ -112,6 +112,15 @@ bool isPlainKey(const QKeyEvent* key)
     return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// Alt with a letter or digit: a button's accelerator, which the button takes before
+// any control sees the key, or nothing at all.
+bool isAltLetter(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers held = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return held == Qt::AltModifier && ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) ||
+                                       (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
+}
+
 }  // namespace
 
 TForm1::TForm1(const Services& services, const DesktopServices& desktop, AppFolders folders,
@@ -744,6 +753,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    // One that no button claimed only beeps: no control takes its letter as typed
+    // (a drive box would jump to the drive of that letter).
+    if (isAltLetter(key)) {
+        services_.dialogs.beep();
+        return true;
+    }
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     // An Enter with Shift, Ctrl or Alt presses no button, not even a focused one.
     if (!isPlainKey(key))

@@ -2,8 +2,10 @@
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "DirectoryListBox.h"
+#include "DriveComboBox.h"
 #include "FaultyFileSystem.h"
 #include "FileListBox.h"
+#include "FilterComboBox.h"
 #include "FormFixture.h"
 #include "ScriptedDialogs.h"
 #include "TmpfsMount.h"
@@ -469,6 +471,65 @@ TEST_F(CopyRunTest, TheStopAcceleratorStopsAtTheKeyAndNeverStartsARun)
         EXPECT_TRUE(dialogs.shown().empty()) << during;
         expectIdleLook(*form);
         changeDirectory(startFolder);
+    }
+}
+
+// Alt with a letter that no button claims (all but C and Q, and S while no run goes
+// on) only beeps, whichever control has the focus, idle and right after a run: no
+// control's value changes, and the settings file stays as it was.
+TEST_F(CopyRunTest, AnAltLetterNoButtonClaimsOnlyBeeps)
+{
+    card.write("DCIM/IMG_0001.JPG", "one");
+    card.write("DCIM/IMG_0002.JPG", "two");
+    const auto form = openOn(source, disk.path(), "'run'");
+    showActive(*form);
+    const auto values = [&form] {
+        std::string shown;
+        for (const QComboBox* box : {static_cast<QComboBox*>(form->DriveComboBox1),
+                                     static_cast<QComboBox*>(form->DriveComboBox2),
+                                     static_cast<QComboBox*>(form->FilterComboBox1)})
+            shown += box->currentText().toStdString() + "|";
+        for (const DirectoryListBox* tree : {form->DirectoryListBox1, form->DirectoryListBox2})
+            shown += tree->Directory() + ":" + std::to_string(tree->currentRow()) + "|";
+        for (int row = 0; row < form->FileListBox1->count(); ++row)
+            shown += form->FileListBox1->Selected(row) ? "s" : "-";
+        shown += std::to_string(form->FileListBox1->currentRow()) + "|" + form->Edit1->text().toStdString() + "|";
+        shown += std::string(form->CheckBox1->isChecked() ? "1" : "0") + (form->CheckBox2->isChecked() ? "1" : "0");
+        return shown;
+    };
+    QWidget* const controls[] = {form->DriveComboBox1, form->DirectoryListBox1, form->DriveComboBox2,
+                                 form->Button1,        form->Button2,           form->Edit1,
+                                 form->DirectoryListBox2, form->FileListBox1,   form->FilterComboBox1,
+                                 form->CheckBox1,      form->CheckBox2};
+    for (const bool afterRun : {false, true}) {
+        SCOPED_TRACE(afterRun ? "right after a run" : "idle");
+        if (afterRun) {
+            QTest::keyClick(form->Edit1, Qt::Key_C, Qt::AltModifier);
+            ASSERT_EQ(contentsOf(disk / "run").size(), 2u);
+        }
+        // Focus alone moves a list's highlight to its first row.
+        for (QWidget* control : controls)
+            control->setFocus();
+        form->FormDestroy();
+        const std::string settings = test::readFile(form->SettingsPath);
+        const std::string before = values();
+        dialogs.reset();
+        size_t presses = 0;
+        for (QWidget* control : controls) {
+            control->setFocus();
+            for (int key = Qt::Key_A; key <= Qt::Key_Z; ++key) {
+                if (key == Qt::Key_C || key == Qt::Key_Q)
+                    continue;
+                QTest::keyClick(control, static_cast<Qt::Key>(key), Qt::AltModifier);
+                ++presses;
+            }
+        }
+        EXPECT_EQ(values(), before);
+        ASSERT_EQ(dialogs.shown().size(), presses);
+        EXPECT_EQ(dialogs.shown().back().kind, test::ScriptedDialogs::Shown::Kind::Beep);
+        EXPECT_TRUE(form->isVisible());
+        form->FormDestroy();
+        EXPECT_EQ(test::readFile(form->SettingsPath), settings);
     }
 }
 
