@@ -1,7 +1,9 @@
+#include "Announcer.h"
 #include "AutoSizeLabel.h"
 #include "ClickableImage.h"
 #include "CurrentLocale.h"
 #include "DirectoryListBox.h"
+#include "FaultyFileSystem.h"
 #include "EarlierCopies.h"
 #include "FileListBox.h"
 #include "FormFixture.h"
@@ -155,6 +157,8 @@ TEST_F(NewPhotosTest, OnlyTheNewPhotosAreOfferedUntilTheUserAsksForOthers)
         EXPECT_EQ(rows(*form), "ooooSooooo");
         press(*form);
         EXPECT_EQ(contentsOf(third), photos({5}));
+        // Every run's result is announced, the session's first and the later ones.
+        EXPECT_EQ(form->findChild<Announcer*>()->accessibleName(), "1個のファイルをコピーしました。");
         const std::string fourth = nextRunFolder();
         form->CheckBox1->click();
         press(*form);
@@ -163,12 +167,18 @@ TEST_F(NewPhotosTest, OnlyTheNewPhotosAreOfferedUntilTheUserAsksForOthers)
 }
 
 // The copy button pressed before the marks came waits for them: with every photo
-// copied before, no run starts and no dated folder is made.
+// copied before, no run starts and no dated folder is made. The look-up is held
+// back, so that the press always comes first.
 TEST_F(NewPhotosTest, APressBeforeTheMarksCameWaitsForThem)
 {
     press(*openCard());
     const std::string run = nextRunFolder();
-    const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") + "\n");
+    test::FaultyFileSystem slow;
+    slow.slowFirstStatus(300);
+    program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") + "\n");
+    const auto form = std::make_unique<TForm1>(Services{dialogs, system.clock, system.drives, slow, system.record},
+                                               desktop.services(), AppFolders{program.path(), program / "config"});
+    ASSERT_TRUE(form->lookingUp());
     form->Button1->click();
     EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
     EXPECT_FALSE(fs::exists(run));

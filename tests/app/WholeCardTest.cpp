@@ -1,21 +1,18 @@
 #include "Announcer.h"
 #include "AutoSizeLabel.h"
 #include "DirectoryListBox.h"
+#include "FaultyFileSystem.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "FormFixture.h"
 #include "ImageMount.h"
 #include "PhotoKinds.h"
-#include "SystemFileSystem.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace vellicot {
 namespace {
@@ -44,20 +41,6 @@ int rowOf(const DirectoryListBox& tree, const std::string& path)
     }
     return -1;
 }
-
-// The system's calls, the first look at a file's status a moment late.
-class SlowFileSystem : public SystemFileSystem {
-public:
-    CallResult statusAt(int dirFd, const std::string& path, struct stat& info, int flags) override
-    {
-        if (!late_.exchange(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return SystemFileSystem::statusAt(dirFd, path, info, flags);
-    }
-
-private:
-    std::atomic<bool> late_{false};
-};
 
 // A card as a camera set to RAW + JPEG fills it, on an exFAT disk through FUSE as
 // cards are formatted: photos, their RAW files, videos and voice memos, in three
@@ -161,7 +144,8 @@ TEST_F(WholeCardTest, EveryKindAndEveryFolderOfTheCardIsSeenAndCopied)
         // The card handed over again: the kind chosen stays, and it opens at the
         // oldest folder that still holds new photos, not at the newest. The look at
         // the other folders is slow to answer: a press right away waits for it.
-        SlowFileSystem slow;
+        test::FaultyFileSystem slow;
+        slow.slowFirstStatus(300);
         const auto form = std::make_unique<TForm1>(
             Services{test::ScriptedDialogs::instance(), system.clock, system.drives, slow, system.record},
             desktop.services(), AppFolders{program.path(), program / "config"}, exfat.path());

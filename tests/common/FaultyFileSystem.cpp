@@ -237,4 +237,10 @@ CallResult FaultyFileSystem::syncFileSystem(int fd)
     return synced;
 }
 
+CallResult FaultyFileSystem::statusAt(int dirFd, const std::string& path, struct stat& info, int flags)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(slowFirstStatusMs_.exchange(0)));
+    return SystemFileSystem::statusAt(dirFd, path, info, flags);
+}
+
 }  // namespace vellicot::test

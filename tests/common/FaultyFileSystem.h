@@ -41,6 +41,8 @@ public:
     // Each sync of a file system takes this long at least; syncing() says whether one is going on.
     void slowSync(int milliseconds) { slowSyncMs_ = milliseconds; }
     bool syncing() const { return syncing_; }
+    // The first look at a file's status takes this long: a look-up slow to answer.
+    void slowFirstStatus(int milliseconds) { slowFirstStatusMs_ = milliseconds; }
     // The copy read back after `after` others have been read back has its last byte flipped.
     void corruptReadBack(int after = 0);
     // The next `count` temporary names drawn are taken, as if by another run, the
@@ -74,6 +76,7 @@ public:
     CallResult renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult renameNoReplaceAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult syncFileSystem(int fd) override;
+    CallResult statusAt(int dirFd, const std::string& path, struct stat& info, int flags) override;
 
 private:
     struct Fault {
@@ -99,6 +102,7 @@ private:
     std::atomic<int> slowWriteBackMs_{0};
     std::atomic<int> slowSyncMs_{0};
     std::atomic<bool> syncing_{false};
+    std::atomic<int> slowFirstStatusMs_{0};
     std::vector<Event> events_;
 };
 

@@ -84,7 +84,9 @@ TEST(LocaleValues, DatePatternsAreAdjustedForEraCalendars)
             << c.pattern;
     LocaleItems items;
     items.calendarType = 3;
-    items.shortDate = "yy/MM/dd";
+    // Made in place: GCC 12 takes the assignment of a string to an empty optional for
+    // a read of the string it replaces (-Wmaybe-uninitialized).
+    items.shortDate.emplace("yy/MM/dd");
     EXPECT_EQ(buildLocaleValues(items).shortDatePattern, "ee/MM/dd");
 }
 

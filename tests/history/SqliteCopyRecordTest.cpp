@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -202,22 +203,33 @@ TEST(SqliteCopyRecord, ARecordThatCannotBeUsedIsNeverLostNorInTheWay)
     }
 }
 
+// Opened before the other connection took its lock, or first opened while it holds
+// it (a lock is no damage: the file is never set aside).
 TEST(SqliteCopyRecord, ALockedRecordIsWaitedForBrieflyThenLeft)
 {
-    const test::TempFolder temp;
-    const std::string path = temp / "copies.sqlite";
-    SqliteCopyRecord record(path, SqliteCopyRecord::Waits{100, 300});
-    ASSERT_TRUE(record.add({copyOf("serial:A", "DCIM/IMG_0001.JPG")}));
-    {
-        OtherConnection other(path);
-        ASSERT_EQ(other.execute("BEGIN EXCLUSIVE"), SQLITE_OK);
-        EXPECT_FALSE(record.copiesFrom("serial:A", "DCIM").has_value());
-        EXPECT_FALSE(record.add({copyOf("serial:A", "DCIM/IMG_0002.JPG")}));
-        other.execute("ROLLBACK");
+    for (const bool openedBefore : {true, false}) {
+        SCOPED_TRACE(openedBefore ? "opened before the lock" : "opened under the lock");
+        const test::TempFolder temp;
+        const std::string path = temp / "copies.sqlite";
+        SqliteCopyRecord(path).add({copyOf("serial:A", "DCIM/IMG_0001.JPG")});
+        std::optional<SqliteCopyRecord> record;
+        if (openedBefore) {
+            record.emplace(path, SqliteCopyRecord::Waits{100, 300});
+            ASSERT_TRUE(record->copiesFrom("serial:A", "DCIM").has_value());
+        }
+        {
+            OtherConnection other(path);
+            ASSERT_EQ(other.execute("BEGIN EXCLUSIVE"), SQLITE_OK);
+            if (!openedBefore)
+                record.emplace(path, SqliteCopyRecord::Waits{100, 300});
+            EXPECT_FALSE(record->copiesFrom("serial:A", "DCIM").has_value());
+            EXPECT_FALSE(record->add({copyOf("serial:A", "DCIM/IMG_0002.JPG")}));
+            other.execute("ROLLBACK");
+        }
+        // Once the lock is let go, all is there and nothing was set aside.
+        EXPECT_EQ(pathsOf(record->copiesFrom("serial:A", "DCIM")), std::vector<std::string>{"DCIM/IMG_0001.JPG"});
+        EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
     }
-    // Once the lock is let go, all is there and nothing was set aside.
-    EXPECT_EQ(pathsOf(record.copiesFrom("serial:A", "DCIM")), std::vector<std::string>{"DCIM/IMG_0001.JPG"});
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
 }
 
 // On a read-only medium, and as a user who may only read the file: nothing added,
