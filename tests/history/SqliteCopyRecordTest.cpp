@@ -203,6 +203,25 @@ TEST(SqliteCopyRecord, ARecordThatCannotBeUsedIsNeverLostNorInTheWay)
     }
 }
 
+// A run's rows go in together or not at all: a disk that fills up half way through
+// them leaves the record as it was, not with half a run (whose other photos would
+// then be offered as new while these were not).
+TEST(SqliteCopyRecord, ARunsRowsAreAllWrittenOrNone)
+{
+    const test::TempFolder temp;
+    test::TmpfsMount small(temp / "small", "size=256k");
+    VELLICOT_SKIP_UNLESS_MOUNTED(small);
+    const std::string path = small.path() + "/copies.sqlite";
+    SqliteCopyRecord record(path);
+    ASSERT_TRUE(record.add({copyOf("serial:A", "DCIM/IMG_0001.JPG")}));
+    std::vector<RecordedCopy> run;
+    for (int i = 0; i < 4000; ++i)
+        run.push_back(copyOf("serial:A", "DCIM/" + std::string(100, 'x') + std::to_string(i) + ".JPG"));
+    EXPECT_FALSE(record.add(run));
+    EXPECT_EQ(pathsOf(record.copiesFrom("serial:A", "DCIM")), std::vector<std::string>{"DCIM/IMG_0001.JPG"});
+    EXPECT_EQ(OtherConnection(path).value("SELECT count(*) FROM copies"), "1");
+}
+
 // Opened before the other connection took its lock, or first opened while it holds
 // it (a lock is no damage: the file is never set aside).
 TEST(SqliteCopyRecord, ALockedRecordIsWaitedForBrieflyThenLeft)
