@@ -82,11 +82,11 @@ TEST(LocaleValues, DatePatternsAreAdjustedForEraCalendars)
     for (const auto& c : cases)
         EXPECT_EQ(adjustDatePatternForEra(c.pattern, c.calendarType, c.language, CodePage::utf8()), c.adjusted)
             << c.pattern;
-    LocaleItems items;
+    // Value-initialised: GCC 12 takes the assignment of a string to an empty optional
+    // of a default-initialised whole for a read of the string it replaces.
+    LocaleItems items{};
     items.calendarType = 3;
-    // Made in place: GCC 12 takes the assignment of a string to an empty optional for
-    // a read of the string it replaces (-Wmaybe-uninitialized).
-    items.shortDate.emplace("yy/MM/dd");
+    items.shortDate = "yy/MM/dd";
     EXPECT_EQ(buildLocaleValues(items).shortDatePattern, "ee/MM/dd");
 }
 
