@@ -360,6 +360,9 @@ void TForm1::FormDestroy()
     current.left = place.x();
     current.top = place.y();
     IniFile settings(SettingsPath);
+    // The copies the record could not take during a run get a last try.
+    if (!notRecorded_.empty() && services_.record.add(notRecorded_))
+        notRecorded_.clear();
     writeSettings(settings, current);
 }
 
@@ -458,7 +461,8 @@ void TForm1::lookUpEarlierCopies(LookUpFor why)
     CopyRecord& record = services_.record;
     FileSystem& files = services_.files;
     lookUp_.request([&record, &files, folder = photoFolderOf(DirectoryListBox2->volume(), FileListBox1->Directory()),
-                     names = FileListBox1->names()] { return findEarlierCopies(record, files, folder, names); },
+                     names = FileListBox1->names(),
+                     notRecorded = notRecorded_] { return findEarlierCopies(record, files, folder, names, notRecorded); },
                     static_cast<int>(why));
 }
 
@@ -468,8 +472,8 @@ void TForm1::lookAtCard()
     FileSystem& files = services_.files;
     cardLookUp_.request(
         [&record, &files, volume = DirectoryListBox2->volume(), shown = FileListBox1->Directory(),
-         mask = FileListBox1->Mask(), askRecord = NewOnly] {
-            return vellicot::lookAtCard(record, files, volume, shown, mask, askRecord);
+         mask = FileListBox1->Mask(), askRecord = NewOnly, notRecorded = notRecorded_] {
+            return vellicot::lookAtCard(record, files, volume, shown, mask, askRecord, notRecorded);
         },
         0);
 }

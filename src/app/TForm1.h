@@ -130,6 +130,8 @@ public:
     void showRunFolder(const std::string& path) override;
     bool letEventsThrough() override;
     bool closing() const override { return closeRequested_; }
+    std::vector<RecordedCopy> copiesNotRecorded() const override { return notRecorded_; }
+    void keepNotRecorded(std::vector<RecordedCopy> copies) override { notRecorded_ = std::move(copies); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -186,6 +188,9 @@ private:
     std::string cardFolder_;
     // The earlier copies of the listed files, as the last look-up found them.
     EarlierCopies earlier_;
+    // Copies the record could not take: marked all the same while the window is
+    // open, written with the next run's or at close.
+    std::vector<RecordedCopy> notRecorded_;
     bool recordTroubleTold_ = false;
     // Whether CheckBox1 was unticked to copy only the new files, not by the user.
     bool uncheckedForNewOnes_ = false;

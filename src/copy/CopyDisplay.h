@@ -1,7 +1,10 @@
 #pragma once
 
+#include "CopyRecord.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vellicot {
 
@@ -26,6 +29,12 @@ public:
     virtual bool letEventsThrough() = 0;
     // Whether the window is closing: boxes then answer at once as if closed.
     virtual bool closing() const = 0;
+    // The copies of earlier runs that the record could not take: a run adds them
+    // with its own.
+    virtual std::vector<RecordedCopy> copiesNotRecorded() const = 0;
+    // Once a run is synced: the copies the record could not take (the run's and
+    // the earlier ones), none when it took them all.
+    virtual void keepNotRecorded(std::vector<RecordedCopy> copies) = 0;
 };
 
 }  // namespace vellicot

@@ -162,7 +162,8 @@ void CopyRun::finish()
     // "N files copied" means they are on the medium: a sync that fails claims none.
     const bool synced = copiedCount_ == 0 || syncDestination();
     if (synced) {
-        display_.showStatus(std::to_string(copiedCount_) + "個のファイルをコピーしました。");
+        display_.showStatus(std::to_string(copiedCount_) + "個のファイルをコピーしました。" +
+                            (recorded_ ? "" : "コピーの記録を書き込めませんでした。"));
     } else {
         tell("コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。");
         display_.showStatus("コピー先ディスクへの書き込みを確認できません。");
@@ -180,15 +181,21 @@ bool CopyRun::syncDestination()
     const std::int64_t now = services_.clock.epochSeconds();
     for (RecordedCopy& copy : named_)
         copy.copiedAt = now;
-    std::future<bool> synced = std::async(std::launch::async, [this] {
+    // Rows an earlier run could not write go in with this run's, in one transaction.
+    std::vector<RecordedCopy> rows = display_.copiesNotRecorded();
+    rows.insert(rows.end(), named_.begin(), named_.end());
+    std::future<bool> synced = std::async(std::launch::async, [this, &rows] {
         if (!services_.files.syncFileSystem(runFolder_.get()).ok())
             return false;
-        services_.record.add(named_);
+        recorded_ = services_.record.add(rows);
         return true;
     });
     while (synced.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         display_.letEventsThrough();
-    return synced.get();
+    const bool ok = synced.get();
+    if (ok)
+        display_.keepNotRecorded(recorded_ ? std::vector<RecordedCopy>() : std::move(rows));
+    return ok;
 }
 
 template <typename Condition>

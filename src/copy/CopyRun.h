@@ -8,6 +8,7 @@
 #include "Services.h"
 #include "Volumes.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,7 +54,8 @@ private:
     // Syncs the destination's file system, which can take seconds on a slow disk,
     // on a thread of its own while events go through: the window stays alive, and
     // a press meanwhile is a late stop. Once it is synced, the copies named are
-    // added to the record; a record that cannot be written fails nothing.
+    // added to the record; a record that cannot be written fails nothing, but the
+    // status line says so and the display keeps the rows for the next run.
     bool syncDestination();
     // Counts a copy that got its name, for the status line and the record.
     void counted(const CopyPipeline::Done& done);
@@ -107,6 +109,7 @@ private:
     int overwriteAnswer_ = 0;
     bool aborted_ = false;
     int copiedCount_ = 0;
+    std::atomic<bool> recorded_{true};
 };
 
 }  // namespace vellicot

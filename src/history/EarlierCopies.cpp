@@ -59,13 +59,19 @@ int EarlierCopies::count() const
 }
 
 EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const PhotoFolder& folder,
-                                const std::vector<std::string>& names)
+                                const std::vector<std::string>& names, const std::vector<RecordedCopy>& notRecorded)
 {
     EarlierCopies found;
     found.copies.resize(names.size());
-    const std::optional<std::vector<RecordedCopy>> rows = record.copiesFrom(folder.card, folder.relative);
+    std::optional<std::vector<RecordedCopy>> rows = record.copiesFrom(folder.card, folder.relative);
     found.recordUsed = rows.has_value();
-    if (!rows || rows->empty())
+    if (!rows)
+        rows.emplace();
+    for (const RecordedCopy& copy : notRecorded) {
+        if (copy.card == folder.card)
+            rows->push_back(copy);
+    }
+    if (rows->empty())
         return found;
     std::unordered_multimap<std::string, const RecordedCopy*> byPath;
     byPath.reserve(rows->size());

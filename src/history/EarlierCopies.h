@@ -43,7 +43,9 @@ std::string copiedBeforeHint(const RecordedCopy& copy);
 // The earlier copies of the named files of a card's folder: a file of the same path,
 // size and moment (see sameMoment) whose copy is still on its disk with the
 // recorded size. A deleted copy, or one on a disk not mounted now, does not count.
+// Copies the record could not take count as if it held them.
 EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const PhotoFolder& folder,
-                                const std::vector<std::string>& names);
+                                const std::vector<std::string>& names,
+                                const std::vector<RecordedCopy>& notRecorded = {});
 
 }  // namespace vellicot

@@ -64,7 +64,7 @@ int CardNews::freshElsewhere() const
 }
 
 CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volume, const std::string& shownFolder,
-                    const std::string& mask, bool askRecord)
+                    const std::string& mask, bool askRecord, const std::vector<RecordedCopy>& notRecorded)
 {
     CardNews news;
     try {
@@ -86,7 +86,8 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
         } catch (const InOutError&) {
             continue;  // unreadable, or gone with the card: no count
         }
-        const EarlierCopies earlier = findEarlierCopies(record, files, photoFolderOf(volume, folder.path), names);
+        const EarlierCopies earlier =
+            findEarlierCopies(record, files, photoFolderOf(volume, folder.path), names, notRecorded);
         if (!earlier.recordUsed) {
             news.folders.clear();
             return news;

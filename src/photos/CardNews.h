@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CopyRecord.h"
+
 #include <string>
 #include <vector>
 
@@ -38,9 +40,10 @@ struct CardNews {
 
 // Looks at the shown folder's files of every kind and, when the record is asked,
 // at the card's other camera folders for files of the mask it does not know.
-// Reads nothing but names and, for files the record holds, their status.
+// Reads nothing but names and, for files the record holds, their status. Copies
+// the record could not take count as if it held them.
 CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volume, const std::string& shownFolder,
-                    const std::string& mask, bool askRecord);
+                    const std::string& mask, bool askRecord, const std::vector<RecordedCopy>& notRecorded = {});
 
 // How the status line says that other folders hold new files, longest first:
 // each folder with its count, then fewer folders, then the total alone. None when

@@ -227,8 +227,42 @@ TEST_F(NewPhotosTest, NewOnlyOffMarksNothingButTheRecordIsKept)
     EXPECT_EQ(form->Label5->text(), "新しいファイル 0個、コピー済み 10個");
 }
 
+// A record that cannot take a run's rows (locked by another program for the whole
+// run): the status line says so, the run's copies are marked all the same, so that
+// a second press finds nothing new, and the rows go into the record at close.
+TEST_F(NewPhotosTest, ARunTheRecordCouldNotTakeIsToldAndStaysMarked)
+{
+    const std::string first = nextRunFolder();
+    const test::TempFolder home;
+    const std::string path = home / "copies.sqlite";
+    SqliteCopyRecord record(path, SqliteCopyRecord::Waits{100, 100});
+    program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") + "\n");
+    TForm1 form(Services{dialogs, system.clock, system.drives, system.files, record}, desktop.services(),
+                AppFolders{program.path(), program / "config"});
+    waitForMarks(form);
+    sqlite3* other = nullptr;
+    ::sqlite3_open(path.c_str(), &other);
+    ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    press(form);
+    EXPECT_EQ(contentsOf(first).size(), 10u);
+    EXPECT_EQ(form.Label5->text(), "10個のファイルをコピーしました。コピーの記録を書き込めませんでした。");
+    EXPECT_EQ(form.findChild<Announcer*>()->accessibleName(), form.Label5->text());
+    EXPECT_EQ(rows(form), "oooooooooo");
+    EXPECT_FALSE(form.CheckBox1->isChecked());
+    const std::string second = nextRunFolder();
+    press(form);
+    EXPECT_EQ(form.Label5->text(), "コピーするデータがありません。");
+    EXPECT_FALSE(fs::exists(second));
+    ::sqlite3_close(other);
+    form.FormDestroy();
+    const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
+    EXPECT_EQ(record.copiesFrom(photos.card, photos.relative).value().size(), 10u);
+    changeDirectory(startFolder);
+}
+
 // A record that is damaged, locked or read-only never stops the list or the copy:
-// every file is new, the status line says so once, and the count is the photos named.
+// every file is new, the status line says so once, and the count is the photos
+// named, with a word when their rows could not be written.
 TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheListAndTheCopyWorking)
 {
     const std::string first = nextRunFolder();
@@ -246,10 +280,15 @@ TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheListAndTheCopyWorking)
         const char* what;
         std::string path;
         bool locked;
+        const char* result;  // the status line after the run
     } cases[] = {
-        {"damaged", temp.write("damaged/copies.sqlite", std::string(8192, 'x')), false},
-        {"locked by another program", system.recordFolder / "copies.sqlite", true},
-        {"on a read-only medium", readOnly.path() + "/copies.sqlite", false},
+        // Set aside: a new record takes the run's rows.
+        {"damaged", temp.write("damaged/copies.sqlite", std::string(8192, 'x')), false,
+         "10個のファイルをコピーしました。"},
+        {"locked by another program", system.recordFolder / "copies.sqlite", true,
+         "10個のファイルをコピーしました。コピーの記録を書き込めませんでした。"},
+        {"on a read-only medium", readOnly.path() + "/copies.sqlite", false,
+         "10個のファイルをコピーしました。コピーの記録を書き込めませんでした。"},
     };
     for (const auto& c : cases) {
         SqliteCopyRecord record(c.path, SqliteCopyRecord::Waits{100, 100});
@@ -272,7 +311,7 @@ TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheListAndTheCopyWorking)
         const std::string run = nextRunFolder();
         press(form);
         EXPECT_EQ(contentsOf(run).size(), 10u) << c.what;
-        EXPECT_EQ(form.Label5->text(), "10個のファイルをコピーしました。") << c.what;
+        EXPECT_EQ(form.Label5->text(), c.result) << c.what;
         ::sqlite3_close(other);
         changeDirectory(startFolder);
     }

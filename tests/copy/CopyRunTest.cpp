@@ -73,6 +73,8 @@ public:
         return stopRequested;
     }
     bool closing() const override { return windowClosing; }
+    std::vector<RecordedCopy> copiesNotRecorded() const override { return notRecorded; }
+    void keepNotRecorded(std::vector<RecordedCopy> copies) override { notRecorded = std::move(copies); }
 
     std::string status;
     std::vector<std::string> progress;
@@ -84,6 +86,7 @@ public:
     bool windowClosing = false;
     std::function<void(int pass)> onEvents;
     std::function<void(std::int64_t bytes)> onFreeSpace;
+    std::vector<RecordedCopy> notRecorded;
 };
 
 class CopyRunRules : public testing::Test {
@@ -335,7 +338,8 @@ TEST_F(CopyRunRules, TheRecordGetsTheCopiesNamedOnceTheRunIsSynced)
          "1個のファイルをコピーしました。"},
         {"the user keeps the old IMG_0002.JPG", true, {}, mrNo, "r-r", false, "2個のファイルをコピーしました。"},
         {"the user replaces it", true, {}, mrYes, "rrr", false, "3個のファイルをコピーしました。"},
-        {"a record that cannot be written", true, {}, 0, "---", true, "3個のファイルをコピーしました。"},
+        {"a record that cannot be written", true, {}, 0, "---", true,
+         "3個のファイルをコピーしました。コピーの記録を書き込めませんでした。"},
     };
     putPhotos(3);
     const VolumeId cardVolume = volumeOf(card.path());
@@ -385,7 +389,35 @@ TEST_F(CopyRunRules, TheRecordGetsTheCopiesNamedOnceTheRunIsSynced)
             EXPECT_EQ(row.copiedAt, system.clock.epoch) << c.what;
         }
         EXPECT_EQ(found, c.rows) << c.what;
+        // The rows the record could not take stay with the window.
+        EXPECT_EQ(display.notRecorded.size(), c.recordLocked ? 3u : 0u) << c.what;
     }
+}
+
+// Rows a record could not take go in with the next run's, once it can take them.
+TEST_F(CopyRunRules, RowsTheRecordCouldNotTakeGoInWithTheNextRun)
+{
+    putPhotos(3);
+    const test::TempFolder home;
+    SqliteCopyRecord record(home / "copies.sqlite", SqliteCopyRecord::Waits{100, 100});
+    const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
+    const auto rowCount = [&] { return record.copiesFrom(photos.card, photos.relative).value().size(); };
+    ASSERT_EQ(rowCount(), 0u);
+    {
+        sqlite3* other = nullptr;
+        ::sqlite3_open((home / "copies.sqlite").c_str(), &other);
+        ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        run(system.files, disk.path(), true, &record);
+        ::sqlite3_close(other);
+    }
+    EXPECT_EQ(display.status, "3個のファイルをコピーしました。コピーの記録を書き込めませんでした。");
+    EXPECT_EQ(rowCount(), 0u);
+    card.write("DCIM/IMG_0004.JPG", photo('4', 1000));
+    list.names = {"IMG_0004.JPG"};
+    run(system.files, disk.path(), true, &record);
+    EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
+    EXPECT_EQ(rowCount(), 4u);
+    EXPECT_TRUE(display.notRecorded.empty());
 }
 
 TEST_F(CopyRunRules, AVerifiedRunCopiesAMixedSetByteForByteOntoTmpfsAndExfat)
