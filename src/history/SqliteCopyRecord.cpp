@@ -170,20 +170,22 @@ bool SqliteCopyRecord::ready()
         return true;
     if (!openFile())
         return false;
-    const Health health = check();
-    if (health != Health::Intact) {
-        // A damaged record is kept for whoever wants to look at it; the next use
-        // starts a new one, and this one answers nothing.
-        if (health == Health::Damaged)
-            setAside();
-        close();
-        return false;
-    }
+    // No check of the whole file on the way to the marks (seconds for a large record
+    // whose pages are not in memory): SQLite's own errors tell damage where a read
+    // meets it, here in the header or later in a query (see afterError).
     int version = -1;
+    int code = SQLITE_OK;
     {
         Statement select(db_, "PRAGMA user_version");
-        if (select.prepared() && select.step() == SQLITE_ROW)
+        code = select.prepared() ? select.step() : select.code();
+        if (code == SQLITE_ROW)
             version = static_cast<int>(select.integer(0));
+    }
+    if (code != SQLITE_ROW) {
+        // No database at all, or locked beyond the wait, or unreadable.
+        afterError(code);
+        close();
+        return false;
     }
     // A newer program's record is left as it is.
     if (version < 0 || version > schemaVersion || (version < schemaVersion && !makeSchema())) {
@@ -209,20 +211,10 @@ bool SqliteCopyRecord::openFile()
     }
     ::sqlite3_busy_timeout(db_, waits_.lookUpMs);
     // The rollback journal: a write-ahead log is unsafe on a home folder over the
-    // network. On a file that is locked or no database, the check after this tells.
+    // network. On a file that is locked or no database, the read after this tells.
     execute(db_, "PRAGMA journal_mode = DELETE");
     execute(db_, "PRAGMA synchronous = FULL");
     return true;
-}
-
-SqliteCopyRecord::Health SqliteCopyRecord::check()
-{
-    Statement quickCheck(db_, "PRAGMA quick_check");
-    const int code = quickCheck.prepared() ? quickCheck.step() : quickCheck.code();
-    if (code == SQLITE_ROW)
-        return quickCheck.bytes(0) == "ok" ? Health::Intact : Health::Damaged;
-    // Locked beyond the wait, or unreadable: not damaged, just not usable now.
-    return mayMeanDamage(code) ? Health::Damaged : Health::Unusable;
 }
 
 bool SqliteCopyRecord::makeSchema()
@@ -261,10 +253,12 @@ void SqliteCopyRecord::close()
     db_ = nullptr;
 }
 
+// A damaged record is kept for whoever wants to look at it; the next use starts a
+// new one, and this one answers nothing.
 void SqliteCopyRecord::afterError(int code)
 {
     if (mayMeanDamage(code))
-        close();
+        setAside();
 }
 
 }  // namespace vellicot

@@ -38,15 +38,11 @@ private:
     // Whether the file is open and of our schema; a damaged one is set aside first.
     bool ready();
     bool openFile();
-    enum class Health { Intact, Damaged, Unusable };
-    // Quick-checks the file: damaged (or no database at all), or locked beyond the
-    // wait or unreadable.
-    Health check();
     bool makeSchema();
     void setAside();
     void close();
-    // Drops the connection after an error that may mean damage, so that the next
-    // use checks the file again.
+    // Sets the file aside after an error that means damage (SQLITE_CORRUPT,
+    // SQLITE_NOTADB), so that the next use starts a new one.
     void afterError(int code);
 
     std::string path_;
