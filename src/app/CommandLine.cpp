@@ -12,21 +12,6 @@ namespace {
 
 constexpr std::string_view uriScheme = "file://";
 
-// %XX becomes the byte XX; a % not followed by two hex digits stays as it is.
-std::string percentDecoded(std::string_view text)
-{
-    std::string bytes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 && hexDigitValue(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
-            i += 2;
-        } else {
-            bytes += text[i];
-        }
-    }
-    return bytes;
-}
-
 bool hasScheme(std::string_view argument)
 {
     const size_t colon = argument.find("://");

@@ -167,6 +167,8 @@ private:
     QString cardNote() const;
     // The first of the forms of a text that fits the status line.
     QString fitStatus(const std::vector<std::string>& forms) const;
+    // The hint over a listed file: when and where it was copied, and which files of
+    // its photo were copied when only some were.
     QString fileHint(int row) const;
 
     const Services services_;

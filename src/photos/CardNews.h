@@ -7,7 +7,6 @@
 
 namespace vellicot {
 
-class CopyRecord;
 class FileSystem;
 struct VolumeId;
 

@@ -14,7 +14,7 @@ namespace {
 const QString serviceName = QStringLiteral("org.vellicot.Vellicot");
 const QString objectPath = QStringLiteral("/org/vellicot/Vellicot");
 constexpr int answerWithin = 5000;  // ms
-// RequestName's flag and answer (the D-Bus specification).
+// The flag and the answer of the bus's RequestName call.
 constexpr uint doNotQueue = 4;
 constexpr uint primaryOwner = 1;
 

@@ -35,19 +35,8 @@ std::string valueOf(const std::string& entry, const std::string& key)
         if (end == std::string::npos)
             end = entry.size();
         const std::string pair = entry.substr(at, end - at);
-        if (pair.compare(0, key.size() + 1, key + "=") == 0) {
-            std::string value;
-            for (size_t i = key.size() + 1; i < pair.size(); ++i) {
-                if (pair[i] == '%' && i + 2 < pair.size() && hexDigitValue(pair[i + 1]) >= 0 &&
-                    hexDigitValue(pair[i + 2]) >= 0) {
-                    value += static_cast<char>(hexDigitValue(pair[i + 1]) * 16 + hexDigitValue(pair[i + 2]));
-                    i += 2;
-                } else {
-                    value += pair[i];
-                }
-            }
-            return value;
-        }
+        if (pair.compare(0, key.size() + 1, key + "=") == 0)
+            return percentDecoded(std::string_view(pair).substr(key.size() + 1));
         at = end + 1;
     }
     return {};
