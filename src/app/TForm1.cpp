@@ -197,9 +197,14 @@ void TForm1::createControls()
     CheckBox1->setChecked(true);
     CheckBox2 = place(new QCheckBox(QStringLiteral("Preview"), this), 264, 112, 65, 17);
     CheckBox2->setChecked(true);
+    CheckBox3 = place(new QCheckBox(QStringLiteral("撮影日ごと"), this), 256, 205, 85, 17);
+    CheckBox3->setToolTip(QStringLiteral("撮影した日ごとのフォルダに分けてコピーします。\n"
+                                         "フォルダ名は、その日の最初の写真の撮影日時からフォルダ書式で付けます。"));
 
-    QWidget* tabOrder[] = {DriveComboBox1, DirectoryListBox1, DriveComboBox2, Button1,      Button2,   Edit1,
-                           DirectoryListBox2, FileListBox1,  FilterComboBox1, ProgressBar1, CheckBox1, CheckBox2};
+    QWidget* tabOrder[] = {DriveComboBox1,    DirectoryListBox1, DriveComboBox2,  Button1,
+                           Button2,           CheckBox3,         Edit1,           DirectoryListBox2,
+                           FileListBox1,      FilterComboBox1,   ProgressBar1,    CheckBox1,
+                           CheckBox2};
     for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
     for (QWidget* control : tabOrder)
@@ -217,6 +222,7 @@ void TForm1::nameControls()
         {ProgressBar1, "コピーの進み具合"},     {Image1, "メモリカード"},
         {Image2, "コピー先ディスク"},           {Image3, "リスト更新"},
         {Image4, "画像プレビュー"},            {CheckBox2, "プレビュー"},
+        {CheckBox3, "撮影日ごとのフォルダに分ける"},
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(QString::fromUtf8(name));
@@ -269,6 +275,8 @@ void TForm1::FormCreate()
     savedPattern_ = saved.folderNameFormat;
     Edit1->setText(QString::fromStdString(settingText(saved.folderNameFormat)));
     CheckBox2->setChecked(saved.preview);
+    CheckBox3->setChecked(saved.byShootingDay);
+    DayStartHour = saved.dayStartHour;
     Verify = saved.verify;
     NewOnly = saved.newOnly;
     // Chosen before any folder is listed, so that each is listed once, with its mask.
@@ -355,6 +363,8 @@ void TForm1::FormDestroy()
     current.verify = Verify;
     current.newOnly = NewOnly;
     current.filterIndex = FilterComboBox1->currentIndex();
+    current.byShootingDay = CheckBox3->isChecked();
+    current.dayStartHour = DayStartHour;
     // Where the window's place is not known, the last known one is kept.
     const QPoint place = windowsArePlaced() ? pos() : savedPlace_;
     current.left = place.x();
@@ -378,9 +388,14 @@ void TForm1::Button1Click()
         cardLookUp_.settle();
     lookUp_.settle();
     CopyState = RunState::Copying;
-    const CopyRequest request{DirectoryListBox2->Directory(), DirectoryListBox2->volume(),
-                              DirectoryListBox1->Directory(), DirectoryListBox1->volume(),
-                              Edit1->text().toStdString(), Verify};
+    const CopyRequest request{DirectoryListBox2->Directory(),
+                              DirectoryListBox2->volume(),
+                              DirectoryListBox1->Directory(),
+                              DirectoryListBox1->volume(),
+                              Edit1->text().toStdString(),
+                              Verify,
+                              CheckBox3->isChecked(),
+                              DayStartHour};
     try {
         CopyRun(services_, *this, *this, CurrentLocale::values()).run(request);
     } catch (...) {

@@ -82,6 +82,8 @@ public:
     bool Verify = true;
     // Whether the files copied before are dimmed and only the new ones selected.
     bool NewOnly = true;
+    // The hour at which a shooting day starts, for runs by shooting day.
+    int DayStartHour = 0;
     RunState CopyState = RunState::Idle;
 
     // Whether the window was asked to close during a run; it closes when the run ends.
@@ -114,6 +116,8 @@ public:
     QProgressBar* ProgressBar1;
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox2;
+    // Whether a run sorts its files into a folder per shooting day.
+    QCheckBox* CheckBox3;
 
     // The copy run's view of the file list.
     int itemCount() const override;

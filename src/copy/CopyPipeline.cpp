@@ -83,7 +83,8 @@ void CopyPipeline::work()
         waiting_.pop_front();
         const bool drop = failed_;
         lock.unlock();
-        Done done{job.source, {}, drop, {}, job.name, job.copy.size, job.copy.modified, job.copy.expected};
+        Done done{job.source, {}, drop, {}, job.name, job.copy.size, job.copy.modified, job.copy.expected,
+                  job.folder, job.dayFromFileTime};
         if (!drop)
             done.outcome = completeCopy(files_, job.copy, job.name, job.replace);
         const off_t size = job.copy.size;

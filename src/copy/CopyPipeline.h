@@ -24,6 +24,9 @@ public:
         std::string name;
         std::string source;
         bool replace = false;  // the user agreed to replace a file of that name
+        // The folder it goes into, and whether its day there came from its file time.
+        std::string folder;
+        bool dayFromFileTime = false;
     };
     struct Done {
         std::string source;
@@ -38,6 +41,8 @@ public:
         off_t size = 0;
         timespec modified{};
         std::optional<ContentHash::Value> hash;
+        std::string folder;
+        bool dayFromFileTime = false;
     };
 
     explicit CopyPipeline(FileSystem& files);

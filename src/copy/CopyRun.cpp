@@ -1,5 +1,6 @@
 #include "CopyRun.h"
 
+#include "CardMoments.h"
 #include "CopyDisplay.h"
 #include "CopySource.h"
 #include "DriveReadiness.h"
@@ -7,6 +8,7 @@
 #include "FolderNaming.h"
 #include "Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <future>
@@ -21,6 +23,11 @@ std::string relativeName(std::string name)
     const size_t start = name.find_first_not_of('/');
     name.erase(0, start == std::string::npos ? name.size() : start);
     return name.empty() ? "." : name;
+}
+
+Moment momentOf(const ShotMoment& shot)
+{
+    return Moment{shot.year, shot.month, shot.day, shot.hour, shot.minute, shot.second, 0, shot.dayOfWeek()};
 }
 
 }  // namespace
@@ -52,6 +59,10 @@ bool CopyRun::setUp(const CopyRequest& request)
 {
     sourcePrefix_ = withTrailingSeparator(request.sourceFolder);
     verify_ = request.verify;
+    destinationFolder_ = request.destinationFolder;
+    pattern_ = request.pattern;
+    byShootingDay_ = request.byShootingDay;
+    dayStartHour_ = request.dayStartHour;
     if (!CheckDriveReady(services_.dialogs, services_.drives, request.sourceVolume.mountPoint))
         return false;
     // The card that answered is the run's: the one put in at a retry too.
@@ -65,39 +76,82 @@ bool CopyRun::setUp(const CopyRequest& request)
     progressMaximum_ = count;
     display_.showProgress(progressPosition_, progressMaximum_);
 
-    const Moment moment = services_.clock.Now();
-    display_.showStatus(BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_));
-    if (!openRunFolder(request, relativeName(FormatDateTime(request.pattern, moment, locale_)))) {
-        tell("フォルダが作成できません");
-        return false;
+    if (byShootingDay_) {
+        if (!holdDestination(request)) {
+            display_.showStatus(request.destinationFolder);
+            tell("フォルダが作成できません");
+            return false;
+        }
+        std::vector<std::string> names;
+        for (int index = 0; index < list_.itemCount(); ++index)
+            names.push_back(list_.itemName(index));
+        cardMoments_ = std::make_unique<CardMoments>(services_.files, sourcePrefix_);
+        moments_ = std::make_unique<PhotoMoments>(names, *cardMoments_);
+        lastFolderPath_ = request.destinationFolder;
+    } else {
+        const Moment moment = services_.clock.Now();
+        display_.showStatus(BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_));
+        if (!holdDestination(request) ||
+            !openFolder(relativeName(FormatDateTime(request.pattern, moment, locale_)), &runFolder_)) {
+            tell("フォルダが作成できません");
+            return false;
+        }
+        lastFolderPath_ = runFolder_.path;
     }
     pipeline_ = std::make_unique<CopyPipeline>(services_.files);
     return true;
 }
 
-// Makes the run folder (or takes the one already there) inside the destination
-// folder, only while the destination's volume is still the one its tree opened.
-bool CopyRun::openRunFolder(const CopyRequest& request, const std::string& name)
+bool CopyRun::holdDestination(const CopyRequest& request)
 {
     FileSystem& files = services_.files;
-    const FileDescriptor destination(
-        files.openAt(AT_FDCWD, request.destinationFolder, O_RDONLY | O_DIRECTORY), files);
+    destination_ = FileDescriptor(files.openAt(AT_FDCWD, request.destinationFolder, O_RDONLY | O_DIRECTORY), files);
     // Checked after the folder is held: what is held now is on that volume.
-    if (!destination.valid() || !services_.drives.isMounted(request.destinationVolume))
+    if (!destination_.valid() || !services_.drives.isMounted(request.destinationVolume))
         return false;
-    struct stat info {};
-    const bool exists = files.statusAt(destination.get(), name, info, 0).ok() && S_ISDIR(info.st_mode);
-    if (!exists && !files.makeFolderAt(destination.get(), name, 0777).ok())
-        return false;
-    runFolder_ = FileDescriptor(files.openAt(destination.get(), name, O_RDONLY | O_DIRECTORY), files);
-    if (!runFolder_.valid())
-        return false;
-    runFolderPath_ = joinPath(request.destinationFolder, name);
     // A killed run leaves its temporaries in its own dated folder, which no later
-    // run takes again: the folders beside this one are swept too.
-    removeStaleTemporaries(files, runFolder_.get());
-    removeStaleTemporariesInFolders(files, destination.get());
+    // run takes again: the folders beside this one's are swept.
+    removeStaleTemporariesInFolders(files, destination_.get());
     return true;
+}
+
+bool CopyRun::openFolder(const std::string& name, Folder* folder)
+{
+    FileSystem& files = services_.files;
+    struct stat info {};
+    const bool exists = files.statusAt(destination_.get(), name, info, 0).ok() && S_ISDIR(info.st_mode);
+    if (!exists && !files.makeFolderAt(destination_.get(), name, 0777).ok())
+        return false;
+    folder->fd = FileDescriptor(files.openAt(destination_.get(), name, O_RDONLY | O_DIRECTORY), files);
+    if (!folder->fd.valid())
+        return false;
+    folder->path = joinPath(destinationFolder_, name);
+    removeStaleTemporaries(files, folder->fd.get());
+    return true;
+}
+
+CopyRun::Place CopyRun::placeFor(const std::string& name, SourceFile& source)
+{
+    if (!byShootingDay_)
+        return {&runFolder_, false};
+    const FileMoments own = CardMoments::momentsOf(name, source);
+    const DayMoment moment = moments_->momentOf(name, own);
+    const ShootingDay day = shootingDayOf(moment.moment, dayStartHour_);
+    auto named = dayNames_.find(day);
+    if (named == dayNames_.end()) {
+        const Moment taken = momentOf(moment.moment);
+        display_.showStatus(BuildRunFolderPath(destinationFolder_, pattern_, taken, locale_));
+        named = dayNames_.emplace(day, relativeName(FormatDateTime(pattern_, taken, locale_))).first;
+    }
+    auto open = folders_.find(named->second);
+    if (open == folders_.end()) {
+        Folder folder;
+        if (!openFolder(named->second, &folder))
+            return {};
+        lastFolderPath_ = folder.path;
+        open = folders_.emplace(named->second, std::move(folder)).first;
+    }
+    return {&open->second, moment.fromFileTime};
 }
 
 void CopyRun::copyFiles()
@@ -123,28 +177,40 @@ bool CopyRun::copyItem(int index)
         sourceMissing(source);
         return false;
     }
+    SourceFile in;
+    const CallResult opened = SourceFile::open(services_.files, source, &in);
+    if (!opened.ok()) {
+        tellFailure({CopyOutcome::Step::Source, opened.error}, source);
+        return false;
+    }
+    const Place place = placeFor(name, in);
+    if (!place.folder) {
+        tell("フォルダが作成できません");
+        return false;
+    }
+    const int folderFd = place.folder->fd.get();
     // A copy of that name still on its way counts as there: it gets its name first.
     if (!waitUntil([&] { return !pipeline_->holds(name); }))
         return false;
-    const bool replace = fileExistsAt(runFolder_.get(), name);
+    const bool replace = fileExistsAt(folderFd, name);
     if (replace && !agreesToReplace())
         return !aborted_;
     if (!cardStillIn()) {
         sourceMissing(source);
         return false;
     }
-    const CallResult free = services_.files.freeSpace(runFolder_.get());
+    const CallResult free = services_.files.freeSpace(folderFd);
     display_.showFreeSpace(free.ok() ? free.value : -1);
     if (!waitUntil([this] { return pipeline_->hasRoom(); }))
         return false;
     WrittenCopy written;
-    const CopyOutcome started = startCopy(
-        services_.files, source, runFolder_.get(), verify_, [this] { display_.letEventsThrough(); }, &written);
+    const CopyOutcome started =
+        startCopy(services_.files, in, folderFd, verify_, [this] { display_.letEventsThrough(); }, &written);
     if (!started.ok()) {
         tellFailure(started, source);
         return false;
     }
-    pipeline_->hand({std::move(written), name, source, replace});
+    pipeline_->hand({std::move(written), name, source, replace, place.folder->path, place.dayFromFileTime});
     return takeCompleted();
 }
 
@@ -162,13 +228,16 @@ void CopyRun::finish()
     // "N files copied" means they are on the medium: a sync that fails claims none.
     const bool synced = copiedCount_ == 0 || syncDestination();
     if (synced) {
-        display_.showStatus(std::to_string(copiedCount_) + "個のファイルをコピーしました。" +
+        const std::string folders = byShootingDay_ && copiedCount_ > 0
+                                        ? "撮影日ごとの" + std::to_string(filled_.size()) + "個のフォルダに入れました。"
+                                        : std::string();
+        display_.showStatus(std::to_string(copiedCount_) + "個のファイルをコピーしました。" + folders +
                             (recorded_ ? "" : "コピーの記録を書き込めませんでした。"));
     } else {
         tell("コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。");
         display_.showStatus("コピー先ディスクへの書き込みを確認できません。");
     }
-    display_.showRunFolder(runFolderPath_);
+    display_.showRunFolder(lastFolderPath_);
     display_.showProgress(0, progressMaximum_);
     display_.showRunning(false);
     // A press of the button that came while the last file was copied is a late
@@ -185,8 +254,10 @@ bool CopyRun::syncDestination()
     std::vector<RecordedCopy> rows = display_.copiesNotRecorded();
     rows.insert(rows.end(), named_.begin(), named_.end());
     std::future<bool> synced = std::async(std::launch::async, [this, &rows] {
-        if (!services_.files.syncFileSystem(runFolder_.get()).ok())
-            return false;
+        for (const std::string& folder : filled_) {
+            if (!services_.files.syncFileSystem(folderHolding(folder)).ok())
+                return false;
+        }
         recorded_ = services_.record.add(rows);
         return true;
     });
@@ -196,6 +267,17 @@ bool CopyRun::syncDestination()
     if (ok)
         display_.keepNotRecorded(recorded_ ? std::vector<RecordedCopy>() : std::move(rows));
     return ok;
+}
+
+int CopyRun::folderHolding(const std::string& path) const
+{
+    if (runFolder_.path == path)
+        return runFolder_.fd.get();
+    for (const auto& [name, folder] : folders_) {
+        if (folder.path == path)
+            return folder.fd.get();
+    }
+    return destination_.get();
 }
 
 template <typename Condition>
@@ -230,7 +312,7 @@ void CopyRun::nameTakenMeanwhile(CopyPipeline::Done& done)
     if (named.ok())
         counted(done);
     else if (!failedInPipeline_)
-        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}, 0, {}, {}};
+        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}, 0, {}, {}, {}, false};
 }
 
 void CopyRun::counted(const CopyPipeline::Done& done)
@@ -243,8 +325,11 @@ void CopyRun::counted(const CopyPipeline::Done& done)
     copy.size = done.size;
     copy.modifiedNs = nanosecondsOf(done.modified);
     copy.hash = done.hash ? done.hash->hex() : std::string();
-    copy.copyPath = joinPath(runFolderPath_, done.name);
+    copy.copyPath = joinPath(done.folder, done.name);
     copy.verified = done.hash.has_value();
+    copy.dayFromFileTime = done.dayFromFileTime;
+    if (std::find(filled_.begin(), filled_.end(), done.folder) == filled_.end())
+        filled_.push_back(done.folder);
     named_.push_back(std::move(copy));
 }
 

@@ -6,9 +6,11 @@
 #include "FileDescriptor.h"
 #include "LocaleValues.h"
 #include "Services.h"
+#include "ShootingDays.h"
 #include "Volumes.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +33,11 @@ struct CopyRequest {
     std::string pattern;
     // Whether each copy is read back from the disk and compared before it is named.
     bool verify = true;
+    // Whether the files go into one folder per shooting day, named through the
+    // pattern from the moment its first photo copied was taken, instead of one
+    // folder named from the run's start; and the hour at which such a day starts.
+    bool byShootingDay = false;
+    int dayStartHour = 0;
 };
 
 // One run of the copy button: checks the card, names and makes the run folder,
@@ -45,8 +52,27 @@ public:
     void run(const CopyRequest& request);
 
 private:
+    // A folder the run copies into, held open.
+    struct Folder {
+        FileDescriptor fd{-1};
+        std::string path;
+    };
+    // Where one file goes.
+    struct Place {
+        const Folder* folder = nullptr;
+        bool dayFromFileTime = false;
+    };
+
     bool setUp(const CopyRequest& request);
-    bool openRunFolder(const CopyRequest& request, const std::string& name);
+    // Holds the destination folder, while its volume is still the one its tree opened.
+    bool holdDestination(const CopyRequest& request);
+    // Makes a folder of that name in the destination folder, or takes the one there.
+    bool openFolder(const std::string& name, Folder* folder);
+    // The run's folder, or the folder of the file's shooting day, opened when the
+    // first file of that day comes; no folder when it cannot be made.
+    Place placeFor(const std::string& name, SourceFile& source);
+    // The descriptor of a folder the run opened, by its path.
+    int folderHolding(const std::string& path) const;
     void copyFiles();
     // Copies one list item; false ends the run.
     bool copyItem(int index);
@@ -95,12 +121,24 @@ private:
     std::string sourcePrefix_;
     VolumeId sourceVolume_;
     PhotoFolder photos_;
-    std::string runFolderPath_;
+    std::string destinationFolder_;
+    std::string pattern_;
+    FileDescriptor destination_{-1};
+    bool byShootingDay_ = false;
+    int dayStartHour_ = 0;
+    // The files' moments, for a run by shooting day.
+    std::unique_ptr<FolderMoments> cardMoments_;
+    std::unique_ptr<PhotoMoments> moments_;
+    // The folders opened, by name, and the name each shooting day was given.
+    std::map<std::string, Folder> folders_;
+    std::map<ShootingDay, std::string> dayNames_;
+    Folder runFolder_;
+    // The folder last opened, shown when the run is over.
+    std::string lastFolderPath_;
     std::vector<RecordedCopy> named_;
     double cardCheckedAt_ = 0;  // on the clock's steady seconds
     bool askedSinceCardCheck_ = true;
     bool verify_ = true;
-    FileDescriptor runFolder_{-1};
     std::unique_ptr<CopyPipeline> pipeline_;
     // The first copy that failed after it was handed over, told at the end.
     std::optional<CopyPipeline::Done> failedInPipeline_;
@@ -109,6 +147,8 @@ private:
     int overwriteAnswer_ = 0;
     bool aborted_ = false;
     int copiedCount_ = 0;
+    // The folders that copies were named in.
+    std::vector<std::string> filled_;
     std::atomic<bool> recorded_{true};
 };
 

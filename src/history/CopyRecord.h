@@ -27,6 +27,9 @@ struct RecordedCopy {
     std::string hash;
     std::string copyPath;  // the copy's full path
     bool verified = false;  // whether the copy was read back and compared
+    // Whether the copy went into its shooting day's folder by the photo's file time,
+    // for want of a moment in the photo itself.
+    bool dayFromFileTime = false;
     std::int64_t copiedAt = 0;  // seconds since the epoch
 };
 

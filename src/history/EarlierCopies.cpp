@@ -50,7 +50,8 @@ std::string copiedBeforeHint(const RecordedCopy& copy)
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M", &local);
     return std::string("コピー済み：") + stamp + "\n" + copy.copyPath +
-           (copy.verified ? "" : "\n（読み返して確認していません）");
+           (copy.verified ? "" : "\n（読み返して確認していません）") +
+           (copy.dayFromFileTime ? "\n（撮影日時が写真にないため、ファイルの日時で撮影日を決めました）" : "");
 }
 
 int EarlierCopies::count() const

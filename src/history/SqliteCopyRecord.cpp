@@ -19,8 +19,11 @@ constexpr const char* schema =
     " hash TEXT,"
     " copy BLOB NOT NULL,"
     " verified INTEGER NOT NULL,"
-    " copied_at INTEGER NOT NULL);"
+    " copied_at INTEGER NOT NULL,"
+    " day_from_file_time INTEGER NOT NULL DEFAULT 0);"
     "CREATE INDEX IF NOT EXISTS copies_by_photo ON copies (card, path);";
+// What a record of the first version lacks.
+constexpr const char* fromVersion1 = "ALTER TABLE copies ADD COLUMN day_from_file_time INTEGER NOT NULL DEFAULT 0;";
 
 class Statement {
 public:
@@ -88,10 +91,10 @@ std::optional<std::vector<RecordedCopy>> SqliteCopyRecord::copiesFrom(const std:
     ::sqlite3_busy_timeout(db_, waits_.lookUpMs);
     // Only the rows below the folder: the index on (card, path) finds them as a range.
     Statement select(db_, folder.empty()
-                              ? "SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at"
-                                " FROM copies WHERE card = ?1"
-                              : "SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at"
-                                " FROM copies WHERE card = ?1 AND path >= ?2 AND path < ?3");
+                              ? "SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at,"
+                                " day_from_file_time FROM copies WHERE card = ?1"
+                              : "SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at,"
+                                " day_from_file_time FROM copies WHERE card = ?1 AND path >= ?2 AND path < ?3");
     if (!select.prepared()) {
         afterError(select.code());
         return std::nullopt;
@@ -113,6 +116,7 @@ std::optional<std::vector<RecordedCopy>> SqliteCopyRecord::copiesFrom(const std:
         copy.copyPath = select.bytes(5);
         copy.verified = select.integer(6) != 0;
         copy.copiedAt = select.integer(7);
+        copy.dayFromFileTime = select.integer(8) != 0;
         copies.push_back(std::move(copy));
     }
     if (select.code() != SQLITE_DONE) {
@@ -136,7 +140,7 @@ bool SqliteCopyRecord::add(const std::vector<RecordedCopy>& copies)
         return false;
     }
     Statement insert(db_, "INSERT INTO copies (card, file_system, path, size, modified_ns, hash, copy, verified,"
-                          " copied_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                          " copied_at, day_from_file_time) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     code = insert.code();
     for (size_t i = 0; code == SQLITE_OK && i < copies.size(); ++i) {
         const RecordedCopy& copy = copies[i];
@@ -152,6 +156,7 @@ bool SqliteCopyRecord::add(const std::vector<RecordedCopy>& copies)
         insert.bindBytes(7, copy.copyPath);
         insert.bind(8, copy.verified ? 1 : 0);
         insert.bind(9, copy.copiedAt);
+        insert.bind(10, copy.dayFromFileTime ? 1 : 0);
         code = insert.step() == SQLITE_DONE ? SQLITE_OK : insert.code();
         insert.reset();
     }
@@ -188,7 +193,7 @@ bool SqliteCopyRecord::ready()
         return false;
     }
     // A newer program's record is left as it is.
-    if (version < 0 || version > schemaVersion || (version < schemaVersion && !makeSchema())) {
+    if (version < 0 || version > schemaVersion || (version < schemaVersion && !makeSchema(version))) {
         close();
         return false;
     }
@@ -217,10 +222,11 @@ bool SqliteCopyRecord::openFile()
     return true;
 }
 
-bool SqliteCopyRecord::makeSchema()
+bool SqliteCopyRecord::makeSchema(int version)
 {
     ::sqlite3_busy_timeout(db_, waits_.writeMs);
-    const std::string sql = std::string("BEGIN IMMEDIATE;") + schema + "PRAGMA user_version = " +
+    const std::string sql = std::string("BEGIN IMMEDIATE;") + (version == 1 ? fromVersion1 : schema) +
+                            "PRAGMA user_version = " +
                             std::to_string(schemaVersion) + "; COMMIT;";
     if (execute(db_, sql.c_str()) == SQLITE_OK)
         return true;

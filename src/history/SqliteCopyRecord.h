@@ -16,7 +16,7 @@ namespace vellicot {
 // a new one started. Nothing here ever stops a listing or a copy.
 class SqliteCopyRecord : public CopyRecord {
 public:
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     // How long a look-up, which the window waits for, and a write at the end of a
     // run wait for another window's lock.
@@ -38,7 +38,8 @@ private:
     // Whether the file is open and of our schema; a damaged one is set aside first.
     bool ready();
     bool openFile();
-    bool makeSchema();
+    // Makes the tables of a new record, or brings one of an earlier version up to date.
+    bool makeSchema(int version);
     void setAside();
     void close();
     // Sets the file aside after an error that means damage (SQLITE_CORRUPT,

@@ -34,15 +34,35 @@ const std::string& photoAndVideoMask()
     return mask;
 }
 
-bool isPhotoOrVideo(std::string_view name)
+namespace {
+
+bool hasExtensionAmong(std::string_view name, const std::vector<std::string_view>& known)
 {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos)
         return false;
     const std::string_view extension = name.substr(dot + 1);
-    const auto& known = photoAndVideoExtensions();
     return std::any_of(known.begin(), known.end(),
                        [extension](std::string_view kind) { return equalsFolded(kind, extension); });
+}
+
+}  // namespace
+
+bool isPhotoOrVideo(std::string_view name)
+{
+    return hasExtensionAmong(name, photoAndVideoExtensions());
+}
+
+bool isVideo(std::string_view name)
+{
+    static const std::vector<std::string_view> videos = {"mp4", "mov", "m4v", "mts", "m2ts", "avi", "3gp", "mxf"};
+    return hasExtensionAmong(name, videos);
+}
+
+bool isPhotoCompanion(std::string_view name)
+{
+    static const std::vector<std::string_view> companions = {"xmp", "thm", "wav"};
+    return hasExtensionAmong(name, companions);
 }
 
 int hiddenPhotoCount(const std::vector<std::string>& names, std::string_view mask)

@@ -17,6 +17,13 @@ const std::string& photoAndVideoMask();
 // Whether a name ends in one of those extensions, in any letter case.
 bool isPhotoOrVideo(std::string_view name);
 
+// Whether a name is a video's (by its extension, in any letter case).
+bool isVideo(std::string_view name);
+
+// Whether a name is of a file that only goes with a photo: a sidecar, a thumbnail,
+// a voice memo.
+bool isPhotoCompanion(std::string_view name);
+
 // How many of the names are photos or videos that the mask leaves out.
 int hiddenPhotoCount(const std::vector<std::string>& names, std::string_view mask);
 

@@ -4,20 +4,20 @@
 #include "PhotoKinds.h"
 
 namespace vellicot {
-namespace {
-
-std::string_view stemOf(std::string_view name)
+std::string_view photoStem(std::string_view name)
 {
-    return name.substr(0, name.rfind('.'));
+    const std::string_view stem = name.substr(0, name.rfind('.'));
+    // A sidecar may keep its photo's extension: IMG_0001.CR3.xmp.
+    if (isPhotoCompanion(name) && isPhotoOrVideo(stem))
+        return stem.substr(0, stem.rfind('.'));
+    return stem;
 }
-
-}  // namespace
 
 bool samePhoto(std::string_view a, std::string_view b)
 {
     if (a == b || !isPhotoOrVideo(a) || !isPhotoOrVideo(b))
         return false;
-    return equalsFolded(stemOf(a), stemOf(b));
+    return equalsFolded(photoStem(a), photoStem(b));
 }
 
 std::string halfCopiedNote(const std::vector<std::string>& names, const std::vector<bool>& copied, int row)

@@ -6,9 +6,13 @@
 
 namespace vellicot {
 
+// A photo's name before its extension, which all its files share; a sidecar's
+// also before the photo's extension it may keep (IMG_0001.CR3.xmp).
+std::string_view photoStem(std::string_view name);
+
 // Whether two files of one folder belong to one photo: both photo or video kinds
-// with the same name before the last dot, in any letter case (IMG_0001.CR3 with
-// IMG_0001.JPG, MVI_0002.MP4 with MVI_0002.THM).
+// with the same stem (photoStem), in any letter case (IMG_0001.CR3 with
+// IMG_0001.JPG, MVI_0002.MP4 with MVI_0002.THM, IMG_0001.CR3.xmp with both).
 bool samePhoto(std::string_view a, std::string_view b);
 
 // What the hint over a listed file adds when its photo is half copied: for a copied

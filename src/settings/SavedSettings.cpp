@@ -36,6 +36,10 @@ SavedSettings readSettings(const IniFile& file)
     settings.verify = file.ReadBool("Settings", "Verify", true);
     settings.newOnly = file.ReadBool("Settings", "NewOnly", true);
     settings.filterIndex = file.ReadInteger("Settings", "FilterIndex", 0);
+    settings.byShootingDay = file.ReadBool("Settings", "ByShootingDay", false);
+    settings.dayStartHour = file.ReadInteger("Settings", "DayStartHour", 0);
+    if (settings.dayStartHour < 0 || settings.dayStartHour > 23)
+        settings.dayStartHour = 0;
     settings.left = file.ReadInteger("Window", "Left", -1);
     settings.top = file.ReadInteger("Window", "Top", -1);
     return settings;
@@ -52,6 +56,8 @@ void writeSettings(IniFile& file, const SavedSettings& settings)
     file.WriteBool("Settings", "Verify", settings.verify);
     file.WriteBool("Settings", "NewOnly", settings.newOnly);
     file.WriteInteger("Settings", "FilterIndex", settings.filterIndex);
+    file.WriteBool("Settings", "ByShootingDay", settings.byShootingDay);
+    file.WriteInteger("Settings", "DayStartHour", settings.dayStartHour);
     file.WriteInteger("Window", "Left", settings.left);
     file.WriteInteger("Window", "Top", settings.top);
 }

@@ -22,6 +22,11 @@ struct SavedSettings {
     bool newOnly = true;
     // The entry of the file-type box: 0 JPEG files, 1 all files, 2 photos and videos.
     int filterIndex = 0;
+    // Whether a run puts its files into one folder per shooting day, and the hour
+    // (0 to 23) at which a shooting day starts: 4 keeps a night's photos until
+    // 04:00 with the evening before.
+    bool byShootingDay = false;
+    int dayStartHour = 0;
     int left = -1;
     int top = -1;
 
@@ -30,12 +35,12 @@ struct SavedSettings {
 };
 
 // Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Verify, NewOnly, FilterIndex,
-// Left, Top.
+// ByShootingDay, DayStartHour, Left, Top (an hour out of 0 to 23 counts as 0).
 // An empty LoadFolder counts as the default.
 SavedSettings readSettings(const IniFile& file);
 
 // Writes key by key: SaveFolder, LoadFolder, FolderNameFormat, Preview, Verify, NewOnly, FilterIndex,
-// Left, Top;
+// ByShootingDay, DayStartHour, Left, Top;
 // a failed write throws and leaves the later keys unwritten.
 void writeSettings(IniFile& file, const SavedSettings& settings);
 

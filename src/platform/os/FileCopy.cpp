@@ -107,13 +107,23 @@ bool cannotCopyInKernel(int error)
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF;
 }
 
-// The kernel copies the bytes where it can between these two files (never when
-// they are to be hashed); else the plain loop does.
-CopyOutcome copyBytes(FileSystem& files, int in, int out, ContentHash* hash, ChunkCounter& chunks)
+// The bytes already read from the source's head go first; the kernel copies the
+// rest where it can between these two files (never when they are to be hashed);
+// else the plain loop does.
+CopyOutcome copyBytes(FileSystem& files, SourceFile& source, int out, ContentHash* hash, ChunkCounter& chunks)
 {
+    const int in = source.fd();
+    const std::string& head = source.readSoFar();
+    if (source.readError() != 0)
+        return failedAt(Step::Source, source.readError());
+    if (hash)
+        hash->add(head.data(), head.size());
+    const CopyOutcome headWritten = writeAll(files, out, head.data(), head.size());
+    if (!headWritten.ok())
+        return headWritten;
     if (hash)
         return copyByReadAndWrite(files, in, out, hash, chunks);
-    if (files.cloneFile(out, in).ok())
+    if (head.empty() && files.cloneFile(out, in).ok())
         return {};
     bool copiedAny = false;
     for (;;) {
@@ -285,16 +295,17 @@ CopyOutcome Temporary::name(const std::string& finalName, bool replace)
 CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd, bool verify,
                       const std::function<void()>& betweenChunks, WrittenCopy* written)
 {
-    const CallResult opened = files.openAt(AT_FDCWD, source, O_RDONLY);
-    const FileDescriptor in(opened, files);
-    if (!in.valid())
+    SourceFile in;
+    const CallResult opened = SourceFile::open(files, source, &in);
+    if (!opened.ok())
         return failedAt(Step::Source, opened.error);
-    struct stat info {};
-    const CallResult status = files.status(in.get(), info);
-    if (!status.ok())
-        return failedAt(Step::Source, status.error);
-    if (!S_ISREG(info.st_mode))
-        return failedAt(Step::Source, EISDIR);
+    return startCopy(files, in, folderFd, verify, betweenChunks, written);
+}
+
+CopyOutcome startCopy(FileSystem& files, SourceFile& in, int folderFd, bool verify,
+                      const std::function<void()>& betweenChunks, WrittenCopy* written)
+{
+    const struct stat& info = in.info();
     const CopyOutcome created = Temporary::create(files, folderFd, &written->temporary);
     if (!created.ok())
         return created;
@@ -304,7 +315,7 @@ CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd
     if (verify)
         hash.emplace();
     ChunkCounter chunks(betweenChunks);
-    const CopyOutcome bytes = copyBytes(files, in.get(), out, hash ? &*hash : nullptr, chunks);
+    const CopyOutcome bytes = copyBytes(files, in, out, hash ? &*hash : nullptr, chunks);
     if (!bytes.ok())
         return bytes;
     // Cards (FAT, exFAT) report every file executable and writable by all: a copy

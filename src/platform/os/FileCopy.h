@@ -3,6 +3,7 @@
 #include "ContentHash.h"
 #include "FileDescriptor.h"
 #include "FileSystem.h"
+#include "SourceFile.h"
 
 #include <functional>
 #include <optional>
@@ -69,6 +70,10 @@ struct WrittenCopy {
 // umask, and its times; then starts its write-back. betweenChunks runs after each
 // chunk of a large file, so that the window can stay alive.
 CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd, bool verify,
+                      const std::function<void()>& betweenChunks, WrittenCopy* written);
+// The same for a source already opened, whose head may have been read: those bytes
+// are written first, and the source is read on from where its head ends.
+CopyOutcome startCopy(FileSystem& files, SourceFile& source, int folderFd, bool verify,
                       const std::function<void()>& betweenChunks, WrittenCopy* written);
 
 // Waits until the copy's data has reached the disk; when it is to be verified,
