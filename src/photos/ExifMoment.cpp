@@ -14,6 +14,10 @@ constexpr std::size_t firstHead = std::size_t(128) << 10;
 // Where a TIFF-based RAW file's EXIF lies further on, this much more is read on,
 // as the copy reads it anyway.
 constexpr std::size_t longerHead = std::size_t(1) << 20;
+// The library reads each box of a HEIF or CR3 file whole before it looks inside,
+// the image data too, which it then passes over: a read this long is no metadata
+// (EXIF keeps under 64 KiB), and it is given zeros instead of the card's bytes.
+constexpr long longestMetadataRead = long(1) << 20;
 
 void setUpLibrary()
 {
@@ -47,6 +51,13 @@ public:
     {
         if (count <= 0)
             return 0;
+        if (count > longestMetadataRead) {
+            const long passed = static_cast<long>(std::min<std::int64_t>(count, size_ - position_));
+            std::memset(buffer, 0, static_cast<std::size_t>(count));
+            position_ += passed;
+            eof_ = passed < count;
+            return passed;
+        }
         const std::string_view got = bytes_.at(position_, static_cast<std::size_t>(count));
         std::memcpy(buffer, got.data(), got.size());
         position_ += static_cast<std::int64_t>(got.size());

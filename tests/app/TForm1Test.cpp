@@ -156,10 +156,11 @@ TEST_F(TForm1Test, TextIsSetInAJapaneseGothicFace)
 TEST_F(TForm1Test, TabVisitsTheControlsInDesignOrder)
 {
     const auto form = open();
-    const QWidget* expected[] = {form->DriveComboBox1, form->DirectoryListBox1, form->DriveComboBox2,
-                                 form->Button1,        form->Button2,           form->Edit1,
-                                 form->DirectoryListBox2, form->FileListBox1,   form->FilterComboBox1,
-                                 form->CheckBox1,      form->CheckBox2,         form->DriveComboBox1};
+    const QWidget* expected[] = {form->DriveComboBox1,    form->DirectoryListBox1, form->DriveComboBox2,
+                                 form->Button1,           form->Button2,           form->CheckBox3,
+                                 form->Edit1,             form->DirectoryListBox2, form->FileListBox1,
+                                 form->FilterComboBox1,   form->CheckBox1,         form->CheckBox2,
+                                 form->DriveComboBox1};
     QWidget* at = form->DriveComboBox1;
     for (size_t i = 1; i < std::size(expected); ++i) {
         do
@@ -352,13 +353,18 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
         // Chosen as the user does, by the keyboard.
         form->FilterComboBox1->setFocus();
         QTest::keyClick(form->FilterComboBox1, Qt::Key_End);
+        form->CheckBox3->setFocus();
+        QTest::keyClick(form->CheckBox3, Qt::Key_Space);
+        form->DayStartHour = 4;
         form->move(224, 128);
         form->FormDestroy();
     }
     EXPECT_EQ(test::readFile(program / "vellicot.ini"), "[PATH]\nSaveFolder=" + disk.path() +
                                                             "\nLoadFolder=" + (card / "DCIM") +
                                                             "\n[Settings]\nFolderNameFormat=yyyy年mm月dd日\n"
-                                                            "Preview=0\nVerify=0\nNewOnly=0\nFilterIndex=2\n[Window]\nLeft=224\nTop=128\n");
+                                                            "Preview=0\nVerify=0\nNewOnly=0\nFilterIndex=2\n"
+                                                            "ByShootingDay=1\nDayStartHour=4\n"
+                                                            "[Window]\nLeft=224\nTop=128\n");
     changeDirectory(startFolder);
     const auto reopened = open();
     EXPECT_EQ(reopened->DirectoryListBox1->Directory(), disk.path());
@@ -369,6 +375,8 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
     EXPECT_FALSE(reopened->NewOnly);
     EXPECT_EQ(reopened->FilterComboBox1->currentIndex(), 2);
     EXPECT_EQ(reopened->FileListBox1->Mask(), photoAndVideoMask());
+    EXPECT_TRUE(reopened->CheckBox3->isChecked());
+    EXPECT_EQ(reopened->DayStartHour, 4);
     EXPECT_EQ(reopened->pos(), QPoint(224, 128));
 }
 

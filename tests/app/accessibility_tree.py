@@ -73,7 +73,7 @@ try:
         "progress bar": ["コピーの進み具合"],
         "image": ["コピー先ディスク", "メモリカード", "リスト更新"],
         "filler": ["画像プレビュー"],
-        "check box": ["プレビュー", "全てコピーする"],
+        "check box": ["プレビュー", "全てコピーする", "撮影日ごとのフォルダに分ける"],
         "push button": [">> コピー(C)", "終了(Q)"],
     }
     for role, names in expected.items():

@@ -8,7 +8,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$binary" "$work/vellicot"
 mkdir -p "$work/photos" "$work/card/DCIM"
-settings="$(printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n[Settings]\nFolderNameFormat=yyyy-mm\nPreview=0\nVerify=0\nNewOnly=0\nFilterIndex=0\n[Window]\nLeft=40\nTop=50' \
+settings="$(printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n[Settings]\nFolderNameFormat=yyyy-mm\nPreview=0\nVerify=0\nNewOnly=0\nFilterIndex=0\nByShootingDay=0\nDayStartHour=0\n[Window]\nLeft=40\nTop=50' \
   "$work/photos" "$work/card/DCIM")"
 printf '%s\n' "$settings" > "$work/vellicot.ini"
 touch -d '2000-01-01' "$work/vellicot.ini"

@@ -65,6 +65,33 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// A record an earlier version wrote keeps its rows and learns the new column.
+TEST(SqliteCopyRecord, ARecordOfTheFirstVersionIsBroughtUpToDate)
+{
+    const test::TempFolder temp;
+    const std::string path = temp / "copies.sqlite";
+    OtherConnection(path).execute(
+        "CREATE TABLE copies (card BLOB NOT NULL, file_system TEXT NOT NULL, path BLOB NOT NULL,"
+        " size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, hash TEXT, copy BLOB NOT NULL,"
+        " verified INTEGER NOT NULL, copied_at INTEGER NOT NULL);"
+        "CREATE INDEX copies_by_photo ON copies (card, path);"
+        "INSERT INTO copies VALUES (X'41', 'vfat', CAST('DCIM/IMG_0001.JPG' AS BLOB), 1000, 5, NULL,"
+        " CAST('/home/user/20261215-230900/IMG_0001.JPG' AS BLOB), 1, 7);"
+        "PRAGMA user_version = 1;");
+    SqliteCopyRecord record(path);
+    const auto found = record.copiesFrom("A", "DCIM");
+    ASSERT_EQ(pathsOf(found), std::vector<std::string>{"DCIM/IMG_0001.JPG"});
+    EXPECT_EQ(found->front().copyPath, "/home/user/20261215-230900/IMG_0001.JPG");
+    EXPECT_FALSE(found->front().dayFromFileTime);
+    RecordedCopy byFileTime = copyOf("A", "DCIM/IMG_0002.JPG");
+    byFileTime.dayFromFileTime = true;
+    ASSERT_TRUE(record.add({byFileTime}));
+    EXPECT_EQ(pathsOf(record.copiesFrom("A", "DCIM")), (std::vector<std::string>{"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG"}));
+    OtherConnection other(path);
+    EXPECT_EQ(other.value("PRAGMA user_version"), "2");
+    EXPECT_EQ(other.value("SELECT sum(day_from_file_time) FROM copies"), "1");
+}
+
 TEST(SqliteCopyRecord, KeepsEveryFieldOfACopyAndFindsThemByCardAndFolder)
 {
     const test::TempFolder temp;
@@ -74,6 +101,7 @@ TEST(SqliteCopyRecord, KeepsEveryFieldOfACopyAndFindsThemByCardAndFolder)
     RecordedCopy unverified = copyOf("serial:6A2B-93F1", "DCIM/100CANON/IMG_0002.JPG", 2000);
     unverified.hash.clear();
     unverified.verified = false;
+    unverified.dayFromFileTime = true;
     const std::string notUtf8 = "DCIM/100CANON/\x8e\xca\x90\x5e.JPG";  // Shift-JIS, as some cameras write
     ASSERT_TRUE(record.add({copyOf("serial:6A2B-93F1", "DCIM/100CANON/IMG_0001.JPG"), unverified,
                             copyOf("serial:6A2B-93F1", notUtf8), copyOf("serial:6A2B-93F1", "DCIM/100CANON/sub/x.JPG"),
@@ -94,13 +122,14 @@ TEST(SqliteCopyRecord, KeepsEveryFieldOfACopyAndFindsThemByCardAndFolder)
         EXPECT_EQ(copy.copyPath, expected.copyPath);
         EXPECT_EQ(copy.verified, expected.verified);
         EXPECT_EQ(copy.copiedAt, expected.copiedAt);
+        EXPECT_EQ(copy.dayFromFileTime, expected.dayFromFileTime);
     }
     EXPECT_EQ(pathsOf(record.copiesFrom("serial:6A2B-93F1", "")).size(), 6u);
 
     // What another reader of the file finds: the schema's version, the rollback
     // journal, the hash of an unverified copy left empty.
     OtherConnection other(path);
-    EXPECT_EQ(other.value("PRAGMA user_version"), "1");
+    EXPECT_EQ(other.value("PRAGMA user_version"), "2");
     EXPECT_EQ(other.value("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(other.value("SELECT count(*) FROM copies WHERE hash IS NULL AND verified = 0"), "1");
     EXPECT_EQ(other.value("SELECT count(*) FROM copies"), "7");
@@ -169,7 +198,7 @@ TEST(SqliteCopyRecord, ARecordThatCannotBeUsedIsNeverLostNorInTheWay)
          }, true},
         {"of a newer schema", [&](const std::string& folder) {
              const std::string path = folder + "/copies.sqlite";
-             OtherConnection(path).execute("CREATE TABLE copies (x); PRAGMA user_version = 2;");
+             OtherConnection(path).execute("CREATE TABLE copies (x); PRAGMA user_version = 3;");
              return path;
          }, false},
         {"in a folder that cannot be made", [&](const std::string& folder) {

@@ -50,6 +50,8 @@ TEST(SavedSettings, AFreshFileHasItsSectionsAndKeysInOrder)
     settings.left = 224;
     settings.top = 128;
     settings.filterIndex = 2;
+    settings.byShootingDay = true;
+    settings.dayStartHour = 4;
     writeSettings(file, settings);
     EXPECT_EQ(test::readFile(file.fileName()),
               "[PATH]\n"
@@ -61,6 +63,8 @@ TEST(SavedSettings, AFreshFileHasItsSectionsAndKeysInOrder)
               "Verify=1\n"
               "NewOnly=1\n"
               "FilterIndex=2\n"
+              "ByShootingDay=1\n"
+              "DayStartHour=4\n"
               "[Window]\n"
               "Left=224\n"
               "Top=128\n");
@@ -112,6 +116,28 @@ TEST(SavedSettings, ReadsWithDefaults)
         EXPECT_EQ(read.left, c.expected.left) << c.file;
         EXPECT_EQ(read.top, c.expected.top) << c.file;
         EXPECT_EQ(read.hasSavedSourceFolder(), c.expected.loadFolder != "./") << c.file;
+    }
+}
+
+TEST(SavedSettings, ShootingDaysAreOffAndStartAtMidnightUnlessSaid)
+{
+    const struct {
+        const char* file;
+        bool byShootingDay;
+        int dayStartHour;
+    } rows[] = {
+        {"", false, 0},
+        {"[Settings]\nByShootingDay=1\nDayStartHour=4\n", true, 4},
+        {"[Settings]\nByShootingDay=0\nDayStartHour=23\n", false, 23},
+        {"[Settings]\nDayStartHour=24\n", false, 0},
+        {"[Settings]\nDayStartHour=-1\n", false, 0},
+        {"[Settings]\nByShootingDay=yes\nDayStartHour=four\n", false, 0},
+    };
+    for (const auto& row : rows) {
+        const test::TempFolder temp;
+        const SavedSettings read = readSettings(IniFile(temp.write("vellicot.ini", row.file)));
+        EXPECT_EQ(read.byShootingDay, row.byShootingDay) << row.file;
+        EXPECT_EQ(read.dayStartHour, row.dayStartHour) << row.file;
     }
 }
 
@@ -180,7 +206,7 @@ TEST(SavedSettings, TheLockIsHeldWhileTheFileIsReplaced)
     IniFile file(temp / "vellicot.ini");
     lockFreeAtRename.clear();
     writeSettings(file, SavedSettings());
-    EXPECT_EQ(lockFreeAtRename, std::vector<bool>(9, false));
+    EXPECT_EQ(lockFreeAtRename, std::vector<bool>(11, false));
     EXPECT_EQ(readSettings(file).left, -1);
 }
 

@@ -1,0 +1,171 @@
+#include "PhotoFixtures.h"
+
+#include "JpegFixtures.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vellicot::test {
+namespace {
+
+void put16(std::string& out, std::uint16_t value)
+{
+    out.push_back(static_cast<char>(value & 0xff));
+    out.push_back(static_cast<char>(value >> 8));
+}
+
+void put32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+void putBig(std::string& out, std::uint64_t value, int bytes)
+{
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+std::string box(const char* type, const std::string& body)
+{
+    std::string out;
+    putBig(out, body.size() + 8, 4);
+    out.append(type, 4);
+    return out + body;
+}
+
+// One directory at `at` with its text values after it; the values' offsets are
+// from the file's start. pointer: the EXIF directory's offset, 0 for none.
+std::string directory(const TextTags& tags, std::uint32_t at, std::uint32_t pointer)
+{
+    TextTags sorted = tags;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t entries = sorted.size() + (pointer ? 1 : 0);
+    std::uint32_t data = at + 2 + static_cast<std::uint32_t>(entries) * 12 + 4;
+    std::string out, values;
+    put16(out, static_cast<std::uint16_t>(entries));
+    for (const auto& [tag, text] : sorted) {
+        const std::string value = text + '\0';
+        put16(out, tag);
+        put16(out, 2);  // ASCII
+        put32(out, static_cast<std::uint32_t>(value.size()));
+        if (value.size() <= 4) {
+            out += value + std::string(4 - value.size(), '\0');
+        } else {
+            put32(out, data + static_cast<std::uint32_t>(values.size()));
+            values += value;
+        }
+    }
+    if (pointer) {
+        put16(out, 0x8769);
+        put16(out, 4);  // LONG
+        put32(out, 1);
+        put32(out, pointer);
+    }
+    put32(out, 0);
+    return out + values;
+}
+
+}  // namespace
+
+bool runTool(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string jpegPhoto(std::size_t bytes, int width, int height)
+{
+    const std::vector<unsigned char> pixels = makeJpeg(width, height, JpegKind::Colour);
+    std::string jpeg(pixels.begin(), pixels.end());
+    // Filled up after the image, where cameras put their second, smaller one.
+    if (jpeg.size() < bytes)
+        jpeg += std::string(bytes - jpeg.size(), 'p');
+    return jpeg;
+}
+
+void setExif(const std::string& path, const std::vector<std::pair<std::string, std::string>>& tags)
+{
+    std::vector<std::string> arguments = {"exiv2"};
+    for (const auto& [key, value] : tags)
+        arguments.push_back("-Mset " + key + " Ascii " + value);
+    arguments.push_back("modify");
+    arguments.push_back(path);
+    if (!runTool(arguments))
+        throw std::runtime_error("exiv2 could not set the tags of " + path);
+}
+
+std::uint64_t movieSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long days = long(era) * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+    return std::uint64_t(days * 86400 + hour * 3600 + minute * 60 + second + 2082844800L);
+}
+
+std::string movieFile(std::uint64_t created, int version, bool headerFirst, std::size_t mediaBytes)
+{
+    std::string header;
+    header.push_back(static_cast<char>(version));
+    header.append(3, '\0');
+    const int width = version == 1 ? 8 : 4;
+    putBig(header, created, width);  // creation
+    putBig(header, created, width);  // modification
+    putBig(header, 600, 4);          // time scale
+    putBig(header, 1200, width);     // duration
+    header.append(80, '\0');         // rate, volume, matrix and the rest
+    const std::string movie = box("moov", box("mvhd", header));
+    const std::string media = box("mdat", std::string(mediaBytes, 'm'));
+    const std::string type = box("ftyp", std::string("qt  \0\0\0\0qt  ", 12));
+    return headerFirst ? type + movie + media : type + media + movie;
+}
+
+std::string tiffFile(const TextTags& imageTags, const TextTags& exifTags, std::size_t exifAt)
+{
+    std::string file = "II*";
+    file.push_back('\0');
+    put32(file, 8);
+    const std::size_t firstSize = directory(imageTags, 8, exifTags.empty() ? 0 : 1).size();
+    const auto exifOffset = static_cast<std::uint32_t>(std::max(exifAt, 8 + firstSize));
+    file += directory(imageTags, 8, exifTags.empty() ? 0 : exifOffset);
+    if (!exifTags.empty()) {
+        file.resize(exifOffset, '\0');
+        file += directory(exifTags, exifOffset, 0);
+    }
+    return file;
+}
+
+std::string cr3File(const std::string& dateTime, const std::string& dateTimeOriginal, std::size_t mediaBytes)
+{
+    // TIFF blobs as Canon keeps them: a header, then one directory.
+    const std::string cmt1 = tiffFile({{tagDateTime, dateTime}}, {});
+    std::string cmt2 = "II*";
+    cmt2.push_back('\0');
+    put32(cmt2, 8);
+    cmt2 += directory({{tagDateTimeOriginal, dateTimeOriginal}}, 8, 0);
+    const std::string canon("\x85\xc0\xb6\x87\x82\x0f\x11\xe0\x81\x11\xf4\xce\x46\x2b\x6a\x48", 16);
+    const std::string metadata = box("uuid", canon + box("CMT1", cmt1) + box("CMT2", cmt2));
+    return box("ftyp", std::string("crx \0\0\0\x01" "crx isom", 16)) + box("moov", metadata) +
+           box("mdat", std::string(mediaBytes, 'r'));
+}
+
+}  // namespace vellicot::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vellicot::test {
+
+// Runs a program without a shell, its output left out; whether it ended with 0.
+bool runTool(const std::vector<std::string>& arguments);
+
+// A JPEG photo of `bytes` bytes at least: an image, then bytes after its end.
+std::string jpegPhoto(std::size_t bytes, int width = 64, int height = 48);
+
+// Sets EXIF tags of a photo with the exiv2 tool, as a camera would have written
+// them: {"Exif.Photo.DateTimeOriginal", "2026:12:09 08:15:02"}.
+void setExif(const std::string& path, const std::vector<std::pair<std::string, std::string>>& tags);
+
+// Seconds since 1904 in UTC, as a movie header keeps them, for a moment in UTC.
+std::uint64_t movieSeconds(int year, int month, int day, int hour, int minute, int second);
+
+// A QuickTime/MP4 file: ftyp, a media box of mediaBytes, and the movie box with
+// its header of that version (0: 32-bit times, 1: 64-bit), before or after the media.
+std::string movieFile(std::uint64_t created, int version, bool headerFirst, std::size_t mediaBytes);
+
+// A TIFF (little-endian) whose first directory holds the text tags given and, when
+// exifTags has some, the pointer to an EXIF directory with those, placed at
+// exifAt bytes into the file (0: right after the first).
+using TextTags = std::vector<std::pair<std::uint16_t, std::string>>;
+std::string tiffFile(const TextTags& imageTags, const TextTags& exifTags, std::size_t exifAt = 0);
+
+// A CR3-like file: ftyp "crx ", a movie box with Canon's metadata box holding CMT1
+// (the image's directory, with DateTime) and CMT2 (the EXIF directory, with
+// DateTimeOriginal), then the media.
+std::string cr3File(const std::string& dateTime, const std::string& dateTimeOriginal, std::size_t mediaBytes);
+
+inline constexpr std::uint16_t tagDateTime = 0x0132;
+inline constexpr std::uint16_t tagDateTimeOriginal = 0x9003;
+inline constexpr std::uint16_t tagDateTimeDigitized = 0x9004;
+
+}  // namespace vellicot::test
