@@ -130,12 +130,11 @@ bool CopyRun::openFolder(const std::string& name, Folder* folder)
     return true;
 }
 
-CopyRun::Place CopyRun::placeFor(const std::string& name, SourceFile& source)
+CopyRun::Place CopyRun::placeFor(const std::optional<DayMoment>& taken)
 {
-    if (!byShootingDay_)
+    if (!taken)
         return {&runFolder_, false};
-    const FileMoments own = CardMoments::momentsOf(name, source);
-    const DayMoment moment = moments_->momentOf(name, own);
+    const DayMoment& moment = *taken;
     const ShootingDay day = shootingDayOf(moment.moment, dayStartHour_);
     auto named = dayNames_.find(day);
     if (named == dayNames_.end()) {
@@ -183,7 +182,15 @@ bool CopyRun::copyItem(int index)
         tellFailure({CopyOutcome::Step::Source, opened.error}, source);
         return false;
     }
-    const Place place = placeFor(name, in);
+    const std::optional<DayMoment> taken =
+        byShootingDay_ ? std::optional<DayMoment>(moments_->momentOf(name, CardMoments::momentsOf(name, in)))
+                       : std::nullopt;
+    // What could not be read for the moment fails the copy before any folder is made.
+    if (in.readError() != 0) {
+        tellFailure({CopyOutcome::Step::Source, in.readError()}, source);
+        return false;
+    }
+    const Place place = placeFor(taken);
     if (!place.folder) {
         tell("フォルダが作成できません");
         return false;

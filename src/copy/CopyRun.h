@@ -68,9 +68,10 @@ private:
     bool holdDestination(const CopyRequest& request);
     // Makes a folder of that name in the destination folder, or takes the one there.
     bool openFolder(const std::string& name, Folder* folder);
-    // The run's folder, or the folder of the file's shooting day, opened when the
-    // first file of that day comes; no folder when it cannot be made.
-    Place placeFor(const std::string& name, SourceFile& source);
+    // The run's folder, or the folder of the shooting day of a file taken at that
+    // moment, opened when the first file of that day comes; no folder when it
+    // cannot be made.
+    Place placeFor(const std::optional<DayMoment>& taken);
     // The descriptor of a folder the run opened, by its path.
     int folderHolding(const std::string& path) const;
     void copyFiles();

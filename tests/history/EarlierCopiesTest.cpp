@@ -81,6 +81,10 @@ TEST(EarlierCopies, TheHintSaysWhenAndWhereAndWhetherTheCopyWasReadBack)
     copy.verified = false;
     EXPECT_EQ(copiedBeforeHint(copy), "コピー済み：2026/12/16 08:15\n/home/user/写真/20261216-081512/IMG_0001.JPG\n"
                                       "（読み返して確認していません）");
+    copy.verified = true;
+    copy.dayFromFileTime = true;
+    EXPECT_EQ(copiedBeforeHint(copy), "コピー済み：2026/12/16 08:15\n/home/user/写真/20261216-081512/IMG_0001.JPG\n"
+                                      "（撮影日時が写真にないため、ファイルの日時で撮影日を決めました）");
     if (zone)
         ::setenv("TZ", saved.c_str(), 1);
     else

@@ -1,11 +1,10 @@
+#include "InTimeZone.h"
 #include "PhotoFixtures.h"
 #include "ShotMoment.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 
 namespace vellicot {
@@ -42,29 +41,6 @@ public:
 private:
     std::string bytes_;
     BytesInMemory all_;
-};
-
-// Moments in UTC, whatever the machine's zone.
-class InZone {
-public:
-    explicit InZone(const char* zone)
-    {
-        const char* before = std::getenv("TZ");
-        before_ = before ? std::optional<std::string>(before) : std::nullopt;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~InZone()
-    {
-        if (before_)
-            ::setenv("TZ", before_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> before_;
 };
 
 std::string text(const std::optional<ShotMoment>& moment)
@@ -196,7 +172,7 @@ TEST(ShotMoments, RawFilesBuiltOnTiffAndCr3)
 
 TEST(ShotMoments, MoviesByTheirHeaderInLocalTime)
 {
-    const InZone tokyo("Asia/Tokyo");
+    const test::InTimeZone tokyo("Asia/Tokyo");
     const std::uint64_t evening = test::movieSeconds(2026, 12, 9, 12, 30, 0);  // 21:30 in Tokyo
     const struct {
         const char* name;
@@ -228,7 +204,7 @@ TEST(ShotMoments, MoviesByTheirHeaderInLocalTime)
 // ffmpeg writes the header after the media, as cameras and phones do.
 TEST(ShotMoments, AMovieWrittenByFfmpeg)
 {
-    const InZone utc("UTC");
+    const test::InTimeZone utc("UTC");
     const test::TempFolder folder;
     for (const char* name : {"clip.mp4", "clip.mov"}) {
         ASSERT_TRUE(test::runTool({"ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=1:size=320x240",

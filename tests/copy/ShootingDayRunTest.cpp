@@ -1,0 +1,192 @@
+#include "CopyRunFixture.h"
+#include "InTimeZone.h"
+#include "PhotoFixtures.h"
+#include "SqliteCopyRecord.h"
+#include "SystemLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace vellicot {
+namespace {
+
+using test::setExif;
+
+// Runs by shooting day, on the card's DCIM folder, as the window asks for them.
+class ShootingDayRuns : public CopyRunRules {
+protected:
+    ShootingDayRuns() : utc_("UTC") {}
+
+    // A JPEG on the card taken at a moment ("" for none), its file time at another.
+    void putJpeg(const std::string& name, const std::string& taken, std::time_t fileTime = 1765000000)
+    {
+        const std::string path = card.write("DCIM/" + name, test::jpegPhoto(20'000 + list.names.size()));
+        if (!taken.empty())
+            setExif(path, {{"Exif.Photo.DateTimeOriginal", taken}});
+        put(name, fileTime);
+    }
+    void putFile(const std::string& name, const std::string& bytes, std::time_t fileTime = 1765000000)
+    {
+        card.write("DCIM/" + name, bytes);
+        put(name, fileTime);
+    }
+    void put(const std::string& name, std::time_t fileTime)
+    {
+        const timespec times[2] = {{fileTime, 0}, {fileTime, 0}};
+        ::utimensat(AT_FDCWD, (card / "DCIM/" + name).c_str(), times, 0);
+        list.names.push_back(name);
+        std::sort(list.names.begin(), list.names.end());
+    }
+
+    void runByDay(FileSystem& files, const std::string& pattern, int dayStartHour,
+                  const LocaleValues& locale = LocaleValues::defaults())
+    {
+        const Services services{dialogs, system.clock, system.drives, files, system.record};
+        const CopyRequest request{card / "DCIM", volumeOf(card.path()), disk.path(), volumeOf(disk.path()),
+                                  pattern,       true,                  true,        dayStartHour};
+        CopyRun(services, list, display, locale).run(request);
+    }
+    void runByDay(const std::string& pattern, int dayStartHour) { runByDay(system.files, pattern, dayStartHour); }
+
+    // The folders on the disk, each with the names of its files.
+    std::map<std::string, std::vector<std::string>> foldersOnDisk() const
+    {
+        std::map<std::string, std::vector<std::string>> folders;
+        for (const auto& folder : fs::directory_iterator(disk.path())) {
+            auto& names = folders[folder.path().filename()];
+            for (const auto& file : fs::directory_iterator(folder.path()))
+                names.push_back(file.path().filename());
+            std::sort(names.begin(), names.end());
+        }
+        return folders;
+    }
+
+    std::vector<RecordedCopy> recordRows()
+    {
+        const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
+        return system.record.copiesFrom(photos.card, photos.relative).value();
+    }
+
+private:
+    test::InTimeZone utc_;
+};
+
+TEST_F(ShootingDayRuns, AWeeksCardFillsAFolderPerDayNamedFromItsFirstPhoto)
+{
+    putJpeg("IMG_0001.JPG", "2026:12:09 08:15:02");
+    putJpeg("IMG_0002.JPG", "2026:12:09 19:00:00");
+    putFile("IMG_0003.CR3", test::cr3File("    :  :     :  :  ", "0000:00:00 00:00:00", 50'000));
+    putJpeg("IMG_0003.JPG", "2026:12:10 06:47:33");
+    putJpeg("IMG_0004.JPG", "2026:12:11 01:30:00");
+    putFile("MVI_0005.MP4", test::movieFile(test::movieSeconds(2026, 12, 11, 10, 0, 0), 0, false, 40'000));
+    putJpeg("MVI_0005.THM", "2026:12:20 00:00:00");
+    putJpeg("IMG_0006.JPG", "", 1797066000);  // 2026-12-12 09:00:00, no EXIF
+    const struct {
+        int dayStartHour;
+        std::map<std::string, std::vector<std::string>> folders;
+    } rows[] = {
+        {0,
+         {{"20261209-081502", {"IMG_0001.JPG", "IMG_0002.JPG"}},
+          {"20261210-064733", {"IMG_0003.CR3", "IMG_0003.JPG"}},
+          {"20261211-013000", {"IMG_0004.JPG", "MVI_0005.MP4", "MVI_0005.THM"}},
+          {"20261212-090000", {"IMG_0006.JPG"}}}},
+        // A night until 04:00 stays with the evening before.
+        {4,
+         {{"20261209-081502", {"IMG_0001.JPG", "IMG_0002.JPG"}},
+          {"20261210-064733", {"IMG_0003.CR3", "IMG_0003.JPG", "IMG_0004.JPG"}},
+          {"20261211-100000", {"MVI_0005.MP4", "MVI_0005.THM"}},
+          {"20261212-090000", {"IMG_0006.JPG"}}}},
+    };
+    for (const auto& row : rows) {
+        fs::remove_all(disk.path());
+        fs::create_directory(disk.path());
+        const test::TempFolder home;
+        display = RecordingDisplay();
+        runByDay("yyyymmdd-hhnnss", row.dayStartHour);
+        EXPECT_EQ(foldersOnDisk(), row.folders) << row.dayStartHour;
+        for (const auto& [folder, names] : row.folders) {
+            for (const std::string& name : names)
+                EXPECT_TRUE(test::readFile(disk / folder + "/" + name) == test::readFile(card / "DCIM/" + name)) << name;
+        }
+        EXPECT_EQ(display.status, "8個のファイルをコピーしました。撮影日ごとの4個のフォルダに入れました。");
+        EXPECT_EQ(display.running, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(dialogs.shown().empty());
+    }
+    // The record knows where each copy went, and which day came from a file's time.
+    std::map<std::string, std::pair<std::string, bool>> recorded;
+    for (const RecordedCopy& copy : recordRows())
+        recorded[fs::path(copy.path).filename()] = {copy.copyPath, copy.dayFromFileTime};
+    EXPECT_EQ(recorded["IMG_0004.JPG"], std::make_pair(disk / "20261210-064733/IMG_0004.JPG", false));
+    EXPECT_EQ(recorded["IMG_0003.CR3"], std::make_pair(disk / "20261210-064733/IMG_0003.CR3", false));
+    EXPECT_EQ(recorded["IMG_0006.JPG"], std::make_pair(disk / "20261212-090000/IMG_0006.JPG", true));
+}
+
+// An earlier run of the same day made its folder: it is used, not renamed, and
+// the question guards each file in it.
+TEST_F(ShootingDayRuns, ADaysFolderThatIsThereIsUsedAndItsFilesGuarded)
+{
+    putJpeg("IMG_0001.JPG", "2026:12:09 08:15:02");
+    putJpeg("IMG_0002.JPG", "2026:12:09 09:00:00");
+    disk.write("2026-12-09/IMG_0001.JPG", "copied before");
+    dialogs.answerNext(mrNo);
+    runByDay("yyyy-mm-dd", 0);
+    EXPECT_EQ(foldersOnDisk(), (std::map<std::string, std::vector<std::string>>{
+                                   {"2026-12-09", {"IMG_0001.JPG", "IMG_0002.JPG"}}}));
+    EXPECT_EQ(test::readFile(disk / "2026-12-09/IMG_0001.JPG"), "copied before");
+    EXPECT_TRUE(test::readFile(disk / "2026-12-09/IMG_0002.JPG") == test::readFile(card / "DCIM/IMG_0002.JPG"));
+    EXPECT_EQ(kindsShown(), std::vector<Kind>{Kind::Question});
+    EXPECT_EQ(display.status, "1個のファイルをコピーしました。撮影日ごとの1個のフォルダに入れました。");
+}
+
+TEST_F(ShootingDayRuns, TheErasPatternAcrossTheChangeOfEra)
+{
+    putJpeg("IMG_0001.JPG", "2019:04:30 23:00:00");
+    putJpeg("IMG_0002.JPG", "2019:05:01 00:30:00");
+    runByDay(system.files, "gge年m月d日", 0, buildLocaleValues(readLocaleItems("ja_JP.UTF-8")));
+    EXPECT_EQ(foldersOnDisk(), (std::map<std::string, std::vector<std::string>>{
+                                   {"平成31年4月30日", {"IMG_0001.JPG"}}, {"令和1年5月1日", {"IMG_0002.JPG"}}}));
+}
+
+TEST_F(ShootingDayRuns, FaultsEndTheRunAsForOneFolder)
+{
+    putJpeg("IMG_0001.JPG", "2026:12:09 08:15:02");
+    putJpeg("IMG_0002.JPG", "2026:12:10 08:15:02");
+    const struct {
+        const char* what;
+        std::string pattern;
+        std::function<void(test::FaultyFileSystem&)> fault;
+        std::map<std::string, std::vector<std::string>> folders;
+        std::string notice;
+        std::string status;
+    } rows[] = {
+        {"the second day's folder cannot be made", "yyyy/mm-dd", {},
+         {{"2026", {}}}, "フォルダが作成できません", "0個のファイルをコピーしました。"},
+        {"the card cannot be read at the second photo's head", "yyyymmdd",
+         [](auto& files) { files.fail(Call::Read, EIO, 2); },  // its head's first read
+         {{"20261209", {"IMG_0001.JPG"}}}, "/IMG_0002.JPGを読み込めません。\n処理を中止します。",
+         "1個のファイルをコピーしました。撮影日ごとの1個のフォルダに入れました。"},
+    };
+    for (const auto& row : rows) {
+        fs::remove_all(disk.path());
+        fs::create_directory(disk.path());
+        dialogs.reset();
+        display = RecordingDisplay();
+        test::FaultyFileSystem files;
+        if (row.fault)
+            row.fault(files);
+        if (row.pattern == "yyyy/mm-dd")
+            fs::create_directory(disk / "2026");  // a '/' names a folder within one that must exist
+        runByDay(files, row.pattern == "yyyy/mm-dd" ? "yyyy/mm-dd'/x'" : row.pattern, 0);
+        EXPECT_EQ(foldersOnDisk(), row.folders) << row.what;
+        ASSERT_FALSE(dialogs.shown().empty()) << row.what;
+        const std::string& notice = dialogs.shown().back().text;
+        EXPECT_EQ(notice.substr(notice.size() - std::min(notice.size(), row.notice.size())), row.notice) << row.what;
+        EXPECT_EQ(display.status, row.status) << row.what;
+        EXPECT_EQ(display.running, (std::vector<bool>{true, false})) << row.what;
+    }
+}
+
+}  // namespace
+}  // namespace vellicot
