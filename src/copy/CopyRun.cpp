@@ -236,7 +236,7 @@ void CopyRun::finish()
     const bool synced = copiedCount_ == 0 || syncDestination();
     if (synced) {
         const std::string folders = byShootingDay_ && copiedCount_ > 0
-                                        ? "撮影日ごとの" + std::to_string(filled_.size()) + "個のフォルダに入れました。"
+                                        ? "撮影日ごとに" + std::to_string(filled_.size()) + "フォルダ。"
                                         : std::string();
         display_.showStatus(std::to_string(copiedCount_) + "個のファイルをコピーしました。" + folders +
                             (recorded_ ? "" : "コピーの記録を書き込めませんでした。"));

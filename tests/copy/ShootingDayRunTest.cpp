@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 
 namespace vellicot {
@@ -110,7 +112,7 @@ TEST_F(ShootingDayRuns, AWeeksCardFillsAFolderPerDayNamedFromItsFirstPhoto)
             for (const std::string& name : names)
                 EXPECT_TRUE(test::readFile(disk / folder + "/" + name) == test::readFile(card / "DCIM/" + name)) << name;
         }
-        EXPECT_EQ(display.status, "8個のファイルをコピーしました。撮影日ごとの4個のフォルダに入れました。");
+        EXPECT_EQ(display.status, "8個のファイルをコピーしました。撮影日ごとに4フォルダ。");
         EXPECT_EQ(display.running, (std::vector<bool>{true, false}));
         EXPECT_TRUE(dialogs.shown().empty());
     }
@@ -125,6 +127,80 @@ TEST_F(ShootingDayRuns, AWeeksCardFillsAFolderPerDayNamedFromItsFirstPhoto)
 
 // An earlier run of the same day made its folder: it is used, not renamed, and
 // the question guards each file in it.
+// Counts the bytes read from the files of one folder, by whatever call, the
+// kernel's copies from them too.
+class CountedReads : public SystemFileSystem {
+public:
+    explicit CountedReads(std::string folder) : folder_(std::move(folder)) {}
+
+    CallResult openAt(int dirFd, const std::string& path, int flags, mode_t mode) override
+    {
+        const CallResult opened = SystemFileSystem::openAt(dirFd, path, flags, mode);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (opened.ok() && path.rfind(folder_, 0) == 0)
+            counted_.insert(static_cast<int>(opened.value));
+        return opened;
+    }
+    CallResult close(int fd) override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            counted_.erase(fd);
+        }
+        return SystemFileSystem::close(fd);
+    }
+    CallResult read(int fd, void* buffer, size_t size) override { return count(fd, SystemFileSystem::read(fd, buffer, size)); }
+    CallResult readAt(int fd, void* buffer, size_t size, off_t offset) override
+    {
+        return count(fd, SystemFileSystem::readAt(fd, buffer, size, offset));
+    }
+    CallResult copyRange(int in, int out, size_t size) override
+    {
+        return count(in, SystemFileSystem::copyRange(in, out, size));
+    }
+
+    std::int64_t bytes() const { return bytes_; }
+
+private:
+    CallResult count(int fd, const CallResult& result)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (result.ok() && counted_.count(fd))
+            bytes_ += result.value;
+        return result;
+    }
+
+    std::string folder_;
+    std::mutex mutex_;
+    std::set<int> counted_;
+    std::int64_t bytes_ = 0;
+};
+
+// The moment is read from the bytes the copy reads anyway: the card is read once,
+// but for the few header bytes of a movie whose header lies at its end.
+TEST_F(ShootingDayRuns, TheCardIsReadOnce)
+{
+    putJpeg("IMG_0001.JPG", "2026:12:09 08:15:02");
+    putFile("IMG_0002.CR3", test::cr3File("2026:12:09 09:00:00", "2026:12:09 09:00:00", 400'000));
+    putFile("IMG_0003.JPG", test::jpegPhoto(300'000));
+    putFile("MVI_0004.MP4", test::movieFile(test::movieSeconds(2026, 12, 10, 10, 0, 0), 0, false, 600'000));
+    std::int64_t onCard = 0;
+    for (const std::string& name : list.names)
+        onCard += static_cast<std::int64_t>(fs::file_size(card / "DCIM/" + name));
+    for (const bool verify : {true, false}) {
+        fs::remove_all(disk.path());
+        fs::create_directory(disk.path());
+        CountedReads files(card.path());
+        const Services services{dialogs, system.clock, system.drives, files, system.record};
+        const CopyRequest request{card / "DCIM", volumeOf(card.path()), disk.path(), volumeOf(disk.path()),
+                                  "yyyymmdd",    verify,                true,        0};
+        CopyRun(services, list, display, LocaleValues::defaults()).run(request);
+        EXPECT_EQ(display.status, "4個のファイルをコピーしました。撮影日ごとに3フォルダ。") << verify;
+        EXPECT_GE(files.bytes(), onCard) << verify;
+        EXPECT_LE(files.bytes() - onCard, 100) << verify;
+    }
+}
+
 TEST_F(ShootingDayRuns, ADaysFolderThatIsThereIsUsedAndItsFilesGuarded)
 {
     putJpeg("IMG_0001.JPG", "2026:12:09 08:15:02");
@@ -137,7 +213,7 @@ TEST_F(ShootingDayRuns, ADaysFolderThatIsThereIsUsedAndItsFilesGuarded)
     EXPECT_EQ(test::readFile(disk / "2026-12-09/IMG_0001.JPG"), "copied before");
     EXPECT_TRUE(test::readFile(disk / "2026-12-09/IMG_0002.JPG") == test::readFile(card / "DCIM/IMG_0002.JPG"));
     EXPECT_EQ(kindsShown(), std::vector<Kind>{Kind::Question});
-    EXPECT_EQ(display.status, "1個のファイルをコピーしました。撮影日ごとの1個のフォルダに入れました。");
+    EXPECT_EQ(display.status, "1個のファイルをコピーしました。撮影日ごとに1フォルダ。");
 }
 
 TEST_F(ShootingDayRuns, TheErasPatternAcrossTheChangeOfEra)
@@ -166,7 +242,7 @@ TEST_F(ShootingDayRuns, FaultsEndTheRunAsForOneFolder)
         {"the card cannot be read at the second photo's head", "yyyymmdd",
          [](auto& files) { files.fail(Call::Read, EIO, 2); },  // its head's first read
          {{"20261209", {"IMG_0001.JPG"}}}, "/IMG_0002.JPGを読み込めません。\n処理を中止します。",
-         "1個のファイルをコピーしました。撮影日ごとの1個のフォルダに入れました。"},
+         "1個のファイルをコピーしました。撮影日ごとに1フォルダ。"},
     };
     for (const auto& row : rows) {
         fs::remove_all(disk.path());
