@@ -2,6 +2,9 @@
 
 #include <exiv2/exiv2.hpp>
 
+// The library's 0.27 interface hands images and streams over in std::auto_ptr.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -59,7 +62,8 @@ public:
             return passed;
         }
         const std::string_view got = bytes_.at(position_, static_cast<std::size_t>(count));
-        std::memcpy(buffer, got.data(), got.size());
+        if (!got.empty())
+            std::memcpy(buffer, got.data(), got.size());
         position_ += static_cast<std::int64_t>(got.size());
         if (got.size() < static_cast<std::size_t>(count))
             eof_ = true;
@@ -124,6 +128,19 @@ std::optional<ShotMoment> momentIn(const Exiv2::ExifData& exif)
     return std::nullopt;
 }
 
+// The kinds of files read: photos only. The library's readers of videos (QuickTime,
+// RIFF, Matroska, ASF) are left out: a damaged file that looks like one can keep
+// them busy for ever, and a video's moment is read by its own header.
+bool isPhotoType(int type)
+{
+    using namespace Exiv2::ImageType;
+    for (const int photo : {jpeg, bmff, png, tiff, cr2, crw, mrw, orf, rw2, raf}) {
+        if (type == photo)
+            return true;
+    }
+    return false;
+}
+
 template <typename Open>
 std::optional<ShotMoment> readWith(Open open)
 {
@@ -142,8 +159,10 @@ std::optional<ShotMoment> readWith(Open open)
 std::optional<ShotMoment> fromHead(std::string_view head)
 {
     return readWith([head] {
-        return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(head.data()),
-                                         static_cast<long>(head.size()));
+        const auto* data = reinterpret_cast<const Exiv2::byte*>(head.data());
+        const auto size = static_cast<long>(head.size());
+        return isPhotoType(Exiv2::ImageFactory::getType(data, size)) ? Exiv2::ImageFactory::open(data, size)
+                                                                      : Exiv2::Image::AutoPtr();
     });
 }
 
@@ -159,7 +178,11 @@ std::optional<ShotMoment> exifMomentOf(FileBytes& bytes)
             return moment;
         return fromHead(bytes.head(longerHead));
     }
-    return readWith([&bytes] { return Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(new CardIo(bytes))); });
+    return readWith([&bytes] {
+        Exiv2::BasicIo::AutoPtr io(new CardIo(bytes));
+        return isPhotoType(Exiv2::ImageFactory::getType(*io)) ? Exiv2::ImageFactory::open(io)
+                                                              : Exiv2::Image::AutoPtr();
+    });
 }
 
 }  // namespace vellicot

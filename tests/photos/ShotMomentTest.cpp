@@ -236,10 +236,15 @@ TEST(ShotMoments, DamagedMetadataGivesNoMoment)
     const std::string cut = test::cr3File("2026:12:20 10:00:00", "2026:12:12 21:45:10", 100000).substr(0, 120);
     std::string pastTheEnd = test::cr3File("2026:12:20 10:00:00", "2026:12:12 21:45:10", 10);
     pastTheEnd.replace(24, 4, "\x7f\xff\xff\xff");
+    // A movie whose first box claims a gigabyte: the library's reader of QuickTime
+    // never returns from it.
+    std::string quickTime = test::movieFile(test::movieSeconds(2026, 12, 9, 0, 0, 0), 0, true, 10);
+    quickTime[0] = '\x40';
     const struct {
         const char* name;
         std::string file;
     } rows[] = {
+        {"quicktime.JPG", quickTime}, {"quicktime.CR3", quickTime},
         {"loop.TIF", loop},   {"huge.TIF", huge}, {"cut.CR3", cut}, {"past.CR3", pastTheEnd},
         {"tiny.JPG", "\xff\xd8"}, {"empty.JPG", ""}, {"text.JPG", std::string(5000, 'a')},
     };
