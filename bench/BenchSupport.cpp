@@ -105,19 +105,20 @@ void run(const std::string& command)
 }
 
 double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path& destination, bool verify,
-                   const std::function<void()>& beforePress)
+                   const std::function<void()>& beforePress, const std::string& moreSettings,
+                   const std::string& pattern)
 {
     fs::create_directories(destination);
     const std::string settings = "[PATH]\nSaveFolder=" + destination.string() + "\nLoadFolder=" + source.string() +
                                  "\n[Settings]\nVerify=" + (verify ? "1" : "0") +
                                  // The record is written; the files copied in an earlier round stay offered.
-                                 "\nNewOnly=0\n";
+                                 "\nNewOnly=0\n" + moreSettings;
     fs::create_directories(root / "program");
     std::ofstream(root / "program/vellicot.ini") << settings;
     SystemDesktop desktop;
     TForm1 form(systemServices(), desktop.services(),
                 AppFolders{(root / "program").string(), (root / "config").string()});
-    form.Edit1->setText("'run'");
+    form.Edit1->setText(QString::fromStdString(pattern));
     if (beforePress)
         beforePress();
     const auto start = Clock::now();

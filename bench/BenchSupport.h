@@ -42,11 +42,13 @@ std::vector<RecordedCopy> copiedPhotos(const std::filesystem::path& folder, cons
 // Runs a shell command; says so when it fails.
 void run(const std::string& command);
 // Presses the copy button of a window opened on source and destination, and
-// returns how long the run took. The run folder is destination/run. beforePress
-// is called once the window is open, just before the press.
+// returns how long the run took. The run folder is destination/run unless the
+// pattern says otherwise. beforePress is called once the window is open, just
+// before the press; moreSettings are lines of the [Settings] section.
 double timeCopyRun(const std::filesystem::path& root, const std::filesystem::path& source,
                    const std::filesystem::path& destination, bool verify,
-                   const std::function<void()>& beforePress = {});
+                   const std::function<void()>& beforePress = {}, const std::string& moreSettings = {},
+                   const std::string& pattern = "'run'");
 // The medians of the two sides and the range of the round ratios, as one line.
 struct Rounds {
     std::vector<double> ours, theirs, ratios;

@@ -3,15 +3,22 @@
 // the blkio controller holds to 90 MB/s, cold before each side (caches dropped),
 // onto a folder of the disk. A verified run is timed against reading the card
 // once (cat), an unverified one against cp -r + sync, the sides alternating which
-// goes first over at least 5 rounds.
+// goes first over at least 5 rounds. On the exFAT card, runs by shooting day over
+// JPEG, HEIF and CR3-like photos of four days are timed against the same runs
+// without, and against reading the card once, each with the bytes the card gave.
 #include "Application.h"
 #include "BenchSupport.h"
+#include "PhotoFixtures.h"
+#include "TempFolder.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -21,6 +28,7 @@
 
 namespace fs = std::filesystem;
 using namespace vellicot::bench;
+namespace test = vellicot::test;
 
 namespace {
 
@@ -125,6 +133,22 @@ public:
     bool ready() const { return reason_.empty(); }
     const std::string& reason() const { return reason_; }
     fs::path photos() const { return path_ / "DCIM"; }
+    // The photos replaced by others.
+    void refill(const std::function<void(const fs::path&)>& make) const
+    {
+        fs::remove_all(photos());
+        fs::create_directories(photos());
+        make(photos());
+        run("sync");
+    }
+    // What the card's device has read so far (its block layer's count).
+    std::int64_t bytesRead() const
+    {
+        std::ifstream stat("/sys/block/" + fs::path(loop_).filename().string() + "/stat");
+        std::int64_t reads = 0, merged = 0, sectors = 0;
+        stat >> reads >> merged >> sectors;
+        return sectors * 512;
+    }
 
 private:
     fs::path image_;
@@ -164,13 +188,111 @@ Rounds compare(int rounds, const std::function<double()>& ours, const std::funct
     return alternate(rounds, cold(ours), cold(theirs));
 }
 
+// Photos of one kind, 5 to 7 MB each, taken on four days: each made from a real
+// file (a JPEG whose moment the exiv2 tool set, a HEIF photo heif-enc made of it,
+// a CR3-like file), its date set per photo, its bytes filled up with random ones
+// where the kind keeps its image (after a JPEG's end, in a HEIF file's free box,
+// in a CR3 file's media).
+void makeDatedSet(const fs::path& folder, const std::string& kind, const std::string& templates)
+{
+    std::mt19937_64 random(photoCount);
+    const std::string made = templates + "/" + kind;
+    std::string head;
+    if (kind == "JPEG" || kind == "HEIC") {
+        const std::string jpeg = templates + "/template.jpg";
+        std::ofstream(jpeg, std::ios::binary) << test::jpegPhoto(0, 640, 480);
+        test::setExif(jpeg, {{"Exif.Photo.DateTimeOriginal", "2026:12:09 08:15:02"}});
+        if (kind == "HEIC" && !test::runTool({"heif-enc", "-q", "50", jpeg, "-o", made}))
+            std::fprintf(stderr, "heif-enc failed\n");
+        head = test::readFile(kind == "HEIC" ? made : jpeg);
+    }
+    for (int i = 0; i < photoCount; ++i) {
+        const size_t size = (5 << 20) + random() % (2 << 20);
+        std::string filler(size, '\0');
+        for (size_t at = 0; at + 8 <= size; at += 8) {
+            const std::uint64_t word = random();
+            std::memcpy(filler.data() + at, &word, 8);
+        }
+        const std::string day = "2026:12:1" + std::to_string(i % 4);
+        std::string bytes;
+        if (kind == "CR3") {
+            bytes = test::cr3File(day + " 10:00:00", day + " 08:15:02", 0);
+            bytes.resize(bytes.size() - 8);  // the empty media box, written again below with the filler
+            const std::uint32_t boxSize = htonl(static_cast<std::uint32_t>(size + 8));
+            bytes.append(reinterpret_cast<const char*>(&boxSize), 4);
+            bytes += "mdat" + filler;
+        } else {
+            bytes = head;
+            const size_t date = bytes.find("2026:12:09");
+            bytes.replace(date, 10, day);
+            if (kind == "HEIC") {
+                const std::uint32_t boxSize = htonl(static_cast<std::uint32_t>(size + 8));
+                bytes.append(reinterpret_cast<const char*>(&boxSize), 4);
+                bytes += "free";
+            }
+            bytes += filler;
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.%s", i, kind.c_str());
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    }
+}
+
+// Verified runs by shooting day and without, and cat, in rounds that turn which
+// goes first; the median time and bytes the card read of each.
+void compareShootingDays(const ThrottledCard& card, const fs::path& root, const fs::path& out, int rounds)
+{
+    const fs::path templates = root / "templates";
+    for (const std::string kind : {"JPEG", "HEIC", "CR3"}) {
+        fs::create_directories(templates);
+        card.refill([&](const fs::path& folder) { makeDatedSet(folder, kind, templates.string()); });
+        std::vector<double> seconds[3], bytes[3];
+        const std::string photos = "'" + card.photos().string() + "'";
+        const std::function<double()> sides[3] = {
+            [&] { return timeCopyRun(root, card.photos(), out, true, {}, "FilterIndex=2\nByShootingDay=1\n", "yyyymmdd"); },
+            [&] { return timeCopyRun(root, card.photos(), out, true, {}, "FilterIndex=2\n"); },
+            [&] { return timed("cat " + photos + "/* > /dev/null"); },
+        };
+        for (int round = 0; round < rounds; ++round) {
+            for (int turn = 0; turn < 3; ++turn) {
+                const int side = (round + turn) % 3;
+                dropCaches();
+                const std::int64_t before = card.bytesRead();
+                seconds[side].push_back(sides[side]());
+                bytes[side].push_back(double(card.bytesRead() - before));
+                fs::remove_all(out);
+                run("sync");
+            }
+        }
+        std::vector<double> dayRatios, plainRatios;
+        for (int round = 0; round < rounds; ++round) {
+            dayRatios.push_back(seconds[0][round] / seconds[2][round]);
+            plainRatios.push_back(seconds[1][round] / seconds[2][round]);
+        }
+        const auto range = [](const std::vector<double>& values) {
+            return std::to_string(*std::min_element(values.begin(), values.end())).substr(0, 5) + "-" +
+                   std::to_string(*std::max_element(values.begin(), values.end())).substr(0, 5);
+        };
+        std::printf("exfat card, %s: verified copy-run by shooting day vs reading the card once: %.3f (rounds %s); "
+                    "without shooting days: %.3f (rounds %s)\n",
+                    kind.c_str(), median(dayRatios), range(dayRatios).c_str(), median(plainRatios),
+                    range(plainRatios).c_str());
+        std::printf("  medians: by day %.2f s, without %.2f s, cat %.2f s; bytes read from the card: by day %.0f, "
+                    "without %.0f, cat %.0f (by day / without: %.4f)\n",
+                    median(seconds[0]), median(seconds[1]), median(seconds[2]), median(bytes[0]), median(bytes[1]),
+                    median(bytes[2]), median(bytes[0]) / median(bytes[1]));
+        fs::remove_all(templates);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     runHeadless();
     vellicot::Application app(argc, argv);
-    // Arguments: the folder of the disk to copy into, and how many rounds.
+    // Arguments: the folder of the disk to copy into, how many rounds, and "days"
+    // for the runs by shooting day alone.
     const fs::path root = fs::path(argc > 1 ? argv[1] : "/var/tmp") / "vellicot-bench-card";
     const int rounds = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);
     fs::remove_all(root);
@@ -187,10 +309,17 @@ int main(int argc, char** argv)
     std::printf("destination: %s; card of %d photos of 5 to 7 MB, reads held to %ld MB/s\n", root.c_str(), photoCount,
                 cardBytesPerSecond / 1'000'000);
     const fs::path out = root / "out";
+    const bool daysAlone = argc > 3 && std::string(argv[3]) == "days";
     for (const std::string format : {"ext4", "exfat"}) {
+        if (daysAlone && format != "exfat")
+            continue;
         const ThrottledCard card(root, format, group);
         if (!card.ready()) {
             std::printf("%s card skipped: %s\n", format.c_str(), card.reason().c_str());
+            continue;
+        }
+        if (daysAlone) {
+            compareShootingDays(card, root, out, rounds);
             continue;
         }
         const std::string photos = "'" + card.photos().string() + "'";
@@ -204,6 +333,8 @@ int main(int argc, char** argv)
             [&] { return timed("cp -r " + photos + " '" + out.string() + "' && sync"); }, out);
         std::printf("%s card: copy-run vs cp + sync, 90 MB/s card: %.3f\n  %s\n", format.c_str(), plain.ratio(),
                     plain.summary().c_str());
+        if (format == "exfat")
+            compareShootingDays(card, root, out, rounds);
     }
     fs::remove_all(root);
     return 0;

@@ -53,6 +53,8 @@ const char* const usageText =
     "  t tt 時刻   c 日付と時刻   / : 日付と時刻の区切り   '…' \"…\" そのまま書く文字\n"
     "  時の直後の m は分。日本語の文字は連続を区切る（hh時nn分 と書く）。最大256バイト。\n"
     "  例: yyyymmdd-hhnnss → 20261215-230916、gge年m月d日 → 令和8年12月15日\n"
+    "「撮影日ごと」にチェックすると、撮影した日ごとのフォルダに分け、その日の最初の写真の\n"
+    "撮影日時からこの書式で名付けます（設定 DayStartHour で一日の始まりの時刻を変えられます）。\n"
     "詳しくは man vellicot（日本語: man -L ja vellicot）。\n";
 
 const char* const versionText = "vellicot " VELLICOT_VERSION "\n";
