@@ -1,4 +1,5 @@
 #include "AutoSizeLabel.h"
+#include "DirectoryListBox.h"
 #include "FileListBox.h"
 #include "FormFixture.h"
 #include "ImageMount.h"
@@ -40,6 +41,11 @@ protected:
         putJpeg("IMG_0005.JPG", "");
         const timespec times[2] = {{1797066000, 0}, {1797066000, 0}};  // 2026-12-12 09:00:00
         ::utimensat(AT_FDCWD, (folder + "/IMG_0005.JPG").c_str(), times, 0);
+        // A phone's HEIF photo of the evening of the same day.
+        const std::string jpeg = made.write("phone.jpg", test::jpegPhoto(0, 640, 480));
+        test::setExif(jpeg, {{"Exif.Photo.DateTimeOriginal", "2026:12:12 18:00:00"}});
+        test::runTool({"heif-enc", "-q", "50", jpeg, "-o", made / "phone.heic"});
+        fs::copy_file(made / "phone.heic", folder + "/IMG_0006.HEIC");
     }
     ~ShootingDaysInTheWindowTest() override { changeDirectory(startFolder); }
 
@@ -99,21 +105,21 @@ TEST_F(ShootingDaysInTheWindowTest, TheBoxSortsARunIntoTheFoldersOfItsDaysAndThe
             {"2026-12-09 08.15", {"IMG_0001.JPG", "IMG_0002.JPG"}},
             {"2026-12-10 06.47", {"IMG_0003.CR3", "IMG_0003.JPG"}},
             {"2026-12-11 01.30", {"MVI_0004.MP4"}},
-            {"2026-12-12 09.00", {"IMG_0005.JPG"}},
+            {"2026-12-12 09.00", {"IMG_0005.JPG", "IMG_0006.HEIC"}},
         };
         EXPECT_EQ(foldersOnDisk(), days);
         for (const auto& [day, names] : days) {
             for (const std::string& name : names)
                 EXPECT_TRUE(test::readFile(disk / day + "/" + name) == test::readFile(folder + "/" + name)) << name;
         }
-        EXPECT_EQ(form->Label5->text(), "6個のファイルをコピーしました。撮影日ごとに4フォルダ。");
+        EXPECT_EQ(form->Label5->text(), "7個のファイルをコピーしました。撮影日ごとに4フォルダ。");
         EXPECT_LE(form->Label5->x() + form->Label5->width(), form->Label4->x());
 
         // Each copy's hint names the folder of its day, and says where the day came
         // from the file's time.
         const std::vector<std::string> names = form->FileListBox1->names();
-        ASSERT_EQ(names.size(), 6u);
-        for (int row = 0; row < 6; ++row) {
+        ASSERT_EQ(names.size(), 7u);
+        for (int row = 0; row < 7; ++row) {
             const std::string hint = hintOver(*form->FileListBox1, row).toStdString();
             const std::string& name = names[static_cast<size_t>(row)];
             const auto day = std::find_if(days.begin(), days.end(), [&](const auto& d) {
@@ -131,8 +137,15 @@ TEST_F(ShootingDaysInTheWindowTest, TheBoxSortsARunIntoTheFoldersOfItsDaysAndThe
         form->FormDestroy();
     }
     EXPECT_NE(test::readFile(program / "vellicot.ini").find("ByShootingDay=1\n"), std::string::npos);
-    const auto reopened = open();
+    // The card put in again: the box is still ticked, and nothing is new.
+    const auto reopened = open({}, exfat.path());
+    settle(*reopened);
     EXPECT_TRUE(reopened->CheckBox3->isChecked());
+    EXPECT_EQ(reopened->DirectoryListBox2->Directory(), folder);
+    QTest::mouseClick(reopened->Button1, Qt::LeftButton);
+    settle(*reopened);
+    EXPECT_EQ(reopened->Label5->text(), "コピーするデータがありません。");
+    EXPECT_EQ(foldersOnDisk().size(), 4u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "InTimeZone.h"
 #include "PhotoFixtures.h"
+#include "ShootingDays.h"
 #include "ShotMoment.h"
 #include "TempFolder.h"
 
@@ -198,6 +199,33 @@ TEST(ShotMoments, MoviesByTheirHeaderInLocalTime)
         EXPECT_EQ(text(shotMomentOf(row.name, bytes)), row.moment) << row.name;
         // The media is passed over: only box headers are read.
         EXPECT_LT(bytes.readBeyond + bytes.headRead, 1024u) << row.name;
+    }
+}
+
+// A movie's time is turned into the clock's hours of the night summer time starts
+// (01:00 UTC becomes 03:00 in Berlin), and its day follows those hours.
+TEST(ShotMoments, AMovieOnTheNightSummerTimeStarts)
+{
+    const test::InTimeZone berlin("Europe/Berlin");
+    const struct {
+        int utcHour, utcMinute;
+        const char* moment;
+        const char* dayFromFour;
+    } rows[] = {
+        {0, 30, "2026-03-29 01:30:00", "2026-03-28"},
+        {1, 30, "2026-03-29 03:30:00", "2026-03-28"},
+        {2, 30, "2026-03-29 04:30:00", "2026-03-29"},
+    };
+    for (const auto& row : rows) {
+        const std::string file = test::movieFile(test::movieSeconds(2026, 3, 29, row.utcHour, row.utcMinute, 0), 0, true, 10);
+        BytesInMemory bytes(file);
+        const std::optional<ShotMoment> moment = shotMomentOf("MVI_0001.MP4", bytes);
+        EXPECT_EQ(text(moment), row.moment);
+        ASSERT_TRUE(moment);
+        const ShootingDay day = shootingDayOf(*moment, 4);
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year, day.month, day.day);
+        EXPECT_EQ(std::string(date), row.dayFromFour) << row.moment;
     }
 }
 
