@@ -20,8 +20,7 @@ bool isSystemFolder(std::string_view folder)
 std::string settingsPathFor(const std::string& executableFolder, const std::string& configFolder)
 {
     const std::string beside = joinPath(executableFolder, settingsFileName);
-    if (!executableFolder.empty() && !isSystemFolder(executableFolder) &&
-        (::access(beside.c_str(), F_OK) == 0 || ::access(executableFolder.c_str(), W_OK) == 0))
+    if (!executableFolder.empty() && !isSystemFolder(executableFolder) && ::access(beside.c_str(), F_OK) == 0)
         return beside;
     return joinPath(configFolder, settingsFileName);
 }

@@ -12,8 +12,10 @@ inline constexpr const char* settingsFileName = "vellicot.ini";
 bool isSystemFolder(std::string_view folder);
 
 // The settings file lives beside the executable when that folder already holds it
-// or can be written (a portable install), unless the folder belongs to the system;
-// else in the user's configuration folder.
+// (a portable install is the user's choice: an empty vellicot.ini put there), unless
+// the folder belongs to the system; else in the user's configuration folder. A
+// program started in a writable build folder keeps its settings, and its record of
+// copies, with the user's.
 std::string settingsPathFor(const std::string& executableFolder, const std::string& configFolder);
 
 inline constexpr const char* recordFileName = "copies.sqlite";

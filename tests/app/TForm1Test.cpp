@@ -342,6 +342,7 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
     const test::TempFolder card;
     const test::TempFolder disk;
     card.makeFolder("DCIM");
+    program.write("vellicot.ini");  // a portable install, by the user's choice
     {
         const auto form = open();
         form->DirectoryListBox1->setDirectory(disk.path());
@@ -378,6 +379,16 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
     EXPECT_TRUE(reopened->CheckBox3->isChecked());
     EXPECT_EQ(reopened->DayStartHour, 4);
     EXPECT_EQ(reopened->pos(), QPoint(224, 128));
+}
+
+// A program in a folder it may write (a build folder) is no portable install
+// unless the user put a settings file beside it: the settings go to the user's.
+TEST_F(TForm1Test, AWritableProgramFolderKeepsNoSettingsUnlessItHoldsSome)
+{
+    open()->FormDestroy();
+    EXPECT_FALSE(std::filesystem::exists(program / "vellicot.ini"));
+    EXPECT_NE(test::readFile(program / "config/vellicot.ini").find("[Settings]\nFolderNameFormat=yyyymmdd-hhnnss\n"),
+              std::string::npos);
 }
 
 // A pattern written by a Japanese Windows program, in Shift-JIS: shown right, and

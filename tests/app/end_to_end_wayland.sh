@@ -8,6 +8,7 @@ binary="$1"
 work="$(mktemp -d)"
 trap 'kill $program 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$binary" "$work/vellicot"
+touch "$work/vellicot.ini"  # a portable install: the settings stay beside the program
 cd "$work"
 program=
 

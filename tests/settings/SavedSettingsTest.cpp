@@ -212,11 +212,15 @@ TEST(SavedSettings, TheLockIsHeldWhileTheFileIsReplaced)
 
 // The record of copies goes where the settings go: beside a portable program, else
 // into the user's data folder.
-TEST(SettingsLocation, BesideTheProgramWhenWritableOrAlreadyThere)
+TEST(SettingsLocation, BesideTheProgramOnlyWhenAlreadyThere)
 {
     const test::TempFolder temp;
     const std::string config = temp / "config/vellicot";
     const std::string data = temp / "share/vellicot";
+    // A writable folder (a build folder) is no portable install by itself.
+    EXPECT_EQ(settingsPathFor(temp.path(), config), config + "/vellicot.ini");
+    EXPECT_EQ(recordPathFor(temp.path(), config, data), data + "/copies.sqlite");
+    temp.write("vellicot.ini");
     EXPECT_EQ(settingsPathFor(temp.path(), config), temp / "vellicot.ini");
     EXPECT_EQ(recordPathFor(temp.path(), config, data), temp / "copies.sqlite");
     EXPECT_EQ(recordPathFor("/usr/bin", config, data), data + "/copies.sqlite");
