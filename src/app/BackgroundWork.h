@@ -44,13 +44,6 @@ public:
     // Drops the answer still to come.
     void cancel() { answered_ = asked_; }
     bool pending() const { return answered_ != asked_; }
-    // Waits for the answer still to come and gives it now.
-    void settle()
-    {
-        for (std::future<void>& work : running_)
-            work.wait();
-        QCoreApplication::sendPostedEvents(&receiver_, QEvent::MetaCall);
-    }
 
 private:
     void deliver(int number, int tag, const Answer& answer)

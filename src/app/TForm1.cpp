@@ -382,11 +382,24 @@ void TForm1::Button1Click()
         CopyState = RunState::StopRequested;
         return;
     }
+    if (waitingToRun_) {
+        stopBeforeRun_ = true;
+        return;
+    }
     // What is offered is known before the run reads the list: the folder a card
-    // opens at, then the marks of its files.
-    if (!openedCard_.empty())
-        cardLookUp_.settle();
-    lookUp_.settle();
+    // opens at, then the marks of its files. They are waited for as a run waits,
+    // letting events through: the window paints and answers, and a second press
+    // (or a close) stops before anything starts.
+    waitingToRun_ = true;
+    stopBeforeRun_ = false;
+    while ((!openedCard_.empty() && cardLookUp_.pending()) || lookUp_.pending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    waitingToRun_ = false;
+    if (stopBeforeRun_ || closeRequested_) {
+        if (closeRequested_)
+            close();
+        return;
+    }
     CopyState = RunState::Copying;
     const CopyRequest request{DirectoryListBox2->Directory(),
                               DirectoryListBox2->volume(),
@@ -412,8 +425,9 @@ void TForm1::Button1Click()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // A run goes on to its end; the window closes after it.
-    if (CopyState != RunState::Idle) {
+    // A run goes on to its end, and a press waiting for the marks to its stop; the
+    // window closes after it.
+    if (CopyState != RunState::Idle || waitingToRun_) {
         closeRequested_ = true;
         event->ignore();
         return;
@@ -589,21 +603,26 @@ void TForm1::earlierCopiesFound(const EarlierCopies& copies, LookUpFor why)
         return;
     }
     const bool told = toldRecordTrouble();
+    // Copies on a disk not connected now leave their photos new: the line says why.
+    const QString away = copies.away > 0 ? fitStatus(awayTexts(copies)) : QString();
     if (copies.count() == 0) {
         // As without a record: the box is ticked again unless the user unticked it,
         // and a count of another folder's files goes.
         if (std::exchange(uncheckedForNewOnes_, false))
             CheckBox1->setChecked(true);
-        if (!told && !listStatus_.isEmpty() && Label5->text() == listStatus_)
+        if (!told && !away.isEmpty())
+            showListStatus(away);
+        else if (!told && !listStatus_.isEmpty() && Label5->text() == listStatus_)
             showListStatus(QString());
         return;
     }
     FileListBox1->selectRows(fresh, true);
     CheckBox1->setChecked(false);
     uncheckedForNewOnes_ = true;
-    showListStatus(QStringLiteral("新しいファイル %1個、コピー済み %2個")
-                       .arg(FileListBox1->count() - copies.count())
-                       .arg(copies.count()));
+    showListStatus(!away.isEmpty() ? away
+                                   : QStringLiteral("新しいファイル %1個、コピー済み %2個")
+                                         .arg(FileListBox1->count() - copies.count())
+                                         .arg(copies.count()));
 }
 
 void TForm1::showListStatus(const QString& text)

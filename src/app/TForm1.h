@@ -190,6 +190,10 @@ private:
     // Speaks the status line to a screen reader when a run ends.
     Announcer* announcer_ = nullptr;
     bool closeRequested_ = false;
+    // Whether a press of the copy button waits for the marks, and whether a second
+    // press asked it not to run.
+    bool waitingToRun_ = false;
+    bool stopBeforeRun_ = false;
     // A card the desktop opened the program for, or one handed over during a run.
     std::string cardFolder_;
     // The earlier copies of the listed files, as the last look-up found them.

@@ -261,9 +261,18 @@ bool CopyRun::syncDestination()
     std::vector<RecordedCopy> rows = display_.copiesNotRecorded();
     rows.insert(rows.end(), named_.begin(), named_.end());
     std::future<bool> synced = std::async(std::launch::async, [this, &rows] {
+        // Once for each file system the copies went to: the day's folders share one.
+        std::vector<dev_t> synced;
         for (const std::string& folder : filled_) {
-            if (!services_.files.syncFileSystem(folderHolding(folder)).ok())
+            const int fd = folderHolding(folder);
+            struct stat info {};
+            const bool known = services_.files.status(fd, info).ok();
+            if (known && std::find(synced.begin(), synced.end(), info.st_dev) != synced.end())
+                continue;
+            if (!services_.files.syncFileSystem(fd).ok())
                 return false;
+            if (known)
+                synced.push_back(info.st_dev);
         }
         recorded_ = services_.record.add(rows);
         return true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <unordered_map>
 
 namespace vellicot {
@@ -54,13 +55,24 @@ std::string copiedBeforeHint(const RecordedCopy& copy)
            (copy.dayFromFileTime ? "\n（撮影日時が写真にないため、ファイルの日時で撮影日を決めました）" : "");
 }
 
+std::vector<std::string> awayTexts(const EarlierCopies& copies)
+{
+    if (copies.away == 0)
+        return {};
+    const std::string count = std::to_string(copies.away) + "個";
+    const std::string disk = "「" + copies.awayDisk + "」";
+    return {"コピー済みの写真 " + count + "は、いま接続されていないディスク" + disk + "にあります",
+            count + "は未接続のディスク" + disk + "にコピー済み", count + "は未接続のディスクにコピー済み"};
+}
+
 int EarlierCopies::count() const
 {
     return static_cast<int>(std::count_if(copies.begin(), copies.end(), [](const auto& copy) { return copy.has_value(); }));
 }
 
 EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const PhotoFolder& folder,
-                                const std::vector<std::string>& names, const std::vector<RecordedCopy>& notRecorded)
+                                const std::vector<std::string>& names, const std::vector<RecordedCopy>& notRecorded,
+                                const MountRoots& roots)
 {
     EarlierCopies found;
     found.copies.resize(names.size());
@@ -82,6 +94,7 @@ EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const Pho
     if (!folderFd.valid())
         return found;
     const std::string prefix = folder.relative.empty() ? std::string() : folder.relative + '/';
+    std::map<std::string, std::optional<std::string>> away;
     for (size_t i = 0; i < names.size(); ++i) {
         const auto [first, last] = byPath.equal_range(prefix + names[i]);
         if (first == last)
@@ -90,14 +103,30 @@ EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const Pho
         if (!files.statusAt(folderFd.get(), names[i], photo, 0).ok())
             continue;
         const RecordedCopy* latest = nullptr;
+        const RecordedCopy* gone = nullptr;
         for (auto row = first; row != last; ++row) {
             const RecordedCopy& copy = *row->second;
-            if (copy.size == photo.st_size && sameMoment(copy.modifiedNs, nanosecondsOf(photo.st_mtim)) &&
-                (!latest || copy.copiedAt > latest->copiedAt) && stillThere(files, copy))
+            if (copy.size != photo.st_size || !sameMoment(copy.modifiedNs, nanosecondsOf(photo.st_mtim)))
+                continue;
+            if ((!latest || copy.copiedAt > latest->copiedAt) && stillThere(files, copy))
                 latest = &copy;
+            else if (!gone)
+                gone = &copy;
         }
-        if (latest)
+        if (latest) {
             found.copies[i] = *latest;
+        } else if (gone) {
+            // The copies of a run share their folder: its disk is looked for once.
+            const std::string folderOfCopy = parentFolder(gone->copyPath);
+            auto known = away.find(folderOfCopy);
+            if (known == away.end())
+                known = away.emplace(folderOfCopy, awayDiskOf(files, gone->copyPath, roots)).first;
+            if (known->second) {
+                ++found.away;
+                if (found.awayDisk.empty())
+                    found.awayDisk = *known->second;
+            }
+        }
     }
     return found;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AwayDisks.h"
 #include "CopyRecord.h"
 
 #include <cstdint>
@@ -32,6 +33,10 @@ struct EarlierCopies {
     bool recordUsed = true;
     // For each listed name, its latest copy that still counts, or none.
     std::vector<std::optional<RecordedCopy>> copies;
+    // The files whose copies lie on a disk that is not mounted now (they count as
+    // new), and that disk's name (the first, when there are several).
+    int away = 0;
+    std::string awayDisk;
 
     int count() const;
 };
@@ -40,12 +45,18 @@ struct EarlierCopies {
 // and whether the copy was read back.
 std::string copiedBeforeHint(const RecordedCopy& copy);
 
+// How the status line says that copies lie on a disk not connected now, longest
+// first; none when no copy does.
+std::vector<std::string> awayTexts(const EarlierCopies& copies);
+
 // The earlier copies of the named files of a card's folder: a file of the same path,
 // size and moment (see sameMoment) whose copy is still on its disk with the
-// recorded size. A deleted copy, or one on a disk not mounted now, does not count.
-// Copies the record could not take count as if it held them.
+// recorded size. A deleted copy, or one on a disk not mounted now, does not count;
+// the latter are counted as away (see awayDiskOf, with roots). Copies the record
+// could not take count as if it held them.
 EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const PhotoFolder& folder,
                                 const std::vector<std::string>& names,
-                                const std::vector<RecordedCopy>& notRecorded = {});
+                                const std::vector<RecordedCopy>& notRecorded = {},
+                                const MountRoots& roots = MountRoots());
 
 }  // namespace vellicot

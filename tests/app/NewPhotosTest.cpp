@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <filesystem>
 #include <sqlite3.h>
@@ -184,6 +185,58 @@ TEST_F(NewPhotosTest, APressBeforeTheMarksCameWaitsForThem)
     EXPECT_FALSE(fs::exists(run));
 }
 
+// While a press waits for marks slow to come (a large record not in memory), the
+// window paints and answers, and a second press stops: no run starts.
+TEST_F(NewPhotosTest, APressWaitingForTheMarksKeepsTheWindowAliveAndAStopStops)
+{
+    // One photo copied before: the look-up of the others then asks the disk, and
+    // the first look is held back.
+    {
+        const auto form = openCard();
+        clickRow(*form, 0);
+        press(*form);
+        form->FormDestroy();
+        changeDirectory(startFolder);
+    }
+    // Stopped first: without the stop, that run would copy the nine new photos.
+    for (const bool stop : {true, false}) {
+        test::FaultyFileSystem slow;
+        slow.slowFirstStatus(600);
+        const std::string run = nextRunFolder();
+        program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") + "\n");
+        const auto form = std::make_unique<TForm1>(Services{dialogs, system.clock, system.drives, slow, system.record},
+                                                   desktop.services(), AppFolders{program.path(), program / "config"});
+        showActive(*form);
+        ASSERT_TRUE(form->lookingUp());
+        // Paints asked for while the press waits.
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int& count;
+            explicit PaintCounter(int& c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter(paints);
+        qApp->installEventFilter(&counter);
+        QTimer::singleShot(100, form.get(), [&] { form->Label5->update(); });
+        QTimer::singleShot(250, form.get(), [&] { form->Label5->update(); });
+        if (stop)
+            QTimer::singleShot(300, form.get(), [&] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_GE(paints, 2) << stop;
+        if (stop) {
+            EXPECT_FALSE(form->lookingUp());
+        }
+        EXPECT_EQ(form->CopyState, RunState::Idle) << stop;
+        EXPECT_EQ(fs::exists(run), !stop) << stop;
+        qApp->removeEventFilter(&counter);
+        form->FormDestroy();
+        changeDirectory(startFolder);
+    }
+}
+
 // With the box ticked the whole list is copied; at the end all of it is marked and
 // the box unticked, so that the next press copies nothing twice.
 TEST_F(NewPhotosTest, ARunOfTheWholeListLeavesNothingNewToCopy)
@@ -206,6 +259,36 @@ TEST_F(NewPhotosTest, ARunOfTheWholeListLeavesNothingNewToCopy)
     EXPECT_EQ(rows(*form), "-");
     EXPECT_TRUE(form->CheckBox1->isChecked());
     EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+}
+
+// Copies on a USB disk that is not connected now: the photos are new again, and the
+// status line says why.
+TEST_F(NewPhotosTest, PhotosCopiedToADiskNotConnectedStayNewAndTheLineSaysWhy)
+{
+    fs::create_directories("/media");
+    const test::TempFolder user("/media");  // the desktop mounts a user's disks in a folder of theirs
+    test::TmpfsMount usb(user / "USBDISK", "size=4m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(usb);
+    {
+        const auto form = open("[PATH]\nSaveFolder=" + usb.path() + "\nLoadFolder=" + (card / "DCIM") + "\n");
+        waitForMarks(*form);
+        press(*form);
+        EXPECT_EQ(rows(*form), "oooooooooo");
+        form->FormDestroy();
+    }
+    changeDirectory(startFolder);
+    ASSERT_TRUE(usb.unmount());
+    const auto form = open();
+    waitForMarks(*form);
+    EXPECT_EQ(rows(*form), "----------");
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EarlierCopies away;
+    away.away = 10;
+    away.awayDisk = "USBDISK";
+    const std::vector<std::string> forms = awayTexts(away);
+    EXPECT_NE(std::find(forms.begin(), forms.end(), form->Label5->text().toStdString()), forms.end())
+        << form->Label5->text().toStdString();
+    EXPECT_LE(form->Label5->x() + form->Label5->width(), form->Label4->x());
 }
 
 TEST_F(NewPhotosTest, NewOnlyOffMarksNothingButTheRecordIsKept)

@@ -173,17 +173,29 @@ TEST_F(CopyRunRules, ANameTakenMeanwhileIsReplacedOnlyWhenTheUserAgrees)
             if (writtenBack++ == takenAt)
                 disk.write("run/IMG_0002.JPG", "theirs");
         });
-        run(files, disk.path());
+        const test::TempFolder home;
+        SqliteCopyRecord record(home / "copies.sqlite");
+        run(files, disk.path(), true, &record);
         Contents expected;
+        std::set<std::string> recorded, ours;
         for (int i = 0; i < 3; ++i) {
             const char k = c.kept[i];
             expected[list.names[static_cast<size_t>(i)]] =
                 k == 'n' ? photo(static_cast<char>('1' + i), 1000) : k == 't' ? "theirs" : "old";
+            if (k == 'n')
+                ours.insert(list.names[static_cast<size_t>(i)]);
         }
         EXPECT_TRUE(contentsOf(runFolder) == expected) << c.what;
         EXPECT_EQ(dialogs.unanswered(), 0u) << c.what;
         EXPECT_EQ(dialogs.shown().size(), c.answers.size()) << c.what;
         EXPECT_EQ(display.status, std::to_string(c.copied) + "個のファイルをコピーしました。") << c.what;
+        // Each copy named gets its row, the one that replaced the other run's too.
+        const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
+        const std::optional<std::vector<RecordedCopy>> rows = record.copiesFrom(photos.card, photos.relative);
+        ASSERT_TRUE(rows.has_value()) << c.what;
+        for (const RecordedCopy& row : *rows)
+            recorded.insert(fs::path(row.path).filename());
+        EXPECT_EQ(recorded, ours) << c.what;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -128,7 +129,7 @@ TEST_F(ShootingDayRuns, AWeeksCardFillsAFolderPerDayNamedFromItsFirstPhoto)
 // An earlier run of the same day made its folder: it is used, not renamed, and
 // the question guards each file in it.
 // Counts the bytes read from the files of one folder, by whatever call, the
-// kernel's copies from them too.
+// kernel's copies from them too, and the syncs of file systems.
 class CountedReads : public SystemFileSystem {
 public:
     explicit CountedReads(std::string folder) : folder_(std::move(folder)) {}
@@ -158,6 +159,13 @@ public:
     {
         return count(in, SystemFileSystem::copyRange(in, out, size));
     }
+    CallResult syncFileSystem(int fd) override
+    {
+        ++syncs;
+        return SystemFileSystem::syncFileSystem(fd);
+    }
+
+    std::atomic<int> syncs{0};
 
     std::int64_t bytes() const { return bytes_; }
 
@@ -198,6 +206,8 @@ TEST_F(ShootingDayRuns, TheCardIsReadOnce)
         EXPECT_EQ(display.status, "4個のファイルをコピーしました。撮影日ごとに3フォルダ。") << verify;
         EXPECT_GE(files.bytes(), onCard) << verify;
         EXPECT_LE(files.bytes() - onCard, 100) << verify;
+        // The day's folders lie on one file system, synced once.
+        EXPECT_EQ(files.syncs, 1) << verify;
     }
 }
 

@@ -216,9 +216,54 @@ TEST_F(EarlierCopiesOnDisk, CopiesOnADiskNotMountedDoNotCount)
     RecordedCopy copy = copied(5);
     copy.copyPath = disk.write("usb/20261215-230900/" + names[5], test::photo('5', 1000));
     ASSERT_TRUE(record.add({copy}));
-    EXPECT_EQ(marks(findEarlierCopies(record, files, folder, names)), "-----o----");
+    // The disk's folder as the desktop makes it, one below a mount root.
+    MountRoots roots;
+    roots.perDisk = {disk.path()};
+    const EarlierCopies mounted = findEarlierCopies(record, files, folder, names, {}, roots);
+    EXPECT_EQ(marks(mounted), "-----o----");
+    EXPECT_EQ(mounted.away, 0);
     ASSERT_TRUE(usb.unmount());
-    EXPECT_EQ(marks(findEarlierCopies(record, files, folder, names)), "----------");
+    const EarlierCopies away = findEarlierCopies(record, files, folder, names, {}, roots);
+    EXPECT_EQ(marks(away), "----------");
+    EXPECT_EQ(away.away, 1);
+    EXPECT_EQ(away.awayDisk, "usb");
+    EXPECT_EQ(awayTexts(away), (std::vector<std::string>{"コピー済みの写真 1個は、いま接続されていないディスク「usb」にあります",
+                                                         "1個は未接続のディスク「usb」にコピー済み",
+                                                         "1個は未接続のディスクにコピー済み"}));
+    // A deleted copy is no disk away.
+    fs::remove_all(disk / "usb");
+    disk.write("usb/notes.txt", "the disk's folder holds something: it is no mount point left empty");
+    EXPECT_EQ(findEarlierCopies(record, files, folder, names, {}, roots).away, 0);
+}
+
+TEST(AwayDisks, ADiskIsAwayWhenItsFolderIsGoneOrLeftEmptyUnmounted)
+{
+    const test::TempFolder temp;
+    MountRoots roots;
+    roots.perDisk = {temp / "mnt"};
+    roots.perUser = {temp / "media"};
+    temp.makeFolder("media/user/EMPTY");
+    temp.write("media/user/FULL/20261215/IMG_0001.JPG", "a copy left on the system's disk");
+    temp.makeFolder("mnt/SHARE");
+    test::TmpfsMount mounted(temp / "media/user/MOUNTED", "size=64k");
+    VELLICOT_SKIP_UNLESS_MOUNTED(mounted);
+    SystemFileSystem files;
+    const struct {
+        std::string path;
+        std::optional<std::string> disk;
+    } rows[] = {
+        {temp / "media/user/USBDISK/20261215/IMG_0001.JPG", "USBDISK"},
+        {temp / "media/user/EMPTY/20261215/IMG_0001.JPG", "EMPTY"},
+        {temp / "media/user/MOUNTED/20261215/IMG_0001.JPG", std::nullopt},
+        {temp / "media/user/FULL/20261215/IMG_0002.JPG", std::nullopt},
+        {temp / "mnt/BACKUP/photos/IMG_0001.JPG", "BACKUP"},
+        {temp / "mnt/SHARE/IMG_0001.JPG", "SHARE"},
+        {temp / "media/user/IMG_0001.JPG", std::nullopt},
+        {temp / "home/user/写真/20261215/IMG_0001.JPG", std::nullopt},
+        {temp / "mntx/BACKUP/IMG_0001.JPG", std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(awayDiskOf(files, row.path, roots), row.disk) << row.path;
 }
 
 TEST_F(EarlierCopiesOnDisk, ARecordThatCannotBeUsedLeavesEveryPhotoNew)
