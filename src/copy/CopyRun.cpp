@@ -87,7 +87,6 @@ bool CopyRun::setUp(const CopyRequest& request)
             names.push_back(list_.itemName(index));
         cardMoments_ = std::make_unique<CardMoments>(services_.files, sourcePrefix_);
         moments_ = std::make_unique<PhotoMoments>(names, *cardMoments_);
-        lastFolderPath_ = request.destinationFolder;
     } else {
         const Moment moment = services_.clock.Now();
         display_.showStatus(BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_));
@@ -96,7 +95,6 @@ bool CopyRun::setUp(const CopyRequest& request)
             tell("フォルダが作成できません");
             return false;
         }
-        lastFolderPath_ = runFolder_.path;
     }
     pipeline_ = std::make_unique<CopyPipeline>(services_.files);
     return true;
@@ -147,7 +145,6 @@ CopyRun::Place CopyRun::placeFor(const std::optional<DayMoment>& taken)
         Folder folder;
         if (!openFolder(named->second, &folder))
             return {};
-        lastFolderPath_ = folder.path;
         open = folders_.emplace(named->second, std::move(folder)).first;
     }
     return {&open->second, moment.fromFileTime};
@@ -244,7 +241,9 @@ void CopyRun::finish()
         tell("コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。");
         display_.showStatus("コピー先ディスクへの書き込みを確認できません。");
     }
-    display_.showRunFolder(lastFolderPath_);
+    // By shooting day, the one folder filled, else the destination that holds them all.
+    display_.showRunFolder(!byShootingDay_ ? runFolder_.path
+                                           : filled_.size() == 1 ? filled_.front() : destinationFolder_);
     display_.showProgress(0, progressMaximum_);
     display_.showRunning(false);
     // A press of the button that came while the last file was copied is a late

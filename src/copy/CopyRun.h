@@ -134,8 +134,6 @@ private:
     std::map<std::string, Folder> folders_;
     std::map<ShootingDay, std::string> dayNames_;
     Folder runFolder_;
-    // The folder last opened, shown when the run is over.
-    std::string lastFolderPath_;
     std::vector<RecordedCopy> named_;
     double cardCheckedAt_ = 0;  // on the clock's steady seconds
     bool askedSinceCardCheck_ = true;

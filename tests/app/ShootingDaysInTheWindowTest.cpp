@@ -63,17 +63,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !form.lookingUp() && !form.lookingAtCard(); }));
     }
 
-    std::map<std::string, std::vector<std::string>> foldersOnDisk() const
-    {
-        std::map<std::string, std::vector<std::string>> folders;
-        for (const auto& day : fs::directory_iterator(disk.path())) {
-            auto& names = folders[day.path().filename()];
-            for (const auto& file : fs::directory_iterator(day.path()))
-                names.push_back(file.path().filename());
-            std::sort(names.begin(), names.end());
-        }
-        return folders;
-    }
+    std::map<std::string, std::vector<std::string>> foldersOnDisk() const { return test::foldersIn(disk.path()); }
 
     const test::InTimeZone utc{"UTC"};
     const test::TempFolder disk;

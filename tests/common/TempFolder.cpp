@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,19 @@ std::map<std::string, std::string> contentsOf(const std::string& folder)
     for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
         files[entry.path().filename().string()] = readFile(entry.path().string());
     return files;
+}
+
+std::map<std::string, std::vector<std::string>> foldersIn(const std::string& folder)
+{
+    std::map<std::string, std::vector<std::string>> folders;
+    std::error_code missing;
+    for (const auto& inner : std::filesystem::directory_iterator(folder, missing)) {
+        auto& names = folders[inner.path().filename().string()];
+        for (const auto& file : std::filesystem::directory_iterator(inner.path(), missing))
+            names.push_back(file.path().filename().string());
+        std::sort(names.begin(), names.end());
+    }
+    return folders;
 }
 
 std::string photo(char tag, size_t size)

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vellicot::test {
 
@@ -31,6 +32,9 @@ std::string readFile(const std::string& path);
 // The files of a folder, hidden ones included, with their contents; empty when
 // the folder does not exist.
 std::map<std::string, std::string> contentsOf(const std::string& folder);
+
+// The folders of a folder, each with the names of its files in order.
+std::map<std::string, std::vector<std::string>> foldersIn(const std::string& folder);
 
 // Bytes that stand for a photo: size bytes, different for each tag.
 std::string photo(char tag, size_t size);

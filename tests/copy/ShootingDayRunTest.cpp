@@ -53,18 +53,7 @@ protected:
     }
     void runByDay(const std::string& pattern, int dayStartHour) { runByDay(system.files, pattern, dayStartHour); }
 
-    // The folders on the disk, each with the names of its files.
-    std::map<std::string, std::vector<std::string>> foldersOnDisk() const
-    {
-        std::map<std::string, std::vector<std::string>> folders;
-        for (const auto& folder : fs::directory_iterator(disk.path())) {
-            auto& names = folders[folder.path().filename()];
-            for (const auto& file : fs::directory_iterator(folder.path()))
-                names.push_back(file.path().filename());
-            std::sort(names.begin(), names.end());
-        }
-        return folders;
-    }
+    std::map<std::string, std::vector<std::string>> foldersOnDisk() const { return test::foldersIn(disk.path()); }
 
     std::vector<RecordedCopy> recordRows()
     {
@@ -114,6 +103,8 @@ TEST_F(ShootingDayRuns, AWeeksCardFillsAFolderPerDayNamedFromItsFirstPhoto)
                 EXPECT_TRUE(test::readFile(disk / folder + "/" + name) == test::readFile(card / "DCIM/" + name)) << name;
         }
         EXPECT_EQ(display.status, "8個のファイルをコピーしました。撮影日ごとに4フォルダ。");
+        // The folder the notice opens: the one that holds the day's folders.
+        EXPECT_EQ(display.runFolders, std::vector<std::string>{disk.path()});
         EXPECT_EQ(display.running, (std::vector<bool>{true, false}));
         EXPECT_TRUE(dialogs.shown().empty());
     }
@@ -224,6 +215,7 @@ TEST_F(ShootingDayRuns, ADaysFolderThatIsThereIsUsedAndItsFilesGuarded)
     EXPECT_TRUE(test::readFile(disk / "2026-12-09/IMG_0002.JPG") == test::readFile(card / "DCIM/IMG_0002.JPG"));
     EXPECT_EQ(kindsShown(), std::vector<Kind>{Kind::Question});
     EXPECT_EQ(display.status, "1個のファイルをコピーしました。撮影日ごとに1フォルダ。");
+    EXPECT_EQ(display.runFolders, std::vector<std::string>{disk / "2026-12-09"});
 }
 
 TEST_F(ShootingDayRuns, TheErasPatternAcrossTheChangeOfEra)
