@@ -199,6 +199,13 @@ TEST_F(ShootingDayRuns, TheCardIsReadOnce)
         EXPECT_LE(files.bytes() - onCard, 100) << verify;
         // The day's folders lie on one file system, synced once.
         EXPECT_EQ(files.syncs, 1) << verify;
+        // The head read for the moment went into the copy, the rest after it.
+        int whole = 0;
+        for (const auto& [folder, names] : foldersOnDisk()) {
+            for (const std::string& name : names)
+                whole += test::readFile(disk / folder + "/" + name) == test::readFile(card / "DCIM/" + name);
+        }
+        EXPECT_EQ(whole, 4) << verify;
     }
 }
 
