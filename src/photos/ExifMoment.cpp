@@ -39,7 +39,12 @@ class CardIo : public Exiv2::BasicIo {
 public:
     explicit CardIo(FileBytes& bytes) : bytes_(bytes), size_(std::max<std::int64_t>(bytes.size(), 0)) {}
 
-    int open() override { return position_ = 0, eof_ = false, 0; }
+    int open() override
+    {
+        position_ = 0;
+        eof_ = false;
+        return 0;
+    }
     int close() override { return 0; }
     long write(const Exiv2::byte*, long) override { return 0; }
     long write(Exiv2::BasicIo&) override { return 0; }
