@@ -136,9 +136,9 @@ CopyRun::Place CopyRun::placeFor(const std::optional<DayMoment>& taken)
     const ShootingDay day = shootingDayOf(moment.moment, dayStartHour_);
     auto named = dayNames_.find(day);
     if (named == dayNames_.end()) {
-        const Moment taken = momentOf(moment.moment);
-        display_.showStatus(BuildRunFolderPath(destinationFolder_, pattern_, taken, locale_));
-        named = dayNames_.emplace(day, relativeName(FormatDateTime(pattern_, taken, locale_))).first;
+        const Moment first = momentOf(moment.moment);
+        display_.showStatus(BuildRunFolderPath(destinationFolder_, pattern_, first, locale_));
+        named = dayNames_.emplace(day, relativeName(FormatDateTime(pattern_, first, locale_))).first;
     }
     auto open = folders_.find(named->second);
     if (open == folders_.end()) {
