@@ -139,6 +139,16 @@ TEST(ShotMoments, AHeifPhotoMadeFromAJpegKeepsItsMoment)
     ASSERT_TRUE(test::runTool({"heif-enc", "-q", "50", jpeg, "-o", folder / "IMG_0002.HEIC"}));
     WatchedBytes bytes(test::readFile(folder / "IMG_0002.HEIC"));
     EXPECT_EQ(text(shotMomentOf("IMG_0002.HEIC", bytes)), "2026-12-11 07:30:00");
+    // The library reads each box whole: a large one after the metadata (as a real
+    // photo's image data is) is passed over, not read from the card.
+    std::string large = test::readFile(folder / "IMG_0002.HEIC");
+    const std::uint32_t boxSize = 3 << 20;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        large.push_back(static_cast<char>((boxSize >> shift) & 0xff));
+    large += "free" + std::string(boxSize - 8, 'i');
+    WatchedBytes withImage(large);
+    EXPECT_EQ(text(shotMomentOf("IMG_0002.HEIC", withImage)), "2026-12-11 07:30:00");
+    EXPECT_LT(withImage.readBeyond, 64u << 10);
 }
 
 TEST(ShotMoments, RawFilesBuiltOnTiffAndCr3)
