@@ -6,16 +6,6 @@
 #include <chrono>
 
 namespace vellicot {
-namespace {
-
-std::string folded(const std::string& name)
-{
-    std::string result = name;
-    std::transform(result.begin(), result.end(), result.begin(), foldAscii);
-    return result;
-}
-
-}  // namespace
 
 CopyPipeline::CopyPipeline(FileSystem& files) : files_(files), worker_([this] { work(); }) {}
 
@@ -45,7 +35,7 @@ void CopyPipeline::hand(Job job)
 {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        inFlight_.push_back(folded(job.name));
+        inFlight_.push_back(foldedAscii(job.name));
         bytesInFlight_ += job.copy.size;
         waiting_.push_back(std::move(job));
     }
@@ -55,7 +45,7 @@ void CopyPipeline::hand(Job job)
 bool CopyPipeline::holds(const std::string& name) const
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return std::find(inFlight_.begin(), inFlight_.end(), folded(name)) != inFlight_.end();
+    return std::find(inFlight_.begin(), inFlight_.end(), foldedAscii(name)) != inFlight_.end();
 }
 
 std::vector<CopyPipeline::Done> CopyPipeline::takeDone()

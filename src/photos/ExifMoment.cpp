@@ -52,8 +52,8 @@ public:
     Exiv2::DataBuf read(long count) override
     {
         Exiv2::DataBuf buffer(std::max(0L, std::min(count, static_cast<long>(size_ - position_))));
-        const long got = read(buffer.pData_, buffer.size_);
-        return Exiv2::DataBuf(buffer.pData_, got);
+        buffer.size_ = read(buffer.pData_, buffer.size_);
+        return buffer;
     }
     long read(Exiv2::byte* buffer, long count) override
     {

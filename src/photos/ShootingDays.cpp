@@ -9,14 +9,6 @@
 namespace vellicot {
 namespace {
 
-std::string folded(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = foldAscii(c);
-    return result;
-}
-
 ShootingDay dayBefore(ShootingDay day)
 {
     if (--day.day >= 1)
@@ -25,9 +17,7 @@ ShootingDay dayBefore(ShootingDay day)
         day.month = 12;
         --day.year;
     }
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (day.year % 4 == 0 && day.year % 100 != 0) || day.year % 400 == 0;
-    day.day = day.month == 2 && leap ? 29 : days[day.month - 1];
+    day.day = daysInMonth(day.year, day.month);
     return day;
 }
 
@@ -36,11 +26,6 @@ ShootingDay dayBefore(ShootingDay day)
 bool ShootingDay::operator<(const ShootingDay& other) const
 {
     return std::tie(year, month, day) < std::tie(other.year, other.month, other.day);
-}
-
-bool ShootingDay::operator==(const ShootingDay& other) const
-{
-    return year == other.year && month == other.month && day == other.day;
 }
 
 ShootingDay shootingDayOf(const ShotMoment& moment, int dayStartHour)
@@ -53,14 +38,14 @@ PhotoMoments::PhotoMoments(const std::vector<std::string>& names, FolderMoments&
 {
     for (const std::string& name : names) {
         if (isPhotoOrVideo(name))
-            photos_[folded(photoStem(name))].push_back(name);
+            photos_[foldedAscii(photoStem(name))].push_back(name);
     }
 }
 
 DayMoment PhotoMoments::momentOf(const std::string& name, const FileMoments& own)
 {
     read_[name] = own;  // its partners, asked later, find it
-    const auto photo = isPhotoOrVideo(name) ? photos_.find(folded(photoStem(name))) : photos_.end();
+    const auto photo = isPhotoOrVideo(name) ? photos_.find(foldedAscii(photoStem(name))) : photos_.end();
     if (photo == photos_.end())
         return own.own ? DayMoment{*own.own, false} : DayMoment{own.modified, true};
     const std::vector<std::string>& files = photo->second;

@@ -15,7 +15,6 @@ struct ShootingDay {
     int year = 0, month = 0, day = 0;
 
     bool operator<(const ShootingDay& other) const;
-    bool operator==(const ShootingDay& other) const;
 };
 
 // The shooting day of a moment on the clock's own hours, so that a change to or

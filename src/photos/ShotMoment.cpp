@@ -28,17 +28,6 @@ int numberAt(std::string_view text, std::size_t at, std::size_t digits)
     return value;
 }
 
-bool isLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(int year, int month)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
-
 std::optional<ShotMoment> checked(const ShotMoment& moment)
 {
     if (moment.year < 1970 || moment.year > 2099 || moment.month < 1 || moment.month > 12 || moment.day < 1 ||
@@ -53,6 +42,13 @@ std::optional<ShotMoment> checked(const ShotMoment& moment)
 
 }  // namespace
 
+int daysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
 int ShotMoment::dayOfWeek() const
 {
     // Days since 1970-01-01, a Thursday (the civil-from-days rule, shifted to March).
@@ -63,12 +59,6 @@ int ShotMoment::dayOfWeek() const
     const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     const long days = long(era) * 146097 + dayOfEra - 719468;
     return static_cast<int>(((days % 7) + 7 + 4) % 7) + 1;
-}
-
-bool ShotMoment::operator==(const ShotMoment& other) const
-{
-    return year == other.year && month == other.month && day == other.day && hour == other.hour &&
-           minute == other.minute && second == other.second;
 }
 
 std::optional<ShotMoment> momentFromText(std::string_view text)

@@ -14,8 +14,10 @@ struct ShotMoment {
 
     // 1 Sunday .. 7 Saturday.
     int dayOfWeek() const;
-    bool operator==(const ShotMoment& other) const;
 };
+
+// The days of a month (1 to 12) of a year of the Gregorian calendar.
+int daysInMonth(int year, int month);
 
 // A moment from EXIF's text "YYYY:MM:DD HH:MM:SS" (dashes or slashes between the
 // date's parts too); none for zeros, blanks, a date that does not exist, or one

@@ -53,6 +53,13 @@ protected:
         return text;
     }
 
+    // Until the marks of the listed files and the look at the card's other folders
+    // have come, as they come on threads of their own.
+    static void settle(const TForm1& form)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.lookingUp() && !form.lookingAtCard(); }));
+    }
+
     static void showActive(TForm1& form)
     {
         form.show();

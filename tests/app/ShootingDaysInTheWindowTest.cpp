@@ -58,10 +58,6 @@ protected:
         fs::copy_file(path, folder + "/" + name);
     }
 
-    static void settle(const TForm1& form)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.lookingUp() && !form.lookingAtCard(); }));
-    }
 
     std::map<std::string, std::vector<std::string>> foldersOnDisk() const { return test::foldersIn(disk.path()); }
 

@@ -71,10 +71,6 @@ protected:
     ~WholeCardTest() override { changeDirectory(startFolder); }
 
 
-    static void settle(const TForm1& form)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.lookingUp() && !form.lookingAtCard(); }));
-    }
 
     std::string pressCopy(TForm1& form)
     {

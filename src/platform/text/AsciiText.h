@@ -38,6 +38,15 @@ inline std::string percentDecoded(std::string_view text)
     return bytes;
 }
 
+// The text with its ASCII letters upper-cased, as a key that ignores their case.
+inline std::string foldedAscii(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = foldAscii(c);
+    return result;
+}
+
 // Whether two texts are the same, ASCII letters compared without regard to case.
 inline bool equalsFolded(std::string_view a, std::string_view b)
 {
