@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusMountTracker.h"
 #include "BusNotifications.h"
 #include "BusSleepInhibitor.h"
 #include "CopyRecord.h"
@@ -24,11 +25,12 @@ void runHeadless();
 Services systemServices();
 // The desktop's services as the program has them: a run tells the desktop what it does.
 struct SystemDesktop {
-    DesktopServices services() { return {notifications, taskbar, sleep}; }
+    DesktopServices services() { return {notifications, taskbar, sleep, deviceNames}; }
 
     BusNotifications notifications;
     LauncherEntryProgress taskbar;
     BusSleepInhibitor sleep;
+    BusMountTracker deviceNames;
 };
 
 double secondsSince(Clock::time_point start);

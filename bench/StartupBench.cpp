@@ -5,6 +5,7 @@
 #include "AfterFirstPaint.h"
 #include "Application.h"
 #include "BusHandOver.h"
+#include "BusMountTracker.h"
 #include "BusNotifications.h"
 #include "BusSleepInhibitor.h"
 #include "Clock.h"
@@ -62,7 +63,8 @@ int showProgram(int argc, char** argv)
     vellicot::BusNotifications notifications;
     vellicot::LauncherEntryProgress taskbar;
     vellicot::BusSleepInhibitor sleep;
-    vellicot::TForm1 form(services, vellicot::DesktopServices{notifications, taskbar, sleep},
+    vellicot::BusMountTracker deviceNames;
+    vellicot::TForm1 form(services, vellicot::DesktopServices{notifications, taskbar, sleep, deviceNames},
                           vellicot::AppFolders{folder, folder + "/config"});
     // Launched without a folder: the name on the bus is taken after the first paint,
     // which ends the measurement.

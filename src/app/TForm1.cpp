@@ -19,6 +19,7 @@
 #include "FileExtension.h"
 #include "FolderNaming.h"
 #include "FreeSpace.h"
+#include "GvfsDevices.h"
 #include "IniFile.h"
 #include "Paths.h"
 #include "PhotoKinds.h"
@@ -244,6 +245,8 @@ void TForm1::nameControls()
 
 void TForm1::linkControls()
 {
+    DriveComboBox1->setDeviceNames(&desktop_.deviceNames);
+    DriveComboBox2->setDeviceNames(&desktop_.deviceNames);
     DriveComboBox1->setDirList(DirectoryListBox1);
     DriveComboBox2->setDirList(DirectoryListBox2);
     DirectoryListBox2->setFileList(FileListBox1);
@@ -336,7 +339,9 @@ void TForm1::openCardFolder(const std::string& folder)
 {
     if (!CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(folder)))
         return;
-    const std::string photos = cardPhotoFolder(folder, FileListBox1->Mask());
+    // A camera or phone keeps its DCIM folders in storages of its own.
+    const bool device = services_.drives.volumeHolding(folder).fileSystem == gvfsFileSystem;
+    const std::string photos = (device ? devicePhotoFolder : cardPhotoFolder)(folder, FileListBox1->Mask());
     if (!isExistingFolder(photos))
         return;
     // The newest photos show at once; once the card's other folders are known, an

@@ -1,6 +1,7 @@
 #include "AfterFirstPaint.h"
 #include "Application.h"
 #include "BusHandOver.h"
+#include "BusMountTracker.h"
 #include "BusNotifications.h"
 #include "BusProbe.h"
 #include "BusSleepInhibitor.h"
@@ -79,7 +80,8 @@ int main(int argc, char** argv)
         vellicot::BusNotifications notifications;
         vellicot::LauncherEntryProgress taskbar;
         vellicot::BusSleepInhibitor sleep;
-        const vellicot::DesktopServices desktop{notifications, taskbar, sleep};
+        vellicot::BusMountTracker deviceNames;
+        const vellicot::DesktopServices desktop{notifications, taskbar, sleep, deviceNames};
         auto Form1 = std::make_unique<vellicot::TForm1>(services, desktop, folders, line.cardFolder);
         handOver.receive([&Form1](const std::string& folder) {
             vellicot::Application::guard([&] { Form1->openCard(folder); });

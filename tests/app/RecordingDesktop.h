@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusMountTracker.h"
 #include "DesktopServices.h"
 
 #include <string>
@@ -18,9 +19,12 @@ struct RecordingDesktop : Notifications, TaskbarProgress, SleepInhibitor {
     void inhibit() override { told.push_back("inhibit"); }
     void release() override { told.push_back("release"); }
 
-    DesktopServices services() { return {*this, *this, *this}; }
+    // The desktop's own names of its devices, from its mount tracker where a test
+    // runs one.
+    DesktopServices services() { return {*this, *this, *this, tracker}; }
 
     std::vector<std::string> told;
+    BusMountTracker tracker;
 };
 
 }  // namespace vellicot::test

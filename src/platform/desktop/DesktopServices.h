@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeviceNames.h"
+
 #include <string>
 
 namespace vellicot {
@@ -36,6 +38,7 @@ struct DesktopServices {
     Notifications& notifications;
     TaskbarProgress& taskbar;
     SleepInhibitor& sleep;
+    DeviceNames& deviceNames;
 };
 
 }  // namespace vellicot

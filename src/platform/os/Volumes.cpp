@@ -1,6 +1,7 @@
 #include "Volumes.h"
 
 #include "AsciiText.h"
+#include "GvfsDevices.h"
 #include "Paths.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
+#include <utility>
 
 namespace vellicot {
 namespace {
@@ -69,6 +72,27 @@ std::string decodeHexEscapes(std::string_view name)
         }
     }
     return out;
+}
+
+// The user_id option of a FUSE mount's options, -1 without one.
+long fuseUserOf(std::string_view options)
+{
+    constexpr std::string_view key = "user_id=";
+    for (size_t start = 0; start < options.size();) {
+        const size_t end = std::min(options.find(',', start), options.size());
+        const std::string_view option = options.substr(start, end - start);
+        if (option.substr(0, key.size()) == key) {
+            long user = 0;
+            for (const char c : option.substr(key.size())) {
+                if (c < '0' || c > '9' || user > 1000000000)
+                    return -1;
+                user = user * 10 + (c - '0');
+            }
+            return option.size() > key.size() ? user : -1;
+        }
+        start = end + 1;
+    }
+    return -1;
 }
 
 std::string realPath(const std::string& path)
@@ -127,6 +151,53 @@ std::string removableMountPoint(const std::vector<std::string>& parts)
     return {};
 }
 
+// The gvfs FUSE mount of this user's session: the one that serves this user,
+// inside the session's runtime folder where one is set (a second session of the
+// same user has its own).
+bool isSessionGvfs(const Volume& volume)
+{
+    if (volume.fileSystem != gvfsFileSystem || volume.fuseUser != static_cast<long>(::geteuid()))
+        return false;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime == nullptr || *runtime == '\0' || isSameOrInside(runtime, volume.mountPoint);
+}
+
+// The devices in the gvfs FUSE mount, each a volume of its own.
+std::vector<Volume> gvfsDeviceVolumes(const Volume& fuse)
+{
+    std::vector<Volume> devices;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(fuse.mountPoint.c_str()), ::closedir);
+    if (!dir)
+        return devices;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const auto device = gvfsDeviceOf(entry->d_name);
+        if (!device)
+            continue;
+        Volume volume{joinPath(fuse.mountPoint, entry->d_name), fuse.fileSystem, entry->d_name, device->name,
+                      fuse.device};
+        volume.fuseUser = fuse.fuseUser;
+        devices.push_back(std::move(volume));
+    }
+    return devices;
+}
+
+// Puts the devices of this user's gvfs mount in its place; another user's gvfs
+// mount is left out, as nobody else may enter it.
+void expandGvfs(std::vector<Volume>& volumes)
+{
+    std::vector<Volume> devices;
+    for (const Volume& volume : volumes) {
+        if (isSessionGvfs(volume)) {
+            std::vector<Volume> found = gvfsDeviceVolumes(volume);
+            devices.insert(devices.end(), found.begin(), found.end());
+        }
+    }
+    volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
+                                 [](const Volume& v) { return v.fileSystem == gvfsFileSystem; }),
+                  volumes.end());
+    volumes.insert(volumes.end(), devices.begin(), devices.end());
+}
+
 int snapshotHolders = 0;
 std::optional<std::vector<Volume>> snapshot;
 int readings = 0;
@@ -139,12 +210,15 @@ std::vector<Volume> readVolumes()
     volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
                                  [](const Volume& v) { return !isExistingFolder(v.mountPoint); }),
                   volumes.end());
+    expandGvfs(volumes);
     for (Volume& volume : volumes) {
         if (volume.label.empty() && volume.source.rfind("/dev/", 0) == 0)
             volume.label = linkNameOf(volume.source, "/dev/disk/by-label");
     }
-    std::sort(volumes.begin(), volumes.end(),
-              [](const Volume& a, const Volume& b) { return a.mountPoint < b.mountPoint; });
+    // The devices come after the volumes, as the desktop lists them.
+    std::sort(volumes.begin(), volumes.end(), [](const Volume& a, const Volume& b) {
+        return std::make_pair(a.isGvfsDevice(), a.mountPoint) < std::make_pair(b.isGvfsDevice(), b.mountPoint);
+    });
     return volumes;
 }
 
@@ -217,6 +291,11 @@ bool deviceOf(const std::string& path, dev_t* device)
 
 }  // namespace
 
+bool Volume::isGvfsDevice() const
+{
+    return fileSystem == gvfsFileSystem && gvfsDeviceOf(source).has_value();
+}
+
 std::string Volume::name() const
 {
     if (!label.empty())
@@ -228,7 +307,7 @@ std::string Volume::name() const
 std::string Volume::displayName() const
 {
     const std::string shown = name();
-    return shown == mountPoint ? shown : shown + " (" + mountPoint + ")";
+    return shown == mountPoint || isGvfsDevice() ? shown : shown + " (" + mountPoint + ")";
 }
 
 std::vector<Volume> parseMountInfo(std::string_view mountInfo)
@@ -251,6 +330,8 @@ std::vector<Volume> parseMountInfo(std::string_view mountInfo)
         volume.mountPoint = decodeOctalEscapes(parts[4]);
         volume.fileSystem = *(dash + 1);
         volume.source = decodeOctalEscapes(*(dash + 2));
+        if (volume.fileSystem.rfind("fuse", 0) == 0 && parts.end() - dash >= 4)
+            volume.fuseUser = fuseUserOf(*(dash + 3));
         if (isOneOf(volume.fileSystem, pseudoFileSystems))
             continue;
         if (isOneOf(volume.fileSystem, networkFileSystems))
@@ -306,6 +387,9 @@ std::string driveRootOfPath(const std::string& path)
     std::string existing = realPath(absolute);
     if (existing.empty()) {
         const std::vector<std::string> parts = componentsOf(absolute);
+        const std::string device = gvfsDeviceRootByName(parts);
+        if (!device.empty())
+            return device;
         const std::string removable = removableMountPoint(parts);
         if (!removable.empty())
             return removable;
@@ -317,6 +401,8 @@ std::string driveRootOfPath(const std::string& path)
 
 std::string volumeSerial(const Volume& volume, const std::string& byUuidFolder)
 {
+    if (volume.isGvfsDevice())
+        return gvfsDeviceOf(volume.source)->identity;
     if (volume.source.rfind("/dev/", 0) != 0)
         return {};
     const std::string linked = linkNameOf(volume.source, byUuidFolder);

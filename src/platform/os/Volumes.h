@@ -15,12 +15,18 @@ struct Volume {
     std::string source;
     std::string label;  // the volume label, the network name of a share, or a RAM disk's name
     dev_t device = 0;   // the device number its files report
+    // The user a FUSE mount serves (its user_id option); -1 for other mounts.
+    long fuseUser = -1;
 
+    // Whether it is a device the desktop mounted through gvfs (a camera, a phone):
+    // a folder of the gvfs FUSE mount, its source that folder's name.
+    bool isGvfsDevice() const;
     // The volume's name: its label, else the last part of its mount point ("/" for
     // the root).
     std::string name() const;
     // The text a drive box shows: the name first, so that a narrow box tells the
-    // volumes apart, then the mount point in brackets (the root shows as "/").
+    // volumes apart, then the mount point in brackets (the root shows as "/"); a
+    // device shows its name alone, its mount point being a long spec of the desktop's.
     std::string displayName() const;
 };
 
@@ -45,7 +51,9 @@ std::vector<Volume> parseMountInfo(std::string_view mountInfo);
 // The text of /proc/self/mountinfo, read afresh (from any thread).
 std::string readMountInfo();
 
-// The real volumes mounted now, with labels from /dev/disk/by-label.
+// The real volumes mounted now, with labels from /dev/disk/by-label. The gvfs FUSE
+// mount of this user's session (under XDG_RUNTIME_DIR) gives one volume for each
+// device in it, in its place; another user's, which this one cannot enter, none.
 std::vector<Volume> mountedVolumes();
 
 // While one lives, the mount table is read once and the volumes above come from
@@ -69,7 +77,8 @@ std::string driveRootOf(std::string_view path, const std::vector<Volume>& volume
 // The drive root of a path as the mount table stands now. For a path that does
 // not exist (a card that has been taken out) it is the removable-media mount
 // point the path would lie under (/media/USER/NAME, /run/media/USER/NAME,
-// /media/NAME, /mnt/NAME), else the volume of its nearest existing ancestor.
+// /media/NAME, /mnt/NAME) or the gvfs device folder, else the volume of its
+// nearest existing ancestor.
 // A relative path starts from the current directory.
 std::string driveRootOfPath(const std::string& path);
 
@@ -80,7 +89,8 @@ bool volumeAnswers(const std::string& root);
 // The volume serial of a volume on a device: the FAT or exFAT volume id, the NTFS
 // serial, the ext4 or Btrfs UUID, as udev names its /dev/disk/by-uuid link in
 // byUuidFolder (readable by every user), else as libblkid reads it from the device
-// where this user may read it; empty for a volume without one (a RAM disk, a share).
+// where this user may read it; a gvfs device's identity (see GvfsDevice); empty for
+// a volume without one (a RAM disk, a share).
 std::string volumeSerial(const Volume& volume, const std::string& byUuidFolder = "/dev/disk/by-uuid");
 
 // What tells one volume from another: its serial ("uuid:" and the serial) where it

@@ -4,7 +4,9 @@
 #include "DirectoryListing.h"
 #include "DriveComboBox.h"
 #include "DriveFolders.h"
+#include "DrivePictures.h"
 #include "FileListBox.h"
+#include "GvfsDevices.h"
 #include "Paths.h"
 #include "SharpPicture.h"
 #include "Volumes.h"
@@ -157,6 +159,14 @@ void DirectoryListBox::notifyChange()
     emit directoryChanged();
 }
 
+std::string DirectoryListBox::deviceRoot() const
+{
+    const std::string& root = volume_.mountPoint;
+    const bool device = volume_.fileSystem == gvfsFileSystem && root.size() > 1 && isSameOrInside(root, directory_) &&
+                        gvfsDeviceOf(root.substr(root.rfind('/') + 1));
+    return device ? root : std::string();
+}
+
 void DirectoryListBox::buildRows()
 {
     clear();
@@ -169,9 +179,19 @@ void DirectoryListBox::buildRows()
         return row;
     };
 
-    addRow(sharpPicture(QStringLiteral(":/widgets/drive.png")), "/", "/", 0);
+    // A device the desktop mounted is a drive of its own: its tree starts at its
+    // folder, not at the system's root.
+    const std::string root = deviceRoot();
+    if (root.empty()) {
+        addRow(sharpPicture(QStringLiteral(":/widgets/drive.png")), "/", "/", 0);
+    } else {
+        const std::string folderName = root.substr(root.rfind('/') + 1);
+        const Volume device{root, std::string(gvfsFileSystem), folderName, gvfsDeviceOf(folderName)->name, 0};
+        const std::string shown = driveCombo_ ? driveCombo_->nameOf(root) : std::string();
+        addRow(drivePicture(device), shown.empty() ? device.name() : shown, root, 0);
+    }
     int level = 0;
-    for (size_t start = 1; start < directory_.size();) {
+    for (size_t start = root.size() + 1; start < directory_.size();) {
         size_t end = directory_.find('/', start);
         if (end == std::string::npos)
             end = directory_.size();

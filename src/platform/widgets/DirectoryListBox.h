@@ -59,6 +59,9 @@ private:
     void openLater(const QListWidgetItem* item);
     void buildRows();
     void notifyChange();
+    // The folder of the device the desktop mounted that the folder lies on; empty
+    // on any other volume.
+    std::string deviceRoot() const;
 
     std::string directory_;
     VolumeId volume_;

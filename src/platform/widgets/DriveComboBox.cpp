@@ -1,10 +1,14 @@
 #include "DriveComboBox.h"
 
 #include "Application.h"
+#include "DeviceNames.h"
 #include "DirectoryListBox.h"
 #include "DriveFolders.h"
+#include "DrivePictures.h"
 #include "Paths.h"
 #include "Volumes.h"
+
+#include <algorithm>
 
 namespace vellicot {
 
@@ -27,6 +31,18 @@ void DriveComboBox::setDirList(DirectoryListBox* dirList)
         drive_ = driveRootOf(dirList_->Directory(), mountedVolumes());
         selectDrive();
     }
+}
+
+void DriveComboBox::setDeviceNames(DeviceNames* names)
+{
+    deviceNames_ = names;
+    refreshVolumes();
+}
+
+std::string DriveComboBox::nameOf(const std::string& root) const
+{
+    const int index = findData(QByteArray::fromStdString(root));
+    return index < 0 ? std::string() : itemText(index).toStdString();
 }
 
 void DriveComboBox::chooseDrive(const std::string& root)
@@ -59,9 +75,13 @@ void DriveComboBox::refreshVolumes()
 {
     const QSignalBlocker quiet(this);
     clear();
-    for (const Volume& volume : mountedVolumes()) {
-        addItem(QString::fromStdString(volume.displayName()), QByteArray::fromStdString(volume.mountPoint));
-        setItemData(count() - 1, QString::fromStdString(volume.mountPoint), Qt::ToolTipRole);
+    const std::vector<Volume> volumes = mountedVolumes();
+    const bool devices = std::any_of(volumes.begin(), volumes.end(), [](const Volume& v) { return v.isGvfsDevice(); });
+    const std::map<std::string, std::string> names =
+        devices && deviceNames_ ? deviceNames_->deviceNames() : std::map<std::string, std::string>();
+    for (const Volume& volume : volumes) {
+        const auto named = names.find(volume.mountPoint);
+        addVolume(volume, named != names.end() && volume.isGvfsDevice() ? named->second : volume.displayName());
     }
     selectDrive();
 }
@@ -72,6 +92,12 @@ void DriveComboBox::showPopup()
     QComboBox::showPopup();
 }
 
+void DriveComboBox::addVolume(const Volume& volume, const std::string& shown)
+{
+    addItem(drivePicture(volume), QString::fromStdString(shown), QByteArray::fromStdString(volume.mountPoint));
+    setItemData(count() - 1, QString::fromStdString(volume.mountPoint), Qt::ToolTipRole);
+}
+
 void DriveComboBox::selectDrive()
 {
     const QSignalBlocker quiet(this);
@@ -79,14 +105,13 @@ void DriveComboBox::selectDrive()
     int index = findData(drive);
     // The tree can be on a volume mounted since the list was read: it is listed then.
     if (index < 0 && !drive_.empty()) {
-        std::string shown = drive_;
+        Volume shown{drive_, {}, {}, {}, 0};
         for (const Volume& volume : mountedVolumes()) {
             if (volume.mountPoint == drive_)
-                shown = volume.displayName();
+                shown = volume;
         }
-        addItem(QString::fromStdString(shown), drive);
+        addVolume(shown, shown.displayName());
         index = count() - 1;
-        setItemData(index, QString::fromStdString(drive_), Qt::ToolTipRole);
     }
     setCurrentIndex(index);
     // The whole mount point, which the box may be too narrow for.

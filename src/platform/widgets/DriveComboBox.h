@@ -6,9 +6,12 @@
 
 namespace vellicot {
 
+class DeviceNames;
 class DirectoryListBox;
+struct Volume;
 
-// Lists the mounted volumes; its Drive is the chosen volume's mount point.
+// Lists the mounted volumes, then the devices the desktop mounted, by the names it
+// gives them; its Drive is the chosen volume's mount point.
 // Choosing a volume moves the linked folder tree to the folder last shown on that
 // volume, and only then reports the change.
 class DriveComboBox : public QComboBox {
@@ -19,6 +22,11 @@ public:
 
     const std::string& Drive() const { return drive_; }
     void setDirList(DirectoryListBox* dirList);
+    // Where the desktop's names of its devices come from; without, a device shows
+    // the name its folder tells.
+    void setDeviceNames(DeviceNames* names);
+    // The name the box shows for a drive.
+    std::string nameOf(const std::string& root) const;
 
     // The user's choice of a volume; throws InOutError when its folder cannot be
     // entered, leaving the box as it was.
@@ -35,9 +43,11 @@ signals:
 
 private:
     void selectDrive();
+    void addVolume(const Volume& volume, const std::string& shown);
 
     std::string drive_;
     DirectoryListBox* dirList_ = nullptr;
+    DeviceNames* deviceNames_ = nullptr;
 };
 
 }  // namespace vellicot

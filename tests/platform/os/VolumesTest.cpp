@@ -34,16 +34,23 @@ TEST(Volumes, MountInfoGivesRealVolumesWithTheirNames)
         "29 21 0:41 / /mnt/share rw - cifs //nas/share rw\n"
         "30 21 0:42 / /run/user/1000 rw - tmpfs tmpfs rw\n"
         "31 21 0:43 / /mnt/photos rw - tmpfs over rw\n"
+        "32 30 0:44 / /run/user/1000/gvfs rw,nosuid - fuse.gvfsd-fuse gvfsd-fuse rw,user_id=1000,group_id=1000\n"
         "garbage line\n";
     const std::vector<Volume> volumes = parseMountInfo(mountInfo);
     std::vector<std::string> names;
     for (const Volume& volume : volumes)
         names.push_back(volume.displayName());
     EXPECT_EQ(names, (std::vector<std::string>{"/", "EOS DIGITAL (/media/user/EOS DIGITAL)", "//nas/share (/mnt/share)",
-                                               "1000 (/run/user/1000)", "over (/mnt/photos)"}));
+                                               "1000 (/run/user/1000)", "over (/mnt/photos)",
+                                               "gvfs (/run/user/1000/gvfs)"}));
     EXPECT_EQ(volumes[1].fileSystem, "vfat");
     EXPECT_EQ(volumes[1].source, "/dev/sdb1");
     EXPECT_EQ(volumes[1].device, makedev(8, 17));
+    EXPECT_EQ(volumes[1].fuseUser, -1);
+    // Whose the desktop's FUSE mount is.
+    EXPECT_EQ(volumes[5].fileSystem, "fuse.gvfsd-fuse");
+    EXPECT_EQ(volumes[5].fuseUser, 1000);
+    EXPECT_FALSE(volumes[5].isGvfsDevice());
 }
 
 TEST(Volumes, DriveRootIsTheLongestMountPointAboveThePath)
@@ -97,6 +104,7 @@ TEST(Volumes, TheDriveRootOfAPathFollowsTheMountsOrTheUsualPlacesOfCards)
         {"/media/VELLICOT-CARD/DCIM", "/media/VELLICOT-CARD"},
         {"/run/media/someone/CARD/DCIM", "/run/media/someone/CARD"},
         {"/mnt/VELLICOT-CARD/DCIM", "/mnt/VELLICOT-CARD"},
+        {temp / "gvfs/gphoto2:host=Canon_X_1/store_00010001/DCIM", temp / "gvfs/gphoto2:host=Canon_X_1"},
         {"/vellicot-nowhere/a/b", root},
     };
     for (const auto& [path, expected] : cases)

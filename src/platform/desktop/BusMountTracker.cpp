@@ -1,0 +1,61 @@
+#include "BusMountTracker.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QVariantMap>
+
+namespace vellicot {
+namespace {
+
+// The tracker answers from memory, in a few milliseconds.
+constexpr int answerWithin = 500;  // ms
+
+// GLib's byte strings keep their closing NUL.
+std::string byteString(const QByteArray& bytes)
+{
+    const qsizetype end = bytes.indexOf('\0');
+    return (end < 0 ? bytes : bytes.left(end)).toStdString();
+}
+
+}  // namespace
+
+std::map<std::string, std::string> BusMountTracker::deviceNames()
+{
+    std::map<std::string, std::string> names;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gtk.vfs.Daemon"), QStringLiteral("/org/gtk/vfs/mounttracker"),
+        QStringLiteral("org.gtk.vfs.MountTracker"), QStringLiteral("ListMounts"));
+    call.setAutoStartService(false);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, answerWithin);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+        reply.signature() != QStringLiteral("a(sosssssbay(aya{sv})ay)"))
+        return names;
+    // Each mount: its owner and object, display name, stable name, content types,
+    // icons, encoding, whether the user sees it, its FUSE folder, its spec and its
+    // default place.
+    const QDBusArgument mounts = reply.arguments().first().value<QDBusArgument>();
+    mounts.beginArray();
+    while (!mounts.atEnd()) {
+        QString owner, displayName, stableName, contentTypes, icon, symbolicIcon, encoding;
+        QDBusObjectPath object;
+        bool userVisible = false;
+        QByteArray fuseFolder, specPrefix, defaultPlace;
+        QVariantMap specKeys;
+        mounts.beginStructure();
+        mounts >> owner >> object >> displayName >> stableName >> contentTypes >> icon >> symbolicIcon >> encoding >>
+            userVisible >> fuseFolder;
+        mounts.beginStructure();
+        mounts >> specPrefix >> specKeys;
+        mounts.endStructure();
+        mounts >> defaultPlace;
+        mounts.endStructure();
+        if (!byteString(fuseFolder).empty() && !displayName.isEmpty())
+            names[byteString(fuseFolder)] = displayName.toStdString();
+    }
+    mounts.endArray();
+    return names;
+}
+
+}  // namespace vellicot
