@@ -181,6 +181,14 @@ std::vector<Volume> gvfsDeviceVolumes(const Volume& fuse)
     return devices;
 }
 
+bool isGvfsMountPoint(const std::string& folder)
+{
+    const std::vector<Volume> volumes = parseMountInfo(readMountInfo());
+    return std::any_of(volumes.begin(), volumes.end(), [&folder](const Volume& volume) {
+        return volume.mountPoint == folder && volume.fileSystem == gvfsFileSystem;
+    });
+}
+
 // Puts the devices of this user's gvfs mount in its place; another user's gvfs
 // mount is left out, as nobody else may enter it.
 void expandGvfs(std::vector<Volume>& volumes)
@@ -384,12 +392,14 @@ std::string driveRootOfPath(const std::string& path)
 {
     const std::string absolute = !path.empty() && path.front() == '/' ? path : joinPath(currentDirectory(), path);
     const std::vector<Volume> volumes = mountedVolumes();
+    const std::vector<std::string> parts = componentsOf(absolute);
     std::string existing = realPath(absolute);
+    // A device's folder is its drive root while gvfs still answers for it after
+    // the device has gone.
+    const std::string device = gvfsDeviceRootByName(parts);
+    if (!device.empty() && (existing.empty() || isGvfsMountPoint(device.substr(0, device.rfind('/')))))
+        return device;
     if (existing.empty()) {
-        const std::vector<std::string> parts = componentsOf(absolute);
-        const std::string device = gvfsDeviceRootByName(parts);
-        if (!device.empty())
-            return device;
         const std::string removable = removableMountPoint(parts);
         if (!removable.empty())
             return removable;

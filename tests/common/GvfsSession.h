@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace vellicot::test {
+
+// The desktop's virtual file system, as a GNOME session runs it: gvfsd and its
+// FUSE mount started on the test's private session bus (the test runs under
+// dbus-run-session), in a runtime folder of its own that XDG_RUNTIME_DIR names
+// while it lives. Devices are mounted with gio, through back ends that need no
+// hardware. Throws when gvfs cannot be started.
+class GvfsSession {
+public:
+    GvfsSession();
+    ~GvfsSession();
+    GvfsSession(const GvfsSession&) = delete;
+    GvfsSession& operator=(const GvfsSession&) = delete;
+
+    // The FUSE mount, where each device has its folder.
+    const std::string& fuseFolder() const { return fuse_; }
+
+    // Mounts a location (localtest:///..., archive://...) and returns its device's
+    // folder in the FUSE mount; throws when it does not appear.
+    std::string mount(const std::string& location);
+    // A zip file's archive location.
+    static std::string archiveLocation(const std::string& zipFile);
+    // Ends gvfsd, as when the desktop's session loses it: its FUSE mount goes too.
+    void killDaemon();
+
+private:
+    std::string runtime_;
+    std::string fuse_;
+    std::string previousRuntime_;
+    bool hadRuntime_ = false;
+    pid_t daemon_ = -1;
+    pid_t fuseDaemon_ = -1;
+};
+
+// Whether a folder is a mount point of the gvfs FUSE type now.
+bool isGvfsMounted(const std::string& folder);
+
+}  // namespace vellicot::test
