@@ -124,6 +124,12 @@ int removeEntry(const char* path, const struct stat*, int type, FTW*)
 
 }  // namespace
 
+void zipFolder(const std::string& folder, const std::string& zipFile)
+{
+    if (!runTool({"sh", "-c", "cd \"$0\" && zip -qr \"$1\" .", folder, zipFile}))
+        throw std::runtime_error("zip cannot pack " + folder);
+}
+
 bool isGvfsMounted(const std::string& folder)
 {
     for (const Volume& volume : parseMountInfo(readMountInfo())) {

@@ -38,6 +38,10 @@ private:
     pid_t fuseDaemon_ = -1;
 };
 
+// Packs what a folder holds into a zip file, times kept, as a camera's card copied
+// off would be; throws when zip fails.
+void zipFolder(const std::string& folder, const std::string& zipFile);
+
 // Whether a folder is a mount point of the gvfs FUSE type now.
 bool isGvfsMounted(const std::string& folder);
 

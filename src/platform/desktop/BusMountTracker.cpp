@@ -30,7 +30,7 @@ std::map<std::string, std::string> BusMountTracker::deviceNames()
     call.setAutoStartService(false);
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, answerWithin);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
-        reply.signature() != QStringLiteral("a(sosssssbay(aya{sv})ay)"))
+        reply.signature() != QStringLiteral("a(sossssssbay(aya{sv})ay)"))
         return names;
     // Each mount: its owner and object, display name, stable name, content types,
     // icons, encoding, whether the user sees it, its FUSE folder, its spec and its

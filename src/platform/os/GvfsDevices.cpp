@@ -49,12 +49,14 @@ std::string readableHost(const std::string& host)
     return name;
 }
 
-// An archive's host is the address of its file: the name is the file's.
+// An archive's host is the address of its file: the name is the file's, decoded
+// as an address's path is.
 std::string archiveName(const std::string& host)
 {
     const std::string address = percentDecoded(host);
     const size_t slash = address.find_last_of('/');
-    return slash == std::string::npos || slash + 1 == address.size() ? address : address.substr(slash + 1);
+    return slash == std::string::npos || slash + 1 == address.size() ? address
+                                                                      : percentDecoded(address.substr(slash + 1));
 }
 
 DeviceKind kindOf(std::string_view scheme)

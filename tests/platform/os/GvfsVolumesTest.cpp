@@ -18,7 +18,7 @@ protected:
     {
         photos.write("DCIM/100CANON/IMG_0001.JPG", "photo");
         camera.write("DCIM/100NIKON/DSC_0001.JPG", "photo");
-        ASSERT_TRUE(test::runTool({"sh", "-c", "cd \"$0\" && zip -qr \"$1\" DCIM", camera.path(), zip}));
+        test::zipFolder(camera.path(), zip);
         local = gvfs.mount("localtest://" + photos.path());
         archive = gvfs.mount(test::GvfsSession::archiveLocation(zip));
     }
