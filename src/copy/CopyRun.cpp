@@ -362,8 +362,11 @@ bool CopyRun::agreesToReplace()
 void CopyRun::tellFailure(const CopyOutcome& outcome, const std::string& source)
 {
     using Step = CopyOutcome::Step;
-    if (outcome.failed == Step::Source && (outcome.error == ENOENT || outcome.error == ENOTDIR))
-        sourceMissing(source);  // gone since it was looked at
+    // Gone since it was looked at, or its card or device with it (a device's reads
+    // fail otherwise than a card's).
+    if (outcome.failed == Step::Source &&
+        (outcome.error == ENOENT || outcome.error == ENOTDIR || !services_.drives.isMounted(sourceVolume_)))
+        sourceMissing(source);
     else if (outcome.failed == Step::Source)
         tell(source + "を読み込めません。\n処理を中止します。");
     else if (outcome.failed == Step::Mismatch)

@@ -8,8 +8,10 @@
 
 namespace vellicot::test {
 
-// Desktop services that write down what the window told them, in order.
-struct RecordingDesktop : Notifications, TaskbarProgress, SleepInhibitor {
+// Desktop services that write down what the window told them, in order; the
+// names of devices come from the desktop's real mount tracker, where a test runs
+// one, and are counted.
+struct RecordingDesktop : Notifications, TaskbarProgress, SleepInhibitor, DeviceNames {
     void notify(const std::string& text, const std::string& folder) override
     {
         told.push_back("notify " + text + " in " + folder);
@@ -18,12 +20,16 @@ struct RecordingDesktop : Notifications, TaskbarProgress, SleepInhibitor {
     void clear() override { told.push_back("progress cleared"); }
     void inhibit() override { told.push_back("inhibit"); }
     void release() override { told.push_back("release"); }
+    std::map<std::string, std::string> deviceNames() override
+    {
+        ++deviceNamesAsked;
+        return tracker.deviceNames();
+    }
 
-    // The desktop's own names of its devices, from its mount tracker where a test
-    // runs one.
-    DesktopServices services() { return {*this, *this, *this, tracker}; }
+    DesktopServices services() { return {*this, *this, *this, *this}; }
 
     std::vector<std::string> told;
+    int deviceNamesAsked = 0;
     BusMountTracker tracker;
 };
 

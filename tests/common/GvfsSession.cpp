@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -182,17 +183,23 @@ std::string GvfsSession::mount(const std::string& location)
     const std::vector<std::string> before = entriesOf(fuse_);
     if (!runTool({"gio", "mount", location}))
         throw std::runtime_error("gio cannot mount " + location);
-    std::string added;
-    within(10, [&] {
+    // A location mounted again gets its folder of before, which the kernel may
+    // still take for the old one a moment.
+    std::string& folder = folders_[location];
+    const bool found = within(10, [&] {
         for (const std::string& name : entriesOf(fuse_)) {
-            if (std::find(before.begin(), before.end(), name) == before.end())
-                added = name;
+            if (folder.empty() && std::find(before.begin(), before.end(), name) == before.end())
+                folder = fuse_ + "/" + name;
         }
-        return !added.empty();
+        struct statvfs figures {};
+        DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+        if (dir)
+            ::closedir(dir);
+        return dir != nullptr && ::statvfs(folder.c_str(), &figures) == 0;
     });
-    if (added.empty())
+    if (!found)
         throw std::runtime_error(location + " has no folder in " + fuse_);
-    return fuse_ + "/" + added;
+    return folder;
 }
 
 std::string GvfsSession::archiveLocation(const std::string& zipFile)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -30,6 +31,7 @@ public:
     void killDaemon();
 
 private:
+    std::map<std::string, std::string> folders_;  // by location
     std::string runtime_;
     std::string fuse_;
     std::string previousRuntime_;

@@ -27,9 +27,28 @@ const CardCase cardCases[] = {
     {"hidden folders are no camera's", {"DCIM/100CANON/A.JPG", "DCIM/.thumbnails/B.JPG"}, "DCIM/100CANON"},
 };
 
-TEST(CardFolder, OpensTheNewestFolderOfPhotos)
+// The folder a camera or phone on a cable opens at, its DCIM folders in storages.
+const CardCase deviceCases[] = {
+    {"a camera's storage", {"store_00010001/DCIM/100CANON/IMG_0001.JPG"}, "store_00010001/DCIM/100CANON"},
+    {"a phone's storage by its name", {"内部ストレージ/DCIM/Camera/PXL_0001.jpg", "内部ストレージ/Music/"},
+     "内部ストレージ/DCIM/Camera"},
+    {"the newest folder of two card slots", {"store_00010001/DCIM/101CANON/A.JPG", "store_00020001/DCIM/102CANON/B.JPG"},
+     "store_00020001/DCIM/102CANON"},
+    {"the first slot on a tie", {"store_00010001/DCIM/100CANON/A.JPG", "store_00020001/DCIM/100CANON/B.JPG"},
+     "store_00010001/DCIM/100CANON"},
+    {"a slot without photos is passed over", {"store_00010001/DCIM/100CANON/", "store_00020001/DCIM/100CANON/B.JPG"},
+     "store_00020001/DCIM/100CANON"},
+    {"no photos in any slot", {"store_00010001/DCIM/100CANON/", "store_00020001/DCIM/"}, "store_00010001/DCIM"},
+    {"DCIM at the root, as on a card", {"DCIM/100CANON/A.JPG", "store_00010001/DCIM/999CANON/B.JPG"},
+     "DCIM/100CANON"},
+    {"handed its DCIM folder, which stays open", {"100CANON/A.JPG"}, ""},
+    {"two levels down is not looked at", {"a/b/DCIM/100CANON/A.JPG"}, ""},
+};
+
+template <size_t N, typename Rule>
+void expectOpens(const CardCase (&cases)[N], Rule rule)
 {
-    for (const CardCase& row : cardCases) {
+    for (const CardCase& row : cases) {
         SCOPED_TRACE(row.name);
         const test::TempFolder card;
         for (const std::string file : row.files) {
@@ -39,8 +58,18 @@ TEST(CardFolder, OpensTheNewestFolderOfPhotos)
                 card.write(file, "photo");
         }
         const std::string expected = *row.opens ? card / row.opens : card.path();
-        EXPECT_EQ(cardPhotoFolder(card.path(), "*.jpg"), expected);
+        EXPECT_EQ(rule(card.path(), "*.jpg"), expected);
     }
+}
+
+TEST(CardFolder, OpensTheNewestFolderOfPhotos)
+{
+    expectOpens(cardCases, cardPhotoFolder);
+}
+
+TEST(CardFolder, ADeviceOpensTheNewestFolderOfPhotosInItsStorages)
+{
+    expectOpens(deviceCases, devicePhotoFolder);
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+#include "AutoSizeLabel.h"
+#include "CurrentLocale.h"
+#include "DirectoryListBox.h"
+#include "DriveComboBox.h"
+#include "FileListBox.h"
+#include "FormFixture.h"
+#include "GvfsSession.h"
+#include "LocaleValues.h"
+#include "PhotoFixtures.h"
+#include "Volumes.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace vellicot {
+namespace {
+
+namespace fs = std::filesystem;
+using Contents = std::map<std::string, std::string>;
+
+const char* const insertMedium = "メディアがセットされていないか、ドライブの準備ができていません。\n"
+                                 "メディアをセットして「再試行」ボタンを押して下さい。";
+
+// Devices the desktop mounted through its gvfs, on the test's private bus: cameras
+// as zips of a card with a storage folder (the archive back end), and the
+// localtest back end, which shows the whole system.
+class DevicesInTheWindowTest : public FormFixture {
+protected:
+    DevicesInTheWindowTest()
+    {
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+        CurrentLocale::set(LocaleValues::defaults());
+        dialogs.reset();
+        // The camera's second card slot is empty.
+        camera.write("store_00010001/DCIM/100NIKON/DSC_0001.JPG", test::jpegPhoto(30'000));
+        camera.write("store_00010001/DCIM/100NIKON/DSC_0002.JPG", test::jpegPhoto(50'000));
+        camera.makeFolder("store_00020001");
+        test::zipFolder(camera.path(), zips / "camA.zip");
+        test::zipFolder(camera.path(), zips / "camB.zip");
+    }
+    ~DevicesInTheWindowTest() override { changeDirectory(startFolder); }
+
+    std::string mountCamera(const std::string& zip) { return gvfs.mount(test::GvfsSession::archiveLocation(zips / zip)); }
+
+    std::unique_ptr<TForm1> openAt(const std::string& device, const std::string& loadFolder = {})
+    {
+        auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + loadFolder + "\n", device);
+        settle(*form);
+        return form;
+    }
+
+    void press(TForm1& form)
+    {
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        settle(form);
+    }
+
+    static std::string dimmedRows(const TForm1& form)
+    {
+        std::string rows;
+        for (int row = 0; row < form.FileListBox1->count(); ++row)
+            rows += form.FileListBox1->isDimmed(row) ? 'o' : '-';
+        return rows;
+    }
+
+    // Whether a folder holds the camera's photos, byte for byte, and nothing else.
+    bool holdsThePhotos(const std::string& folder) const
+    {
+        const Contents copied = test::contentsOf(folder);
+        return copied == Contents{{"DSC_0001.JPG", test::readFile(camera / "store_00010001/DCIM/100NIKON/DSC_0001.JPG")},
+                                  {"DSC_0002.JPG", test::readFile(camera / "store_00010001/DCIM/100NIKON/DSC_0002.JPG")}};
+    }
+
+    test::ScriptedDialogs& dialogs = test::ScriptedDialogs::instance();
+    const test::TempFolder camera, zips, disk, photos;
+    test::GvfsSession gvfs;
+};
+
+TEST_F(DevicesInTheWindowTest, EachDeviceIsADriveByItsDesktopNameAndOpensAtItsNewestPhotos)
+{
+    const std::string local = gvfs.mount("localtest://" + photos.path());
+    const std::string camA = mountCamera("camA.zip");
+    const auto form = openAt(camA);
+
+    // After the volumes, by the desktop's names, each with its folder as its hint;
+    // the FUSE mount they share is none.
+    const DriveComboBox& box = *form->DriveComboBox2;
+    const int count = box.count();
+    ASSERT_GE(count, 3);
+    EXPECT_EQ(box.itemText(count - 2), "camA.zip");
+    EXPECT_EQ(box.itemData(count - 2, Qt::ToolTipRole).toString().toStdString(), camA);
+    EXPECT_EQ(box.itemText(count - 1), "localtest");
+    EXPECT_EQ(box.itemData(count - 1, Qt::ToolTipRole).toString().toStdString(), local);
+    for (int item = 0; item < count - 2; ++item)
+        EXPECT_NE(box.itemData(item, Qt::ToolTipRole).toString().toStdString(), gvfs.fuseFolder());
+    EXPECT_GT(desktop.deviceNamesAsked, 0);
+    EXPECT_EQ(box.currentText(), "camA.zip");
+    EXPECT_EQ(box.Drive(), camA);
+
+    // Handed its root, the camera opens at its folder of photos, in its storage; the
+    // tree starts at the device.
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), camA + "/store_00010001/DCIM/100NIKON");
+    std::vector<std::string> tree;
+    for (int row = 0; row < form->DirectoryListBox2->count(); ++row)
+        tree.push_back(form->DirectoryListBox2->item(row)->text().toStdString());
+    EXPECT_EQ(tree, (std::vector<std::string>{"camA.zip", "store_00010001", "DCIM", "100NIKON"}));
+    EXPECT_EQ(form->FileListBox1->names(), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"}));
+
+    showActive(*form);
+    const std::string run = nextRunFolder(disk.path());
+    press(*form);
+    EXPECT_TRUE(holdsThePhotos(run));
+    EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
+    EXPECT_EQ(dimmedRows(*form), "oo");
+}
+
+// Two cameras with the same photos under the same names and times: what was copied
+// from one is new on the other, and known again on the first after a new mount.
+TEST_F(DevicesInTheWindowTest, TwoDevicesWithTheSamePhotosAreKeptApartInTheRecord)
+{
+    const std::string camA = mountCamera("camA.zip");
+    const std::string camB = mountCamera("camB.zip");
+    const auto form = openAt(camA);
+    const std::string first = nextRunFolder(disk.path());
+    press(*form);
+    EXPECT_TRUE(holdsThePhotos(first));
+
+    form->openCard(camB);
+    settle(*form);
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), camB + "/store_00010001/DCIM/100NIKON");
+    EXPECT_EQ(dimmedRows(*form), "--");
+    const std::string second = nextRunFolder(disk.path());
+    press(*form);
+    EXPECT_TRUE(holdsThePhotos(second));
+
+    ASSERT_TRUE(test::runTool({"gio", "mount", "-u", camA}));
+    EXPECT_EQ(mountCamera("camA.zip"), camA);
+    form->openCard(camA);
+    settle(*form);
+    EXPECT_EQ(dimmedRows(*form), "oo");
+    const std::string third = nextRunFolder(disk.path());
+    press(*form);
+    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+    EXPECT_FALSE(fs::exists(third));
+}
+
+TEST_F(DevicesInTheWindowTest, ASavedFolderOnADeviceReopensAndIsAskedForWhileTheDeviceIsAway)
+{
+    const std::string camA = mountCamera("camA.zip");
+    const std::string saved = camA + "/store_00010001/DCIM/100NIKON";
+    EXPECT_EQ(openAt({}, saved)->DirectoryListBox2->Directory(), saved);
+
+    ASSERT_TRUE(test::runTool({"gio", "mount", "-u", camA}));
+    dialogs.answerNext(mrRetry, [this] { mountCamera("camA.zip"); });
+    const auto form = openAt({}, saved);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, insertMedium);
+    EXPECT_EQ(form->DirectoryListBox2->Directory(), saved);
+    EXPECT_EQ(form->DriveComboBox2->Drive(), camA);
+}
+
+// gvfsd ends while a run reads the device: the run ends as for a card pulled out,
+// with the photos copied whole named and recorded, and nothing else.
+TEST_F(DevicesInTheWindowTest, AnEndedGvfsEndsTheRunAsAPulledCard)
+{
+    constexpr int photoCount = 16;
+    Contents originals;
+    for (int n = 1; n <= photoCount; ++n) {
+        const std::string name = "IMG_" + std::to_string(1000 + n) + ".JPG";
+        originals[name] = test::photo(static_cast<char>('@' + n), 16'000'000);
+        photos.write("DCIM/100CANON/" + name, originals[name]);
+    }
+    const std::string local = gvfs.mount("localtest://" + photos.path());
+    const std::string folder = local + photos.path() + "/DCIM/100CANON";
+    const auto form = openAt({}, folder);
+    ASSERT_EQ(form->DirectoryListBox2->Directory(), folder);
+    showActive(*form);
+
+    const std::string run = nextRunFolder(disk.path());
+    bool killed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(run, error)) {
+            if (entry.path().filename().string()[0] != '.' && !killed) {
+                gvfs.killDaemon();
+                killed = true;
+            }
+        }
+    });
+    watch.start(1);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->CopyState == RunState::Idle; }, 60'000));
+    settle(*form);
+    watch.stop();
+    ASSERT_TRUE(killed) << "the run ended before gvfsd could be";
+    EXPECT_FALSE(test::isGvfsMounted(gvfs.fuseFolder()));
+
+    const Contents named = test::contentsOf(run);
+    EXPECT_GE(named.size(), 1u);
+    EXPECT_LT(named.size(), static_cast<size_t>(photoCount));
+    for (const auto& [name, bytes] : named)
+        EXPECT_TRUE(originals.count(name) && originals[name] == bytes) << name << " is not a whole photo";
+    ASSERT_FALSE(dialogs.shown().empty());
+    const std::string notice = dialogs.shown().back().text;
+    EXPECT_EQ(notice.rfind(folder + "/IMG_", 0), 0u) << notice;
+    EXPECT_NE(notice.find("が見つかりません。\n処理を中止します。"), std::string::npos) << notice;
+    EXPECT_EQ(form->Label5->text().toStdString(), std::to_string(named.size()) + "個のファイルをコピーしました。");
+    const auto recorded = system.record.copiesFrom("serial:localtest:", photos.path().substr(1) + "/DCIM/100CANON");
+    ASSERT_TRUE(recorded.has_value());
+    std::vector<std::string> copies;
+    for (const RecordedCopy& copy : *recorded)
+        copies.push_back(copy.copyPath);
+    std::vector<std::string> expected;
+    for (const auto& entry : named)
+        expected.push_back(run + "/" + entry.first);
+    std::sort(copies.begin(), copies.end());
+    EXPECT_EQ(copies, expected);
+}
+
+}  // namespace
+}  // namespace vellicot
