@@ -6,8 +6,13 @@
 // goes first over at least 5 rounds. On the exFAT card, runs by shooting day over
 // JPEG, HEIF and CR3-like photos of four days are timed against the same runs
 // without, and against reading the card once, each with the bytes the card gave.
+// With "gvfs", the exFAT card is read as a camera on a cable is, through the
+// desktop's gvfs (its localtest back end and FUSE mount, started on the session
+// bus, which must be a private one: dbus-run-session), by runs unverified and
+// verified against cp -r + sync from the same folder.
 #include "Application.h"
 #include "BenchSupport.h"
+#include "GvfsSession.h"
 #include "PhotoFixtures.h"
 #include "TempFolder.h"
 
@@ -285,6 +290,23 @@ void compareShootingDays(const ThrottledCard& card, const fs::path& root, const 
     }
 }
 
+// Runs from the card reached through gvfs against cp -r + sync from the same
+// folder. gvfs's daemons are started from here, in the card's throttle group.
+void compareThroughGvfs(const ThrottledCard& card, const fs::path& root, const fs::path& out, int rounds)
+{
+    test::GvfsSession gvfs;
+    const fs::path device = gvfs.mount("localtest://" + card.photos().parent_path().string());
+    const fs::path photos = device.string() + card.photos().string();
+    std::printf("through gvfs: %s\n", photos.c_str());
+    const std::string reference = "cp -r '" + photos.string() + "' '" + out.string() + "' && sync";
+    for (const bool verify : {false, true}) {
+        const Rounds times = compare(
+            rounds, [&] { return timeCopyRun(root, photos, out, verify); }, [&] { return timed(reference); }, out);
+        std::printf("exfat card through gvfs: %s copy-run vs cp -r + sync from the same folder: %.3f\n  %s\n",
+                    verify ? "verified" : "unverified", times.ratio(), times.summary().c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -292,7 +314,7 @@ int main(int argc, char** argv)
     runHeadless();
     vellicot::Application app(argc, argv);
     // Arguments: the folder of the disk to copy into, how many rounds, and "days"
-    // for the runs by shooting day alone.
+    // for the runs by shooting day alone, or "gvfs" for the runs through gvfs alone.
     const fs::path root = fs::path(argc > 1 ? argv[1] : "/var/tmp") / "vellicot-bench-card";
     const int rounds = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);
     fs::remove_all(root);
@@ -309,17 +331,25 @@ int main(int argc, char** argv)
     std::printf("destination: %s; card of %d photos of 5 to 7 MB, reads held to %ld MB/s\n", root.c_str(), photoCount,
                 cardBytesPerSecond / 1'000'000);
     const fs::path out = root / "out";
-    const bool daysAlone = argc > 3 && std::string(argv[3]) == "days";
+    const std::string alone = argc > 3 ? argv[3] : "";
     for (const std::string format : {"ext4", "exfat"}) {
-        if (daysAlone && format != "exfat")
+        if (!alone.empty() && format != "exfat")
             continue;
         const ThrottledCard card(root, format, group);
         if (!card.ready()) {
             std::printf("%s card skipped: %s\n", format.c_str(), card.reason().c_str());
             continue;
         }
-        if (daysAlone) {
+        if (alone == "days") {
             compareShootingDays(card, root, out, rounds);
+            continue;
+        }
+        if (alone == "gvfs") {
+            try {
+                compareThroughGvfs(card, root, out, rounds);
+            } catch (const std::exception& error) {
+                std::printf("gvfs skipped: %s\n", error.what());
+            }
             continue;
         }
         const std::string photos = "'" + card.photos().string() + "'";
