@@ -1,6 +1,6 @@
 #include "CardFolder.h"
 
-#include "AsciiText.h"
+#include "CardNews.h"
 #include "DirectoryListing.h"
 #include "InOutError.h"
 #include "Paths.h"
@@ -19,17 +19,6 @@ bool listsAFile(const std::string& folder, std::string_view mask)
     }
 }
 
-// The DCIM folder among a folder's sub-folders, or empty; FAT cards show it in
-// whatever case the mount options make of it.
-std::string dcimIn(const std::string& folder)
-{
-    const std::vector<std::string> top = listSubfolders(folder);
-    const auto dcim = std::find_if(top.begin(), top.end(), [](const std::string& name) {
-        return name.size() == 4 && startsWithFolded(name, 0, "DCIM");
-    });
-    return dcim == top.end() ? std::string() : joinPath(folder, *dcim);
-}
-
 // The last camera folder of a DCIM folder in name order that holds a file the mask
 // lists, or empty.
 std::string newestWithPhotos(const std::string& dcim, std::string_view mask)
@@ -45,7 +34,7 @@ std::string newestWithPhotos(const std::string& dcim, std::string_view mask)
 
 std::string cardPhotoFolder(const std::string& folder, std::string_view mask)
 {
-    const std::string dcim = dcimIn(folder);
+    const std::string dcim = dcimFolderIn(folder);
     if (dcim.empty())
         return folder;
     const std::string newest = newestWithPhotos(dcim, mask);
@@ -54,11 +43,11 @@ std::string cardPhotoFolder(const std::string& folder, std::string_view mask)
 
 std::string devicePhotoFolder(const std::string& folder, std::string_view mask)
 {
-    if (!dcimIn(folder).empty())
+    if (!dcimFolderIn(folder).empty())
         return cardPhotoFolder(folder, mask);
     std::string firstDcim, best, bestName;
     for (const std::string& storage : listSubfolders(folder)) {
-        const std::string dcim = dcimIn(joinPath(folder, storage));
+        const std::string dcim = dcimFolderIn(joinPath(folder, storage));
         if (dcim.empty())
             continue;
         if (firstDcim.empty())

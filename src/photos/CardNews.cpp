@@ -3,6 +3,7 @@
 #include "AsciiText.h"
 #include "DirectoryListing.h"
 #include "EarlierCopies.h"
+#include "GvfsDevices.h"
 #include "InOutError.h"
 #include "Paths.h"
 #include "PhotoKinds.h"
@@ -18,13 +19,19 @@ bool isDcim(std::string_view name)
     return name.size() == 4 && startsWithFolded(name, 0, "DCIM");
 }
 
-// The DCIM folder among a folder's sub-folders; FAT cards show it in whatever case
-// the mount options make of it.
-std::string dcimIn(const std::string& folder)
+// The DCIM folders whose camera folders are looked at, the shown folder's first: a
+// device keeps one in each of its storages.
+std::vector<std::string> dcimFoldersLookedAt(const VolumeId& volume, const std::string& shownDcim)
 {
-    const std::vector<std::string> subfolders = listSubfolders(folder);
-    const auto dcim = std::find_if(subfolders.begin(), subfolders.end(), isDcim);
-    return dcim == subfolders.end() ? std::string() : joinPath(folder, *dcim);
+    std::vector<std::string> dcims{shownDcim};
+    if (volume.fileSystem != gvfsFileSystem)
+        return dcims;
+    for (const std::string& storage : listSubfolders(volume.mountPoint)) {
+        const std::string dcim = dcimFolderIn(joinPath(volume.mountPoint, storage));
+        if (!dcim.empty() && dcim != shownDcim)
+            dcims.push_back(dcim);
+    }
+    return dcims;
 }
 
 std::string withCount(const FolderNews& folder)
@@ -33,6 +40,13 @@ std::string withCount(const FolderNews& folder)
 }
 
 }  // namespace
+
+std::string dcimFolderIn(const std::string& folder)
+{
+    const std::vector<std::string> subfolders = listSubfolders(folder);
+    const auto dcim = std::find_if(subfolders.begin(), subfolders.end(), isDcim);
+    return dcim == subfolders.end() ? std::string() : joinPath(folder, *dcim);
+}
 
 std::string dcimFolderOf(const std::string& folder, const std::string& mountPoint)
 {
@@ -43,9 +57,9 @@ std::string dcimFolderOf(const std::string& folder, const std::string& mountPoin
         if (path == mountPoint)
             break;
     }
-    std::string inside = dcimIn(folder);
+    std::string inside = dcimFolderIn(folder);
     if (inside.empty() && !mountPoint.empty() && isSameOrInside(mountPoint, folder))
-        inside = dcimIn(mountPoint);
+        inside = dcimFolderIn(mountPoint);
     return inside;
 }
 
@@ -76,25 +90,29 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
     news.dcim = dcimFolderOf(shownFolder, volume.mountPoint);
     if (news.dcim.empty())
         return news;
-    for (const std::string& name : listSubfolders(news.dcim)) {
-        FolderNews folder{name, joinPath(news.dcim, name)};
-        if (folder.path == shownFolder)
-            continue;
-        std::vector<std::string> names;
-        try {
-            names = listFiles(folder.path, mask);
-        } catch (const InOutError&) {
-            continue;  // unreadable, or gone with the card: no count
+    for (const std::string& dcim : dcimFoldersLookedAt(volume, news.dcim)) {
+        const std::string storage =
+            dcim == news.dcim ? std::string() : parentFolder(dcim).substr(volume.mountPoint.size() + 1) + "/";
+        for (const std::string& name : listSubfolders(dcim)) {
+            FolderNews folder{storage + name, joinPath(dcim, name)};
+            if (folder.path == shownFolder)
+                continue;
+            std::vector<std::string> names;
+            try {
+                names = listFiles(folder.path, mask);
+            } catch (const InOutError&) {
+                continue;  // unreadable, or gone with the card: no count
+            }
+            const EarlierCopies earlier =
+                findEarlierCopies(record, files, photoFolderOf(volume, folder.path), names, notRecorded);
+            if (!earlier.recordUsed) {
+                news.folders.clear();
+                return news;
+            }
+            folder.files = static_cast<int>(names.size());
+            folder.fresh = folder.files - earlier.count();
+            news.folders.push_back(std::move(folder));
         }
-        const EarlierCopies earlier =
-            findEarlierCopies(record, files, photoFolderOf(volume, folder.path), names, notRecorded);
-        if (!earlier.recordUsed) {
-            news.folders.clear();
-            return news;
-        }
-        folder.files = static_cast<int>(names.size());
-        folder.fresh = folder.files - earlier.count();
-        news.folders.push_back(std::move(folder));
     }
     return news;
 }

@@ -10,6 +10,10 @@ namespace vellicot {
 class FileSystem;
 struct VolumeId;
 
+// The DCIM folder among a folder's sub-folders, or empty; FAT cards show it in
+// whatever case the mount options make of it.
+std::string dcimFolderIn(const std::string& folder);
+
 // The card's DCIM folder for a folder of it: the DCIM folder it lies in, else the
 // one it holds, else the one at the volume's root; empty when there is none.
 std::string dcimFolderOf(const std::string& folder, const std::string& mountPoint);
@@ -38,7 +42,9 @@ struct CardNews {
 };
 
 // Looks at the shown folder's files of every kind and, when the record is asked,
-// at the card's other camera folders for files of the mask it does not know.
+// at the card's other camera folders for files of the mask it does not know; on a
+// camera or phone, at those of its other storages' DCIM folders too, each named
+// with its storage ("store_00020001/100CANON").
 // Reads nothing but names and, for files the record holds, their status. Copies
 // the record could not take count as if it held them.
 CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volume, const std::string& shownFolder,

@@ -34,10 +34,10 @@ protected:
         ::tzset();
         CurrentLocale::set(LocaleValues::defaults());
         dialogs.reset();
-        // The camera's second card slot is empty.
+        // Two card slots, a photo in the second.
         camera.write("store_00010001/DCIM/100NIKON/DSC_0001.JPG", test::jpegPhoto(30'000));
         camera.write("store_00010001/DCIM/100NIKON/DSC_0002.JPG", test::jpegPhoto(50'000));
-        camera.makeFolder("store_00020001");
+        camera.write("store_00020001/DCIM/100NIKON/DSC_5000.JPG", test::jpegPhoto(40'000));
         test::zipFolder(camera.path(), zips / "camA.zip");
         test::zipFolder(camera.path(), zips / "camB.zip");
     }
@@ -108,12 +108,14 @@ TEST_F(DevicesInTheWindowTest, EachDeviceIsADriveByItsDesktopNameAndOpensAtItsNe
         tree.push_back(form->DirectoryListBox2->item(row)->text().toStdString());
     EXPECT_EQ(tree, (std::vector<std::string>{"camA.zip", "store_00010001", "DCIM", "100NIKON"}));
     EXPECT_EQ(form->FileListBox1->names(), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"}));
+    // The other slot's photo is not left unseen.
+    EXPECT_EQ(form->Label5->toolTip(), "ほかのフォルダにも新しい写真があります：store_00020001/100NIKON 1個");
 
     showActive(*form);
     const std::string run = nextRunFolder(disk.path());
     press(*form);
     EXPECT_TRUE(holdsThePhotos(run));
-    EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
+    EXPECT_EQ(form->Label5->text().toStdString().rfind("2個のファイルをコピーしました。", 0), 0u);
     EXPECT_EQ(dimmedRows(*form), "oo");
 }
 
