@@ -33,7 +33,8 @@ Moment momentOf(const ShotMoment& shot)
 }  // namespace
 
 CopyRun::CopyRun(const Services& services, CopySource& list, CopyDisplay& display, const LocaleValues& locale)
-    : services_(services), list_(list), display_(display), locale_(locale)
+    : services_(services), list_(list), display_(display), locale_(locale),
+      reader_([this] { display_.letEventsThrough(); })
 {
 }
 
@@ -169,19 +170,26 @@ bool CopyRun::copyItem(int index)
     stepProgress();
     const std::string name = list_.itemName(index);
     const std::string source = sourcePrefix_ + name;
-    if (!cardStillIn() || !fileExistsAt(AT_FDCWD, source)) {
+    bool there = cardStillIn();
+    SourceFile in;
+    CallResult opened = CallResult::success();
+    std::optional<DayMoment> taken;
+    if (there) {
+        reader_.read([&](const CardReader::BetweenChunks&) {
+            there = fileExistsAt(AT_FDCWD, source);
+            opened = there ? SourceFile::open(services_.files, source, &in) : opened;
+            if (there && opened.ok() && byShootingDay_)
+                taken = moments_->momentOf(name, CardMoments::momentsOf(name, in));
+        });
+    }
+    if (!there) {
         sourceMissing(source);
         return false;
     }
-    SourceFile in;
-    const CallResult opened = SourceFile::open(services_.files, source, &in);
     if (!opened.ok()) {
         tellFailure({CopyOutcome::Step::Source, opened.error}, source);
         return false;
     }
-    const std::optional<DayMoment> taken =
-        byShootingDay_ ? std::optional<DayMoment>(moments_->momentOf(name, CardMoments::momentsOf(name, in)))
-                       : std::nullopt;
     // What could not be read for the moment fails the copy before any folder is made.
     if (in.readError() != 0) {
         tellFailure({CopyOutcome::Step::Source, in.readError()}, source);
@@ -208,8 +216,10 @@ bool CopyRun::copyItem(int index)
     if (!waitUntil([this] { return pipeline_->hasRoom(); }))
         return false;
     WrittenCopy written;
-    const CopyOutcome started =
-        startCopy(services_.files, in, folderFd, verify_, [this] { display_.letEventsThrough(); }, &written);
+    CopyOutcome started;
+    reader_.read([&](const CardReader::BetweenChunks& betweenChunks) {
+        started = startCopy(services_.files, in, folderFd, verify_, betweenChunks, &written);
+    });
     if (!started.ok()) {
         tellFailure(started, source);
         return false;
@@ -364,8 +374,7 @@ void CopyRun::tellFailure(const CopyOutcome& outcome, const std::string& source)
     using Step = CopyOutcome::Step;
     // Gone since it was looked at, or its card or device with it (a device's reads
     // fail otherwise than a card's).
-    if (outcome.failed == Step::Source &&
-        (outcome.error == ENOENT || outcome.error == ENOTDIR || !services_.drives.isMounted(sourceVolume_)))
+    if (outcome.failed == Step::Source && (outcome.error == ENOENT || outcome.error == ENOTDIR || !cardMounted()))
         sourceMissing(source);
     else if (outcome.failed == Step::Source)
         tell(source + "を読み込めません。\n処理を中止します。");
@@ -384,7 +393,14 @@ bool CopyRun::cardStillIn()
         return true;
     cardCheckedAt_ = now;
     askedSinceCardCheck_ = false;
-    return services_.drives.isMounted(sourceVolume_);
+    return cardMounted();
+}
+
+bool CopyRun::cardMounted()
+{
+    bool mounted = false;
+    reader_.read([&](const CardReader::BetweenChunks&) { mounted = services_.drives.isMounted(sourceVolume_); });
+    return mounted;
 }
 
 // The bar starts over from its minimum when a step would take it past its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardReader.h"
 #include "CopyPipeline.h"
 #include "CopyRecord.h"
 #include "EarlierCopies.h"
@@ -108,6 +109,8 @@ private:
     // once a second otherwise: a swap takes longer, and reading it before each of
     // thousands of small files would slow them.
     bool cardStillIn();
+    // Whether it is, asked now, off the window's thread.
+    bool cardMounted();
     void stepProgress();
     bool fileExistsAt(int folderFd, const std::string& path);
     void sourceMissing(const std::string& source);
@@ -118,6 +121,9 @@ private:
     CopySource& list_;
     CopyDisplay& display_;
     const LocaleValues& locale_;
+    // What asks the card (its files, whether it is in) runs off the window's thread:
+    // a camera or phone can hold up any call.
+    CardReader reader_;
 
     std::string sourcePrefix_;
     VolumeId sourceVolume_;

@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace vellicot {
 namespace {
@@ -162,6 +165,73 @@ TEST_F(DevicesInTheWindowTest, ASavedFolderOnADeviceReopensAndIsAskedForWhileThe
     EXPECT_EQ(dialogs.shown()[0].text, insertMedium);
     EXPECT_EQ(form->DirectoryListBox2->Directory(), saved);
     EXPECT_EQ(form->DriveComboBox2->Drive(), camA);
+}
+
+// The device stops answering in the middle of a run (its back end held): the window
+// goes on painting and hears the stop, which ends the run once the device answers
+// again.
+TEST_F(DevicesInTheWindowTest, ADeviceHeldUpInARunLeavesTheWindowAlive)
+{
+    constexpr int photoCount = 6;
+    Contents originals;
+    for (int n = 1; n <= photoCount; ++n) {
+        const std::string name = "IMG_" + std::to_string(1000 + n) + ".JPG";
+        originals[name] = test::photo(static_cast<char>('@' + n), 16'000'000);
+        photos.write("DCIM/100CANON/" + name, originals[name]);
+    }
+    const std::string local = gvfs.mount("localtest://" + photos.path());
+    const auto form = openAt({}, local + photos.path() + "/DCIM/100CANON");
+    showActive(*form);
+
+    struct PaintCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    const std::string run = nextRunFolder(disk.path());
+    std::atomic<bool> held{false};
+    std::thread release;
+    int paintsWhileHeld = -1;
+    bool stopHeardWhileHeld = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        std::error_code error;
+        if (!release.joinable() && fs::directory_iterator(run, error) != fs::directory_iterator()) {
+            gvfs.holdBackEnds(true);
+            held = true;
+            form->installEventFilter(&counter);
+            // Released from another thread: a window that waits on the device
+            // gets it back all the same, and the test fails rather than hangs.
+            release = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                paintsWhileHeld = counter.paints;
+                held = false;
+                gvfs.holdBackEnds(false);
+            });
+            QTimer::singleShot(500, form.get(), [&] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
+        }
+        if (held) {
+            form->update();
+            stopHeardWhileHeld = stopHeardWhileHeld || form->CopyState == RunState::StopRequested;
+        }
+    });
+    watch.start(10);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    const bool ended = QTest::qWaitFor([&] { return form->CopyState == RunState::Idle; }, 60'000);
+    watch.stop();
+    if (release.joinable())
+        release.join();
+    ASSERT_TRUE(ended);
+    ASSERT_GE(paintsWhileHeld, 0) << "the run ended before the device could be held";
+    EXPECT_GE(paintsWhileHeld, 5) << "the window did not paint while the device was held";
+    EXPECT_TRUE(stopHeardWhileHeld);
+    const Contents named = test::contentsOf(run);
+    EXPECT_LT(named.size(), static_cast<size_t>(photoCount));
+    for (const auto& [name, bytes] : named)
+        EXPECT_TRUE(originals.count(name) && originals[name] == bytes) << name << " is not a whole photo";
 }
 
 // gvfsd ends while a run reads the device: the run ends as for a card pulled out,

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <ftw.h>
 #include <signal.h>
 #include <spawn.h>
@@ -217,6 +219,24 @@ std::string GvfsSession::archiveLocation(const std::string& zipFile)
         }
     }
     return "archive://" + escaped + "/";
+}
+
+void GvfsSession::holdBackEnds(bool held) const
+{
+    // gvfsd starts each back end as a child of its own.
+    for (const std::string& entry : entriesOf("/proc")) {
+        if (entry.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat("/proc/" + entry + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t end = line.rfind(')');
+        int parent = 0;
+        char state = 0;
+        if (end != std::string::npos && std::sscanf(line.c_str() + end + 1, " %c %d", &state, &parent) == 2 &&
+            parent == daemon_)
+            ::kill(std::stoi(entry), held ? SIGSTOP : SIGCONT);
+    }
 }
 
 void GvfsSession::killDaemon()

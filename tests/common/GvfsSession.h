@@ -29,6 +29,9 @@ public:
     static std::string archiveLocation(const std::string& zipFile);
     // Ends gvfsd, as when the desktop's session loses it: its FUSE mount goes too.
     void killDaemon();
+    // Stops gvfsd's back ends (SIGSTOP), as a device that stops answering holds
+    // every call on it up, or lets them go on (SIGCONT). From any thread.
+    void holdBackEnds(bool held) const;
 
 private:
     std::map<std::string, std::string> folders_;  // by location

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <blkid.h>
 #include <climits>
 #include <cstdio>
@@ -206,9 +207,11 @@ void expandGvfs(std::vector<Volume>& volumes)
     volumes.insert(volumes.end(), devices.begin(), devices.end());
 }
 
-int snapshotHolders = 0;
+// Snapshots are taken on the window's thread, while no copy runs; the table is
+// read from the copy's reading thread too.
+std::atomic<int> snapshotHolders{0};
 std::optional<std::vector<Volume>> snapshot;
-int readings = 0;
+std::atomic<int> readings{0};
 
 std::vector<Volume> readVolumes()
 {
