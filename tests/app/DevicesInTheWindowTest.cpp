@@ -77,6 +77,19 @@ protected:
                                   {"DSC_0002.JPG", test::readFile(camera / "store_00010001/DCIM/100NIKON/DSC_0002.JPG")}};
     }
 
+    // Photos of 16 MB in DCIM/100CANON of the folder the localtest device shows, for
+    // runs long enough to be broken into.
+    Contents putLargePhotos(int count) const
+    {
+        Contents originals;
+        for (int n = 1; n <= count; ++n) {
+            const std::string name = "IMG_" + std::to_string(1000 + n) + ".JPG";
+            originals[name] = test::photo(static_cast<char>('@' + n), 16'000'000);
+            photos.write("DCIM/100CANON/" + name, originals[name]);
+        }
+        return originals;
+    }
+
     test::ScriptedDialogs& dialogs = test::ScriptedDialogs::instance();
     const test::TempFolder camera, zips, disk, photos;
     test::GvfsSession gvfs;
@@ -173,12 +186,7 @@ TEST_F(DevicesInTheWindowTest, ASavedFolderOnADeviceReopensAndIsAskedForWhileThe
 TEST_F(DevicesInTheWindowTest, ADeviceHeldUpInARunLeavesTheWindowAlive)
 {
     constexpr int photoCount = 6;
-    Contents originals;
-    for (int n = 1; n <= photoCount; ++n) {
-        const std::string name = "IMG_" + std::to_string(1000 + n) + ".JPG";
-        originals[name] = test::photo(static_cast<char>('@' + n), 16'000'000);
-        photos.write("DCIM/100CANON/" + name, originals[name]);
-    }
+    const Contents originals = putLargePhotos(photoCount);
     const std::string local = gvfs.mount("localtest://" + photos.path());
     const auto form = openAt({}, local + photos.path() + "/DCIM/100CANON");
     showActive(*form);
@@ -231,7 +239,7 @@ TEST_F(DevicesInTheWindowTest, ADeviceHeldUpInARunLeavesTheWindowAlive)
     const Contents named = test::contentsOf(run);
     EXPECT_LT(named.size(), static_cast<size_t>(photoCount));
     for (const auto& [name, bytes] : named)
-        EXPECT_TRUE(originals.count(name) && originals[name] == bytes) << name << " is not a whole photo";
+        EXPECT_TRUE(originals.count(name) && originals.at(name) == bytes) << name << " is not a whole photo";
 }
 
 // gvfsd ends while a run reads the device: the run ends as for a card pulled out,
@@ -239,12 +247,7 @@ TEST_F(DevicesInTheWindowTest, ADeviceHeldUpInARunLeavesTheWindowAlive)
 TEST_F(DevicesInTheWindowTest, AnEndedGvfsEndsTheRunAsAPulledCard)
 {
     constexpr int photoCount = 16;
-    Contents originals;
-    for (int n = 1; n <= photoCount; ++n) {
-        const std::string name = "IMG_" + std::to_string(1000 + n) + ".JPG";
-        originals[name] = test::photo(static_cast<char>('@' + n), 16'000'000);
-        photos.write("DCIM/100CANON/" + name, originals[name]);
-    }
+    const Contents originals = putLargePhotos(photoCount);
     const std::string local = gvfs.mount("localtest://" + photos.path());
     const std::string folder = local + photos.path() + "/DCIM/100CANON";
     const auto form = openAt({}, folder);
@@ -275,7 +278,7 @@ TEST_F(DevicesInTheWindowTest, AnEndedGvfsEndsTheRunAsAPulledCard)
     EXPECT_GE(named.size(), 1u);
     EXPECT_LT(named.size(), static_cast<size_t>(photoCount));
     for (const auto& [name, bytes] : named)
-        EXPECT_TRUE(originals.count(name) && originals[name] == bytes) << name << " is not a whole photo";
+        EXPECT_TRUE(originals.count(name) && originals.at(name) == bytes) << name << " is not a whole photo";
     ASSERT_FALSE(dialogs.shown().empty());
     const std::string notice = dialogs.shown().back().text;
     EXPECT_EQ(notice.rfind(folder + "/IMG_", 0), 0u) << notice;

@@ -74,7 +74,7 @@ std::string directory(const TextTags& tags, std::uint32_t at, std::uint32_t poin
 
 }  // namespace
 
-bool runTool(const std::vector<std::string>& arguments)
+pid_t startTool(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -87,8 +87,14 @@ bool runTool(const std::vector<std::string>& arguments)
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+bool runTool(const std::vector<std::string>& arguments)
+{
+    const pid_t pid = startTool(arguments);
     int status = 0;
-    return spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string jpegPhoto(std::size_t bytes, int width, int height)

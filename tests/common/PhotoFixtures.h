@@ -2,10 +2,15 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
 namespace vellicot::test {
+
+// Starts a program without a shell, its output left out; its process, -1 when it
+// could not be started.
+pid_t startTool(const std::vector<std::string>& arguments);
 
 // Runs a program without a shell, its output left out; whether it ended with 0.
 bool runTool(const std::vector<std::string>& arguments);
