@@ -206,8 +206,8 @@ TEST_F(DevicesInTheWindowTest, ADeviceHeldUpInARunLeavesTheWindowAlive)
     bool stopHeardWhileHeld = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        std::error_code error;
-        if (!release.joinable() && fs::directory_iterator(run, error) != fs::directory_iterator()) {
+        // Held as soon as the run has made its folder, in the first photo's read.
+        if (!release.joinable() && fs::exists(run)) {
             gvfs.holdBackEnds(true);
             held = true;
             form->installEventFilter(&counter);
