@@ -165,7 +165,7 @@ TEST_F(DevicesInTheWindowTest, TwoDevicesWithTheSamePhotosAreKeptApartInTheRecor
     EXPECT_FALSE(fs::exists(third));
 }
 
-TEST_F(DevicesInTheWindowTest, ASavedFolderOnADeviceReopensAndIsAskedForWhileTheDeviceIsAway)
+TEST_F(DevicesInTheWindowTest, ASavedFolderOnADeviceReopensAndADeviceAwayIsAskedForAsACard)
 {
     const std::string camA = mountCamera("camA.zip");
     const std::string saved = camA + "/store_00010001/DCIM/100NIKON";
@@ -178,6 +178,15 @@ TEST_F(DevicesInTheWindowTest, ASavedFolderOnADeviceReopensAndIsAskedForWhileThe
     EXPECT_EQ(dialogs.shown()[0].text, insertMedium);
     EXPECT_EQ(form->DirectoryListBox2->Directory(), saved);
     EXPECT_EQ(form->DriveComboBox2->Drive(), camA);
+
+    // F5 with the device away asks for it as for a card, and reads it once it is back.
+    ASSERT_TRUE(test::runTool({"gio", "mount", "-u", camA}));
+    dialogs.reset();
+    dialogs.answerNext(mrRetry, [this] { mountCamera("camA.zip"); });
+    QTest::keyClick(form->FileListBox1, Qt::Key_F5);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, insertMedium);
+    EXPECT_EQ(form->FileListBox1->names(), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"}));
 }
 
 // The device stops answering in the middle of a run (its back end held): the window
