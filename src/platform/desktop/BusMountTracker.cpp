@@ -33,21 +33,21 @@ std::map<std::string, std::string> BusMountTracker::deviceNames()
         reply.signature() != QStringLiteral("a(sossssssbay(aya{sv})ay)"))
         return names;
     // Each mount: its owner and object, display name, stable name, content types,
-    // icons, encoding, whether the user sees it, its FUSE folder, its spec and its
-    // default place.
+    // icons, encoding, whether the user sees it, its FUSE folder, its description
+    // (a prefix and keys) and its default place.
     const QDBusArgument mounts = reply.arguments().first().value<QDBusArgument>();
     mounts.beginArray();
     while (!mounts.atEnd()) {
         QString owner, displayName, stableName, contentTypes, icon, symbolicIcon, encoding;
         QDBusObjectPath object;
         bool userVisible = false;
-        QByteArray fuseFolder, specPrefix, defaultPlace;
-        QVariantMap specKeys;
+        QByteArray fuseFolder, descriptionPrefix, defaultPlace;
+        QVariantMap descriptionKeys;
         mounts.beginStructure();
         mounts >> owner >> object >> displayName >> stableName >> contentTypes >> icon >> symbolicIcon >> encoding >>
             userVisible >> fuseFolder;
         mounts.beginStructure();
-        mounts >> specPrefix >> specKeys;
+        mounts >> descriptionPrefix >> descriptionKeys;
         mounts.endStructure();
         mounts >> defaultPlace;
         mounts.endStructure();

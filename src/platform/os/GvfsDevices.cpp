@@ -12,7 +12,7 @@ bool isSchemeCharacter(char c)
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-// The value of a key of the spec's "key=value,key=value" part, as it is written.
+// The value of a key of the name's "key=value,key=value" part, as it is written.
 std::optional<std::string_view> valueOf(std::string_view pairs, std::string_view key)
 {
     while (!pairs.empty()) {

@@ -9,7 +9,7 @@ namespace vellicot {
 
 // The desktop's virtual file system (gvfs) shows each device it mounted, a camera
 // or phone on a cable among them, as a folder of its FUSE mount, named after the
-// device's mount spec: "gphoto2:host=Canon_Inc._Canon_Digital_Camera_0123",
+// device's kind and its keys: "gphoto2:host=Canon_Inc._Canon_Digital_Camera_0123",
 // "mtp:host=Google_Pixel_7_1A2B3C4D", "archive:host=file%253A%252F%252F%252Fcam.zip".
 
 // The type of the gvfs FUSE mount in the mount table.
@@ -28,7 +28,7 @@ struct GvfsDevice {
 };
 
 // The device a folder of the gvfs FUSE mount stands for; none for a name that is
-// no mount spec.
+// no device's.
 std::optional<GvfsDevice> gvfsDeviceOf(std::string_view folderName);
 
 // The device folder a path lies in by the gvfs layout (a folder named gvfs, then a

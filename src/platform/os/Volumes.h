@@ -26,7 +26,7 @@ struct Volume {
     std::string name() const;
     // The text a drive box shows: the name first, so that a narrow box tells the
     // volumes apart, then the mount point in brackets (the root shows as "/"); a
-    // device shows its name alone, its mount point being a long spec of the desktop's.
+    // device shows its name alone, its mount point being a long name of the desktop's making.
     std::string displayName() const;
 };
 
