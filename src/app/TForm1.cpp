@@ -19,7 +19,6 @@
 #include "FileExtension.h"
 #include "FolderNaming.h"
 #include "FreeSpace.h"
-#include "GvfsDevices.h"
 #include "IniFile.h"
 #include "Paths.h"
 #include "PhotoKinds.h"
@@ -337,10 +336,11 @@ void TForm1::openCard(const std::string& folder)
 
 void TForm1::openCardFolder(const std::string& folder)
 {
-    if (!CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(folder)))
+    const std::string root = driveRootOfPath(folder);
+    if (!CheckDriveReady(services_.dialogs, services_.drives, root))
         return;
     // A camera or phone keeps its DCIM folders in storages of its own.
-    const bool device = services_.drives.volumeHolding(folder).fileSystem == gvfsFileSystem;
+    const bool device = isGvfsDeviceFolder(root);
     const std::string photos = (device ? devicePhotoFolder : cardPhotoFolder)(folder, FileListBox1->Mask());
     if (!isExistingFolder(photos))
         return;

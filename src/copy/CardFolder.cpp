@@ -45,13 +45,9 @@ std::string devicePhotoFolder(const std::string& folder, std::string_view mask)
 {
     if (!dcimFolderIn(folder).empty())
         return cardPhotoFolder(folder, mask);
-    std::string firstDcim, best, bestName;
-    for (const std::string& storage : listSubfolders(folder)) {
-        const std::string dcim = dcimFolderIn(joinPath(folder, storage));
-        if (dcim.empty())
-            continue;
-        if (firstDcim.empty())
-            firstDcim = dcim;
+    const std::vector<std::string> dcims = storageDcimFolders(folder);
+    std::string best, bestName;
+    for (const std::string& dcim : dcims) {
         const std::string newest = newestWithPhotos(dcim, mask);
         if (!newest.empty() && (best.empty() || newest > bestName)) {
             best = joinPath(dcim, newest);
@@ -60,7 +56,7 @@ std::string devicePhotoFolder(const std::string& folder, std::string_view mask)
     }
     if (!best.empty())
         return best;
-    return firstDcim.empty() ? folder : firstDcim;
+    return dcims.empty() ? folder : dcims.front();
 }
 
 }  // namespace vellicot

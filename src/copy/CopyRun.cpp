@@ -177,8 +177,10 @@ bool CopyRun::copyItem(int index)
     if (there) {
         reader_.read([&](const CardReader::BetweenChunks&) {
             there = fileExistsAt(AT_FDCWD, source);
-            opened = there ? SourceFile::open(services_.files, source, &in) : opened;
-            if (there && opened.ok() && byShootingDay_)
+            if (!there)
+                return;
+            opened = SourceFile::open(services_.files, source, &in);
+            if (opened.ok() && byShootingDay_)
                 taken = moments_->momentOf(name, CardMoments::momentsOf(name, in));
         });
     }

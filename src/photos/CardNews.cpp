@@ -26,9 +26,8 @@ std::vector<std::string> dcimFoldersLookedAt(const VolumeId& volume, const std::
     std::vector<std::string> dcims{shownDcim};
     if (volume.fileSystem != gvfsFileSystem)
         return dcims;
-    for (const std::string& storage : listSubfolders(volume.mountPoint)) {
-        const std::string dcim = dcimFolderIn(joinPath(volume.mountPoint, storage));
-        if (!dcim.empty() && dcim != shownDcim)
+    for (const std::string& dcim : storageDcimFolders(volume.mountPoint)) {
+        if (dcim != shownDcim)
             dcims.push_back(dcim);
     }
     return dcims;
@@ -46,6 +45,17 @@ std::string dcimFolderIn(const std::string& folder)
     const std::vector<std::string> subfolders = listSubfolders(folder);
     const auto dcim = std::find_if(subfolders.begin(), subfolders.end(), isDcim);
     return dcim == subfolders.end() ? std::string() : joinPath(folder, *dcim);
+}
+
+std::vector<std::string> storageDcimFolders(const std::string& folder)
+{
+    std::vector<std::string> dcims;
+    for (const std::string& storage : listSubfolders(folder)) {
+        std::string dcim = dcimFolderIn(joinPath(folder, storage));
+        if (!dcim.empty())
+            dcims.push_back(std::move(dcim));
+    }
+    return dcims;
 }
 
 std::string dcimFolderOf(const std::string& folder, const std::string& mountPoint)

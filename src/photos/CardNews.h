@@ -14,6 +14,10 @@ struct VolumeId;
 // whatever case the mount options make of it.
 std::string dcimFolderIn(const std::string& folder);
 
+// The DCIM folders of a folder's sub-folders, in their name order: a camera's or
+// phone's, one in each of its storages.
+std::vector<std::string> storageDcimFolders(const std::string& folder);
+
 // The card's DCIM folder for a folder of it: the DCIM folder it lies in, else the
 // one it holds, else the one at the volume's root; empty when there is none.
 std::string dcimFolderOf(const std::string& folder, const std::string& mountPoint);

@@ -226,9 +226,11 @@ std::vector<Volume> readVolumes()
         if (volume.label.empty() && volume.source.rfind("/dev/", 0) == 0)
             volume.label = linkNameOf(volume.source, "/dev/disk/by-label");
     }
-    // The devices come after the volumes, as the desktop lists them.
+    // The devices (the only volumes of gvfs's type left) come after the volumes, as
+    // the desktop lists them.
     std::sort(volumes.begin(), volumes.end(), [](const Volume& a, const Volume& b) {
-        return std::make_pair(a.isGvfsDevice(), a.mountPoint) < std::make_pair(b.isGvfsDevice(), b.mountPoint);
+        return std::make_pair(a.fileSystem == gvfsFileSystem, a.mountPoint) <
+               std::make_pair(b.fileSystem == gvfsFileSystem, b.mountPoint);
     });
     return volumes;
 }
@@ -397,25 +399,30 @@ std::string driveRootOfPath(const std::string& path)
     const std::vector<Volume> volumes = mountedVolumes();
     const std::vector<std::string> parts = componentsOf(absolute);
     std::string existing = realPath(absolute);
-    // A device's folder is its drive root while gvfs still answers for it after
-    // the device has gone.
     const std::string device = gvfsDeviceRootByName(parts);
-    if (!device.empty() && (existing.empty() || isGvfsMountPoint(device.substr(0, device.rfind('/')))))
-        return device;
     if (existing.empty()) {
+        if (!device.empty())
+            return device;
         const std::string removable = removableMountPoint(parts);
         if (!removable.empty())
             return removable;
         for (size_t count = parts.size(); existing.empty(); --count)
             existing = realPath(joined(parts, count));
     }
-    return driveRootOf(existing, volumes);
+    const std::string root = driveRootOf(existing, volumes);
+    // A device's folder is its drive root while gvfs still answers for it after
+    // the device has gone.
+    if (!device.empty() && root != device && isGvfsMountPoint(device.substr(0, device.rfind('/'))))
+        return device;
+    return root;
 }
 
 std::string volumeSerial(const Volume& volume, const std::string& byUuidFolder)
 {
-    if (volume.isGvfsDevice())
-        return gvfsDeviceOf(volume.source)->identity;
+    if (volume.fileSystem == gvfsFileSystem) {
+        const auto device = gvfsDeviceOf(volume.source);
+        return device ? device->identity : std::string();
+    }
     if (volume.source.rfind("/dev/", 0) != 0)
         return {};
     const std::string linked = linkNameOf(volume.source, byUuidFolder);
@@ -436,6 +443,14 @@ std::string volumeIdentity(std::string_view serial, std::uint64_t fileSystemId)
 std::string fileSystemIdentity(const Volume& volume, const std::string& byUuidFolder)
 {
     return volumeIdentity(volumeSerial(volume, byUuidFolder), fileSystemIdOf(volume.mountPoint));
+}
+
+bool isGvfsDeviceFolder(const std::string& folder)
+{
+    const std::vector<Volume> volumes = mountedVolumes();
+    return std::any_of(volumes.begin(), volumes.end(), [&folder](const Volume& volume) {
+        return volume.mountPoint == folder && volume.isGvfsDevice();
+    });
 }
 
 std::string cardIdentity(const VolumeId& volume)

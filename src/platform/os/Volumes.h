@@ -103,6 +103,10 @@ std::string volumeIdentity(std::string_view serial, std::uint64_t fileSystemId);
 // The identity of a mounted volume by the rule above.
 std::string fileSystemIdentity(const Volume& volume, const std::string& byUuidFolder = "/dev/disk/by-uuid");
 
+// Whether a folder is a device's in this user's gvfs mount, as the mount table
+// stands now.
+bool isGvfsDeviceFolder(const std::string& folder);
+
 // The card as the record of copies knows it from one mount to the next: its serial,
 // else (a RAM disk, a network share) where it is mounted.
 std::string cardIdentity(const VolumeId& volume);

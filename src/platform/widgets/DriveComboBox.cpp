@@ -81,7 +81,7 @@ void DriveComboBox::refreshVolumes()
         devices && deviceNames_ ? deviceNames_->deviceNames() : std::map<std::string, std::string>();
     for (const Volume& volume : volumes) {
         const auto named = names.find(volume.mountPoint);
-        addVolume(volume, named != names.end() && volume.isGvfsDevice() ? named->second : volume.displayName());
+        addVolume(volume, named != names.end() ? named->second : volume.displayName());
     }
     selectDrive();
 }

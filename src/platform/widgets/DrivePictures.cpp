@@ -8,7 +8,7 @@ namespace vellicot {
 
 QIcon drivePicture(const Volume& volume)
 {
-    const auto device = volume.isGvfsDevice() ? gvfsDeviceOf(volume.source) : std::nullopt;
+    const auto device = volume.fileSystem == gvfsFileSystem ? gvfsDeviceOf(volume.source) : std::nullopt;
     if (device && device->kind == DeviceKind::Camera)
         return sharpPicture(QStringLiteral(":/widgets/camera.png"));
     if (device && device->kind == DeviceKind::Phone)
