@@ -41,7 +41,8 @@ public:
     virtual ~CopyRecord() = default;
 
     // The copies of one card whose photo lies in folder (a path below its mount
-    // point, empty for its root), sub-folders possibly included; none when the
+    // point, empty for its root), sub-folders possibly included, but those whose
+    // copy a later row names for another photo (it was replaced); none when the
     // record cannot be used.
     virtual std::optional<std::vector<RecordedCopy>> copiesFrom(const std::string& card,
                                                                 const std::string& folder) = 0;

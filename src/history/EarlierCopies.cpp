@@ -14,13 +14,31 @@
 namespace vellicot {
 namespace {
 
-constexpr std::int64_t hourNs = std::int64_t(3600) * 1000000000;
+constexpr std::int64_t secondNs = 1000000000;
+constexpr std::int64_t hourNs = 3600 * secondNs;
 
+// Whether the copy is still this photo's: another photo of the same name may have
+// been put in its place since.
 bool stillThere(FileSystem& files, const RecordedCopy& copy)
 {
     struct stat info {};
     return files.statusAt(AT_FDCWD, copy.copyPath, info, 0).ok() && S_ISREG(info.st_mode) &&
-           info.st_size == copy.size;
+           info.st_size == copy.size && sameCopyTime(copy.modifiedNs, nanosecondsOf(info.st_mtim));
+}
+
+// The rows kept in memory that name a copy for another photo than the row before
+// them: the last one names each copy.
+std::unordered_map<std::string, const RecordedCopy*> lastNamed(const std::vector<RecordedCopy>& rows)
+{
+    std::unordered_map<std::string, const RecordedCopy*> last;
+    for (const RecordedCopy& row : rows)
+        last[row.copyPath] = &row;
+    return last;
+}
+
+bool samePhoto(const RecordedCopy& a, const RecordedCopy& b)
+{
+    return a.card == b.card && a.path == b.path;
 }
 
 }  // namespace
@@ -41,6 +59,14 @@ bool sameMoment(std::int64_t recordedNs, std::int64_t foundNs)
 {
     const std::int64_t apart = recordedNs > foundNs ? recordedNs - foundNs : foundNs - recordedNs;
     return apart % hourNs == 0 && apart <= 24 * hourNs;
+}
+
+bool sameCopyTime(std::int64_t photoNs, std::int64_t copyNs)
+{
+    const std::int64_t apart = photoNs > copyNs ? photoNs - copyNs : copyNs - photoNs;
+    const std::int64_t pastHour = apart % hourNs;
+    const std::int64_t slack = 2 * secondNs;
+    return apart <= 24 * hourNs + slack && (pastHour <= slack || pastHour >= hourNs - slack);
 }
 
 std::string copiedBeforeHint(const RecordedCopy& copy)
@@ -80,8 +106,16 @@ EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const Pho
     found.recordUsed = rows.has_value();
     if (!rows)
         rows.emplace();
+    // The rows kept in memory came after the record's: where one names a copy for
+    // another photo, that copy was replaced.
+    const auto named = lastNamed(notRecorded);
+    const auto replaced = [&named](const RecordedCopy& row) {
+        const auto last = named.find(row.copyPath);
+        return last != named.end() && !samePhoto(*last->second, row);
+    };
+    rows->erase(std::remove_if(rows->begin(), rows->end(), replaced), rows->end());
     for (const RecordedCopy& copy : notRecorded) {
-        if (copy.card == folder.card)
+        if (copy.card == folder.card && !replaced(copy))
             rows->push_back(copy);
     }
     if (rows->empty())

@@ -28,6 +28,11 @@ PhotoFolder photoFolderOf(const VolumeId& volume, const std::string& folder);
 // or summer time may have changed since.
 bool sameMoment(std::int64_t recordedNs, std::int64_t foundNs);
 
+// Whether a copy has its photo's modification time, which copies take: to the
+// destination's precision (FAT keeps 2 s), or off by whole hours up to a day on a
+// disk that keeps local time.
+bool sameCopyTime(std::int64_t photoNs, std::int64_t copyNs);
+
 struct EarlierCopies {
     // False when the record could not be used: every file then counts as new.
     bool recordUsed = true;
@@ -51,7 +56,8 @@ std::vector<std::string> awayTexts(const EarlierCopies& copies);
 
 // The earlier copies of the named files of a card's folder: a file of the same path,
 // size and moment (see sameMoment) whose copy is still on its disk with the
-// recorded size. A deleted copy, or one on a disk not mounted now, does not count;
+// recorded size and time (see sameCopyTime), and named by no later row for another
+// photo. A deleted or replaced copy, or one on a disk not mounted now, does not count;
 // the latter are counted as away (see awayDiskOf, with roots). Copies the record
 // could not take count as if it held them.
 EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const PhotoFolder& folder,

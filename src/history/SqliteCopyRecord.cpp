@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -21,9 +22,21 @@ constexpr const char* schema =
     " verified INTEGER NOT NULL,"
     " copied_at INTEGER NOT NULL,"
     " day_from_file_time INTEGER NOT NULL DEFAULT 0);"
-    "CREATE INDEX IF NOT EXISTS copies_by_photo ON copies (card, path);";
-// What a record of the first version lacks.
+    "CREATE INDEX IF NOT EXISTS copies_by_photo ON copies (card, path);"
+    "CREATE INDEX IF NOT EXISTS copies_by_copy ON copies (copy);";
+// What a record of the first and of the second version lacks.
 constexpr const char* fromVersion1 = "ALTER TABLE copies ADD COLUMN day_from_file_time INTEGER NOT NULL DEFAULT 0;";
+constexpr const char* fromVersion2 = "CREATE INDEX IF NOT EXISTS copies_by_copy ON copies (copy);";
+// The rows of a card, or of one folder of it (?2 <= path < ?3), but those whose copy a
+// later row names for another photo: that copy was replaced.
+std::string selectCopies(bool wholeCard)
+{
+    return std::string("SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at,"
+                       " day_from_file_time FROM copies WHERE card = ?1") +
+           (wholeCard ? "" : " AND path >= ?2 AND path < ?3") +
+           " AND NOT EXISTS (SELECT 1 FROM copies AS later WHERE later.copy = copies.copy"
+           " AND later.rowid > copies.rowid AND (later.card != copies.card OR later.path != copies.path))";
+}
 
 class Statement {
 public:
@@ -90,11 +103,7 @@ std::optional<std::vector<RecordedCopy>> SqliteCopyRecord::copiesFrom(const std:
         return std::nullopt;
     ::sqlite3_busy_timeout(db_, waits_.lookUpMs);
     // Only the rows below the folder: the index on (card, path) finds them as a range.
-    Statement select(db_, folder.empty()
-                              ? "SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at,"
-                                " day_from_file_time FROM copies WHERE card = ?1"
-                              : "SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at,"
-                                " day_from_file_time FROM copies WHERE card = ?1 AND path >= ?2 AND path < ?3");
+    Statement select(db_, selectCopies(folder.empty()).c_str());
     if (!select.prepared()) {
         afterError(select.code());
         return std::nullopt;
@@ -225,7 +234,10 @@ bool SqliteCopyRecord::openFile()
 bool SqliteCopyRecord::makeSchema(int version)
 {
     ::sqlite3_busy_timeout(db_, waits_.writeMs);
-    const std::string sql = std::string("BEGIN IMMEDIATE;") + (version == 1 ? fromVersion1 : schema) +
+    const std::string sql = std::string("BEGIN IMMEDIATE;") +
+                            (version == 1 ? std::string(fromVersion1) + fromVersion2
+                             : version == 2 ? fromVersion2
+                                            : schema) +
                             "PRAGMA user_version = " +
                             std::to_string(schemaVersion) + "; COMMIT;";
     if (execute(db_, sql.c_str()) == SQLITE_OK)

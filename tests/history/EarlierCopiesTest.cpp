@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -115,9 +116,16 @@ public:  // the table's set-ups are handed the fixture
         copy.size = photo.st_size;
         copy.modifiedNs = photo.st_mtim.tv_sec * second + photo.st_mtim.tv_nsec;
         copy.copyPath = disk.write("20261215-230900/" + names[size_t(n)], test::photo(static_cast<char>('0' + n), 1000));
+        setTime(copy.copyPath, copy.modifiedNs);  // a copy keeps its photo's time
         copy.verified = true;
         copy.copiedAt = 1765839700 + n;
         return copy;
+    }
+
+    static void setTime(const std::string& path, std::int64_t ns)
+    {
+        const timespec times[2] = {{ns / second, ns % second}, {ns / second, ns % second}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
 
     // One letter a photo: o copied before, - new.
@@ -174,6 +182,28 @@ TEST_F(EarlierCopiesOnDisk, APhotoCountsAsCopiedOnlyWhileItAndItsCopyAreAsRecord
              return std::vector<RecordedCopy>{deleted, replaced};
          },
          "----------"},
+        {"the copy replaced by another camera's photo of the same name and size",
+         [](auto& t) {
+             RecordedCopy ours = t.copied(0);
+             setTime(t.disk.write("20261215-230900/" + t.names[0], test::photo('x', 1000)), ours.modifiedNs + 7 * second);
+             return std::vector<RecordedCopy>{ours};
+         },
+         "----------"},
+        {"the copy on a FAT disk, its time 2 s off, and on one that keeps local time, an hour off",
+         [](auto& t) {
+             RecordedCopy fat = t.copied(0), local = t.copied(1);
+             setTime(fat.copyPath, fat.modifiedNs - 2 * second);
+             setTime(local.copyPath, local.modifiedNs + 3600 * second + second);
+             return std::vector<RecordedCopy>{fat, local};
+         },
+         "oo--------"},
+        {"a later row names the same copy for another card's photo, then one for this card's",
+         [](auto& t) {
+             RecordedCopy ours = t.copied(3), theirs = t.copied(3, "serial:1C0D-5E77");
+             RecordedCopy oursAfter = t.copied(4), theirsBefore = t.copied(4, "serial:1C0D-5E77");
+             return std::vector<RecordedCopy>{ours, theirs, theirsBefore, oursAfter};
+         },
+         "----o-----"},
         {"copied twice, the later copy deleted",
          [](auto& t) {
              RecordedCopy earlier = t.copied(2), later = t.copied(2);
@@ -194,6 +224,17 @@ TEST_F(EarlierCopiesOnDisk, APhotoCountsAsCopiedOnlyWhileItAndItsCopyAreAsRecord
         EXPECT_EQ(marks(found), c.marks) << c.what;
         EXPECT_EQ(found.count(), static_cast<int>(std::count(c.marks, c.marks + 10, 'o'))) << c.what;
     }
+}
+
+// Rows the record could not take came after its own: one of them can name a copy
+// that the record gives another photo.
+TEST_F(EarlierCopiesOnDisk, ARowKeptInMemoryForAnotherPhotoReplacesTheRecordsCopy)
+{
+    const RecordedCopy ours = copied(2), alsoOurs = copied(6), theirs = copied(2, "serial:1C0D-5E77");
+    ASSERT_TRUE(record.add({ours}));
+    EXPECT_EQ(marks(findEarlierCopies(record, files, folder, names, {alsoOurs})), "--o---o---");
+    EXPECT_EQ(marks(findEarlierCopies(record, files, folder, names, {alsoOurs, theirs})), "------o---");
+    EXPECT_EQ(marks(findEarlierCopies(record, files, folder, names, {theirs, alsoOurs, ours})), "--o---o---");
 }
 
 TEST_F(EarlierCopiesOnDisk, TheLatestCopyThatCountsIsTheOneShown)

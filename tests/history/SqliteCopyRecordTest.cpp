@@ -24,7 +24,8 @@ RecordedCopy copyOf(const std::string& card, const std::string& path, std::int64
     copy.size = size;
     copy.modifiedNs = 1765839600123456789;
     copy.hash = "0123456789abcdef0123456789abcdef";
-    copy.copyPath = "/home/user/写真/20261215-230900/" + fs::path(path).filename().string();
+    // A copy of its own for each photo: a row naming another's copy would replace it.
+    copy.copyPath = "/home/user/写真/20261215-230900/" + card + "/" + path;
     copy.verified = true;
     copy.copiedAt = 1765839700;
     return copy;
@@ -65,31 +66,39 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// A record an earlier version wrote keeps its rows and learns the new column.
-TEST(SqliteCopyRecord, ARecordOfTheFirstVersionIsBroughtUpToDate)
+// A record an earlier version wrote keeps its rows and learns what it lacks: the
+// first version the column of a day told by file time, both the index of copies.
+TEST(SqliteCopyRecord, ARecordOfAnEarlierVersionIsBroughtUpToDate)
 {
-    const test::TempFolder temp;
-    const std::string path = temp / "copies.sqlite";
-    OtherConnection(path).execute(
-        "CREATE TABLE copies (card BLOB NOT NULL, file_system TEXT NOT NULL, path BLOB NOT NULL,"
-        " size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, hash TEXT, copy BLOB NOT NULL,"
-        " verified INTEGER NOT NULL, copied_at INTEGER NOT NULL);"
-        "CREATE INDEX copies_by_photo ON copies (card, path);"
-        "INSERT INTO copies VALUES (X'41', 'vfat', CAST('DCIM/IMG_0001.JPG' AS BLOB), 1000, 5, NULL,"
-        " CAST('/home/user/20261215-230900/IMG_0001.JPG' AS BLOB), 1, 7);"
-        "PRAGMA user_version = 1;");
-    SqliteCopyRecord record(path);
-    const auto found = record.copiesFrom("A", "DCIM");
-    ASSERT_EQ(pathsOf(found), std::vector<std::string>{"DCIM/IMG_0001.JPG"});
-    EXPECT_EQ(found->front().copyPath, "/home/user/20261215-230900/IMG_0001.JPG");
-    EXPECT_FALSE(found->front().dayFromFileTime);
-    RecordedCopy byFileTime = copyOf("A", "DCIM/IMG_0002.JPG");
-    byFileTime.dayFromFileTime = true;
-    ASSERT_TRUE(record.add({byFileTime}));
-    EXPECT_EQ(pathsOf(record.copiesFrom("A", "DCIM")), (std::vector<std::string>{"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG"}));
-    OtherConnection other(path);
-    EXPECT_EQ(other.value("PRAGMA user_version"), "2");
-    EXPECT_EQ(other.value("SELECT sum(day_from_file_time) FROM copies"), "1");
+    for (const int version : {1, 2}) {
+        const test::TempFolder temp;
+        const std::string path = temp / "copies.sqlite";
+        OtherConnection(path).execute(
+            std::string("CREATE TABLE copies (card BLOB NOT NULL, file_system TEXT NOT NULL, path BLOB NOT NULL,"
+                        " size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, hash TEXT, copy BLOB NOT NULL,"
+                        " verified INTEGER NOT NULL, copied_at INTEGER NOT NULL") +
+            (version == 2 ? ", day_from_file_time INTEGER NOT NULL DEFAULT 0" : "") +
+            ");"
+            "CREATE INDEX copies_by_photo ON copies (card, path);"
+            "INSERT INTO copies (card, file_system, path, size, modified_ns, hash, copy, verified, copied_at)"
+            " VALUES (X'41', 'vfat', CAST('DCIM/IMG_0001.JPG' AS BLOB), 1000, 5, NULL,"
+            " CAST('/home/user/20261215-230900/IMG_0001.JPG' AS BLOB), 1, 7);"
+            "PRAGMA user_version = " + std::to_string(version) + ";");
+        SqliteCopyRecord record(path);
+        const auto found = record.copiesFrom("A", "DCIM");
+        ASSERT_EQ(pathsOf(found), std::vector<std::string>{"DCIM/IMG_0001.JPG"}) << version;
+        EXPECT_EQ(found->front().copyPath, "/home/user/20261215-230900/IMG_0001.JPG");
+        EXPECT_FALSE(found->front().dayFromFileTime);
+        RecordedCopy byFileTime = copyOf("A", "DCIM/IMG_0002.JPG");
+        byFileTime.dayFromFileTime = true;
+        ASSERT_TRUE(record.add({byFileTime}));
+        EXPECT_EQ(pathsOf(record.copiesFrom("A", "DCIM")),
+                  (std::vector<std::string>{"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG"}));
+        OtherConnection other(path);
+        EXPECT_EQ(other.value("PRAGMA user_version"), "3");
+        EXPECT_EQ(other.value("SELECT sum(day_from_file_time) FROM copies"), "1");
+        EXPECT_EQ(other.value("SELECT count(*) FROM sqlite_master WHERE name = 'copies_by_copy'"), "1");
+    }
 }
 
 TEST(SqliteCopyRecord, KeepsEveryFieldOfACopyAndFindsThemByCardAndFolder)
@@ -129,7 +138,7 @@ TEST(SqliteCopyRecord, KeepsEveryFieldOfACopyAndFindsThemByCardAndFolder)
     // What another reader of the file finds: the schema's version, the rollback
     // journal, the hash of an unverified copy left empty.
     OtherConnection other(path);
-    EXPECT_EQ(other.value("PRAGMA user_version"), "2");
+    EXPECT_EQ(other.value("PRAGMA user_version"), "3");
     EXPECT_EQ(other.value("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(other.value("SELECT count(*) FROM copies WHERE hash IS NULL AND verified = 0"), "1");
     EXPECT_EQ(other.value("SELECT count(*) FROM copies"), "7");
@@ -198,7 +207,7 @@ TEST(SqliteCopyRecord, ARecordThatCannotBeUsedIsNeverLostNorInTheWay)
          }, true},
         {"of a newer schema", [&](const std::string& folder) {
              const std::string path = folder + "/copies.sqlite";
-             OtherConnection(path).execute("CREATE TABLE copies (x); PRAGMA user_version = 3;");
+             OtherConnection(path).execute("CREATE TABLE copies (x); PRAGMA user_version = 4;");
              return path;
          }, false},
         {"in a folder that cannot be made", [&](const std::string& folder) {
