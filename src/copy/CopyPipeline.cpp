@@ -73,7 +73,7 @@ void CopyPipeline::work()
         waiting_.pop_front();
         const bool drop = failed_;
         lock.unlock();
-        Done done{job.source, {}, drop, {}, job.name, job.copy.size, job.copy.modified, job.copy.expected,
+        Done done{job.source, {}, drop, {}, job.name, job.cardName, job.copy.size, job.copy.modified, job.copy.expected,
                   job.folder, job.dayFromFileTime};
         if (!drop)
             done.outcome = completeCopy(files_, job.copy, job.name, job.replace);

@@ -21,7 +21,8 @@ class CopyPipeline {
 public:
     struct Job {
         WrittenCopy copy;
-        std::string name;
+        std::string name;  // the copy's, in its folder
+        std::string cardName;  // the photo's, on the card
         std::string source;
         bool replace = false;  // the user agreed to replace a file of that name
         // The folder it goes into, and whether its day there came from its file time.
@@ -36,6 +37,7 @@ public:
         // the name it was to get.
         WrittenCopy unnamed;
         std::string name;
+        std::string cardName;
         // What the copy was made of: the photo's size and time, and the hash of
         // its bytes when it was read back.
         off_t size = 0;

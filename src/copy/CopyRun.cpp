@@ -6,6 +6,7 @@
 #include "DriveReadiness.h"
 #include "FileCopy.h"
 #include "FolderNaming.h"
+#include "OtherPhotoQuestion.h"
 #include "Paths.h"
 
 #include <algorithm>
@@ -206,9 +207,16 @@ bool CopyRun::copyItem(int index)
     // A copy of that name still on its way counts as there: it gets its name first.
     if (!waitUntil([&] { return !pipeline_->holds(name); }))
         return false;
-    const bool replace = fileExistsAt(folderFd, name);
-    if (replace && !agreesToReplace())
-        return !aborted_;
+    bool replace = false;
+    std::string target = name;
+    struct stat found {};
+    if (fileExistsAt(folderFd, name, &found)) {
+        const std::optional<std::string> beside =
+            nameBeside(folderFd, name, found, {in.info().st_size, nanosecondsOf(in.info().st_mtim)}, &replace);
+        if (!beside)
+            return !aborted_;
+        target = *beside;
+    }
     if (!cardStillIn()) {
         sourceMissing(source);
         return false;
@@ -226,7 +234,7 @@ bool CopyRun::copyItem(int index)
         tellFailure(started, source);
         return false;
     }
-    pipeline_->hand({std::move(written), name, source, replace, place.folder->path, place.dayFromFileTime});
+    pipeline_->hand({std::move(written), target, name, source, replace, place.folder->path, place.dayFromFileTime});
     return takeCompleted();
 }
 
@@ -332,14 +340,53 @@ bool CopyRun::takeCompleted()
 
 void CopyRun::nameTakenMeanwhile(CopyPipeline::Done& done)
 {
-    // Once the run is ending the copy is dropped: it leaves nothing behind.
-    if (!goingOn() || !agreesToReplace())
-        return;
-    const CopyOutcome named = done.unnamed.temporary.name(done.name, true);
+    const int folderFd = folderHolding(done.folder);
+    const FileFacts card{done.size, nanosecondsOf(done.modified)};
+    CopyOutcome named{CopyOutcome::Step::NameTaken, EEXIST};
+    // Once the run is ending the copy is dropped: it leaves nothing behind. The name
+    // it is to get can be taken again while the user is asked.
+    while (named.failed == CopyOutcome::Step::NameTaken && goingOn()) {
+        struct stat there {};
+        bool replace = false;
+        if (fileExistsAt(folderFd, done.name, &there)) {
+            const std::optional<std::string> beside = nameBeside(folderFd, done.name, there, card, &replace);
+            if (!beside)
+                return;
+            done.name = *beside;
+        }
+        named = done.unnamed.temporary.name(done.name, replace);
+    }
     if (named.ok())
         counted(done);
-    else if (!failedInPipeline_)
-        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}, 0, {}, {}, {}, false};
+    else if (named.failed != CopyOutcome::Step::NameTaken && !failedInPipeline_)
+        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}, {}, 0, {}, {}, {}, false};
+}
+
+std::optional<std::string> CopyRun::nameBeside(int folderFd, const std::string& name, const struct stat& there,
+                                               const FileFacts& card, bool* replace)
+{
+    const FileFacts found{there.st_size, nanosecondsOf(there.st_mtim)};
+    // The same photo copied before: replacing it loses nothing.
+    if (found.size == card.size && sameCopyTime(card.modifiedNs, found.modifiedNs)) {
+        *replace = agreesToReplace();
+        return *replace ? std::optional<std::string>(name) : std::nullopt;
+    }
+    std::string kept;
+    for (int n = 2; kept.empty() || nameTaken(folderFd, kept); ++n)
+        kept = keptBothName(name, n);
+    int answer = keepBothForAll_ ? opKeepBoth : askAboutOtherPhoto(name, found, card, kept);
+    keepBothForAll_ = keepBothForAll_ || answer == opKeepBothForAll;
+    aborted_ = answer == opAbort;
+    *replace = answer == opReplace;
+    if (answer == opKeepBoth || answer == opKeepBothForAll)
+        return kept;
+    return *replace ? std::optional<std::string>(name) : std::nullopt;
+}
+
+bool CopyRun::nameTaken(int folderFd, const std::string& name)
+{
+    struct stat info {};
+    return services_.files.statusAt(folderFd, name, info, AT_SYMLINK_NOFOLLOW).ok() || pipeline_->holds(name);
 }
 
 void CopyRun::counted(const CopyPipeline::Done& done)
@@ -348,7 +395,7 @@ void CopyRun::counted(const CopyPipeline::Done& done)
     RecordedCopy copy;
     copy.card = photos_.card;
     copy.fileSystem = sourceVolume_.fileSystem;
-    copy.path = photos_.relative.empty() ? done.name : photos_.relative + '/' + done.name;
+    copy.path = photos_.relative.empty() ? done.cardName : photos_.relative + '/' + done.cardName;
     copy.size = done.size;
     copy.modifiedNs = nanosecondsOf(done.modified);
     copy.hash = done.hash ? done.hash->hex() : std::string();
@@ -413,10 +460,11 @@ void CopyRun::stepProgress()
     display_.showProgress(progressPosition_, progressMaximum_);
 }
 
-bool CopyRun::fileExistsAt(int folderFd, const std::string& path)
+bool CopyRun::fileExistsAt(int folderFd, const std::string& path, struct stat* info)
 {
-    struct stat info {};
-    return services_.files.statusAt(folderFd, path, info, 0).ok() && !S_ISDIR(info.st_mode);
+    struct stat found {};
+    struct stat& into = info ? *info : found;
+    return services_.files.statusAt(folderFd, path, into, 0).ok() && !S_ISDIR(into.st_mode);
 }
 
 void CopyRun::sourceMissing(const std::string& source)
@@ -435,6 +483,16 @@ int CopyRun::askOverwrite()
                                         "上書きした場合は、コピー先の同名ファイルは消去されます。\n"
                                         "上書きしますか？",
                                         DialogType::Warning, mbYes | mbNo | mbAbort | mbNoToAll | mbYesToAll);
+}
+
+int CopyRun::askAboutOtherPhoto(const std::string& name, const FileFacts& there, const FileFacts& card,
+                                const std::string& keptAs)
+{
+    if (display_.closing())
+        return opSkip;
+    askedSinceCardCheck_ = true;
+    return services_.dialogs.ask(otherPhotoQuestion(name, there, card, keptAs), DialogType::Warning,
+                                 otherPhotoChoices(), opSkip);
 }
 
 void CopyRun::tell(const std::string& text)

@@ -21,6 +21,7 @@ namespace vellicot {
 
 class CopyDisplay;
 class CopySource;
+struct FileFacts;
 
 // What a run is given when it starts, fixed for the whole run.
 struct CopyRequest {
@@ -99,8 +100,16 @@ private:
     // A file of the copy's name appeared after it was looked for: it is met as an
     // existing file now, and the copy replaces it or is dropped.
     void nameTakenMeanwhile(CopyPipeline::Done& done);
-    // Whether a file found at the destination is to be replaced, by the answer
-    // for all files or else by the user's.
+    // The name a copy takes where a file of its name is: that name when the user
+    // agrees to replace it, another when both are kept, none when it is skipped.
+    // A file that is the same photo (its size and time) is asked about as before;
+    // another photo by a question of its own, which never replaces it unasked.
+    std::optional<std::string> nameBeside(int folderFd, const std::string& name, const struct stat& there,
+                                          const FileFacts& card, bool* replace);
+    // Whether anything has that name in the folder, or a copy on its way.
+    bool nameTaken(int folderFd, const std::string& name);
+    // Whether the same photo found at the destination is to be replaced, by the
+    // answer for all files or else by the user's.
     bool agreesToReplace();
     void tellFailure(const CopyOutcome& outcome, const std::string& source);
 
@@ -112,9 +121,11 @@ private:
     // Whether it is, asked now, off the window's thread.
     bool cardMounted();
     void stepProgress();
-    bool fileExistsAt(int folderFd, const std::string& path);
+    bool fileExistsAt(int folderFd, const std::string& path, struct stat* info = nullptr);
     void sourceMissing(const std::string& source);
     int askOverwrite();
+    int askAboutOtherPhoto(const std::string& name, const FileFacts& there, const FileFacts& card,
+                           const std::string& keptAs);
     void tell(const std::string& text);
 
     const Services services_;
@@ -150,6 +161,7 @@ private:
     int progressMaximum_ = 0;
     int progressPosition_ = 0;
     int overwriteAnswer_ = 0;
+    bool keepBothForAll_ = false;
     bool aborted_ = false;
     int copiedCount_ = 0;
     // The folders that copies were named in.

@@ -34,6 +34,22 @@ void ScriptedDialogs::reset()
 int ScriptedDialogs::messageDlg(const std::string& text, DialogType type, DialogButtons buttons)
 {
     shown_.push_back({Shown::Kind::Question, text, type, buttons});
+    return answer(text);
+}
+
+int ScriptedDialogs::ask(const std::string& text, DialogType type, const std::vector<DialogChoice>& choices,
+                         int escapeAnswer)
+{
+    Shown shown{Shown::Kind::Question, text, type, 0};
+    for (const DialogChoice& choice : choices)
+        shown.choices.push_back(choice.text);
+    shown.escapeAnswer = escapeAnswer;
+    shown_.push_back(std::move(shown));
+    return answer(text);
+}
+
+int ScriptedDialogs::answer(const std::string& text)
+{
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected question: " << text;
         // A box asked again and again (the readiness check answered with the close

@@ -20,6 +20,9 @@ public:
         std::string text;
         DialogType type;
         DialogButtons buttons;
+        // The texts of a question's own buttons, and what Esc answers.
+        std::vector<std::string> choices = {};
+        int escapeAnswer = mrNone;
     };
 
     static ScriptedDialogs& instance();
@@ -38,11 +41,15 @@ public:
     };
 
     int messageDlg(const std::string& text, DialogType type, DialogButtons buttons) override;
+    int ask(const std::string& text, DialogType type, const std::vector<DialogChoice>& choices,
+            int escapeAnswer) override;
     void showMessage(const std::string& text) override;
     void showError(const std::string& message) override;
     void beep() override;
 
 private:
+    int answer(const std::string& text);
+
     struct Answer {
         int answer;
         std::function<void()> action;

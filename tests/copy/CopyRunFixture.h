@@ -4,16 +4,19 @@
 #include "CopyRun.h"
 #include "CopySource.h"
 #include "FaultyFileSystem.h"
+#include "OtherPhotoQuestion.h"
 #include "TempFolder.h"
 #include "TestServices.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace vellicot {
@@ -92,6 +95,17 @@ protected:
             card.write("DCIM/" + name, photo(static_cast<char>('0' + n), size));
             list.names.push_back(name);
         }
+    }
+
+    // A file on the disk that is the card's photo as a copy of it is (its size and
+    // time), with bytes of its own to tell them apart.
+    void sameCopyOf(const std::string& name, const std::string& onDisk, char fill)
+    {
+        struct stat photo {};
+        ::stat((card / "DCIM/" + name).c_str(), &photo);
+        const std::string path = disk.write(onDisk, test::photo(fill, static_cast<size_t>(photo.st_size)));
+        const timespec times[2] = {photo.st_mtim, photo.st_mtim};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
 
     void run(FileSystem& files, const std::string& destination, bool verify = true, CopyRecord* record = nullptr)

@@ -1,6 +1,7 @@
 #include "ContentHash.h"
 #include "CopyRunFixture.h"
 #include "ImageMount.h"
+#include "InTimeZone.h"
 #include "FaultyFileSystem.h"
 #include "FileDescriptor.h"
 #include "TempFolder.h"
@@ -79,7 +80,7 @@ TEST_F(CopyRunRules, FileFaultsStopTheRunWithoutAHalfPhotoAndTellWhy)
             disk.write("run/IMG_0002.JPG", "old");
         dialogs.reset();
         if (c.replacing)
-            dialogs.answerNext(mrYes);
+            dialogs.answerNext(opReplace);
         display = RecordingDisplay();
         test::FaultyFileSystem files;
         for (const Fault& fault : c.faults)
@@ -112,12 +113,12 @@ TEST_F(CopyRunRules, EveryCopyIsOnTheDiskAndReadBackBeforeItIsNamed)
 {
     using Kind = test::FaultyFileSystem::Event::Kind;
     putPhotos(3, 20000);
-    disk.write("run/IMG_0002.JPG", "old");
     for (bool verify : {true, false}) {
         fs::remove(runFolder + "/IMG_0001.JPG");
         fs::remove(runFolder + "/IMG_0003.JPG");
+        disk.write("run/IMG_0002.JPG", "old");
         dialogs.reset();
-        dialogs.answerNext(mrYes);
+        dialogs.answerNext(opReplace);
         test::FaultyFileSystem files;
         run(files, disk.path(), verify);
         ASSERT_EQ(contentsOf(runFolder).size(), 3u);
@@ -148,15 +149,18 @@ TEST_F(CopyRunRules, ANameTakenMeanwhileIsReplacedOnlyWhenTheUserAgrees)
 {
     const struct {
         const char* what;
-        bool firstThere;  // IMG_0001.JPG is on the disk before the run
+        bool firstThere;  // another photo IMG_0001.JPG is on the disk before the run
         std::vector<int> answers;
-        const char* kept;  // per photo: n new, t the other run's, o old
+        Contents kept;  // n new, t the other run's, o old
         int copied;
     } cases[] = {
-        {"no", false, {mrNo}, "ntn", 2},
-        {"yes", false, {mrYes}, "nnn", 3},
-        {"no to all, answered before", true, {mrNoToAll}, "otn", 1},
-        {"yes to all, answered before", true, {mrYesToAll}, "nnn", 3},
+        {"skipped", false, {opSkip}, {{"IMG_0001.JPG", "n"}, {"IMG_0002.JPG", "t"}, {"IMG_0003.JPG", "n"}}, 2},
+        {"replaced", false, {opReplace}, {{"IMG_0001.JPG", "n"}, {"IMG_0002.JPG", "n"}, {"IMG_0003.JPG", "n"}}, 3},
+        {"both kept", false, {opKeepBoth},
+         {{"IMG_0001.JPG", "n"}, {"IMG_0002.JPG", "t"}, {"IMG_0002_2.JPG", "n"}, {"IMG_0003.JPG", "n"}}, 3},
+        {"both kept for all, answered before", true, {opKeepBothForAll},
+         {{"IMG_0001.JPG", "o"}, {"IMG_0001_2.JPG", "n"}, {"IMG_0002.JPG", "t"}, {"IMG_0002_2.JPG", "n"},
+          {"IMG_0003.JPG", "n"}}, 3},
     };
     putPhotos(3);
     for (const auto& c : cases) {
@@ -168,7 +172,7 @@ TEST_F(CopyRunRules, ANameTakenMeanwhileIsReplacedOnlyWhenTheUserAgrees)
             dialogs.answerNext(answer);
         test::FaultyFileSystem files;
         int writtenBack = 0;
-        const int takenAt = c.firstThere && c.answers[0] == mrNoToAll ? 0 : 1;
+        const int takenAt = c.firstThere ? 0 : 1;
         files.afterWriteBack([&](int) {
             if (writtenBack++ == takenAt)
                 disk.write("run/IMG_0002.JPG", "theirs");
@@ -177,26 +181,112 @@ TEST_F(CopyRunRules, ANameTakenMeanwhileIsReplacedOnlyWhenTheUserAgrees)
         SqliteCopyRecord record(home / "copies.sqlite");
         run(files, disk.path(), true, &record);
         Contents expected;
-        std::set<std::string> recorded, ours;
-        for (int i = 0; i < 3; ++i) {
-            const char k = c.kept[i];
-            expected[list.names[static_cast<size_t>(i)]] =
-                k == 'n' ? photo(static_cast<char>('1' + i), 1000) : k == 't' ? "theirs" : "old";
-            if (k == 'n')
-                ours.insert(list.names[static_cast<size_t>(i)]);
+        std::set<std::string> ours;
+        for (const auto& [name, k] : c.kept) {
+            const char tag = name[7];
+            expected[name] = k == "n" ? photo(tag, 1000) : k == "t" ? "theirs" : "old";
+            if (k == "n")
+                ours.insert(name);
         }
         EXPECT_TRUE(contentsOf(runFolder) == expected) << c.what;
         EXPECT_EQ(dialogs.unanswered(), 0u) << c.what;
         EXPECT_EQ(dialogs.shown().size(), c.answers.size()) << c.what;
         EXPECT_EQ(display.status, std::to_string(c.copied) + "個のファイルをコピーしました。") << c.what;
-        // Each copy named gets its row, the one that replaced the other run's too.
+        // Each copy named gets its row under its own name, the one that replaced the
+        // other run's too.
         const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
         const std::optional<std::vector<RecordedCopy>> rows = record.copiesFrom(photos.card, photos.relative);
         ASSERT_TRUE(rows.has_value()) << c.what;
-        for (const RecordedCopy& row : *rows)
-            recorded.insert(fs::path(row.path).filename());
+        std::set<std::string> recorded;
+        for (const RecordedCopy& row : *rows) {
+            recorded.insert(fs::path(row.copyPath).filename());
+            EXPECT_EQ(fs::path(row.path).filename().string().substr(0, 8), fs::path(row.copyPath).filename().string().substr(0, 8));
+        }
         EXPECT_EQ(recorded, ours) << c.what;
     }
+}
+
+// The file at the destination is another photo of the same name (another camera's):
+// its size or time differ from the card's. The question names it and shows both,
+// Enter keeps both, and only an answer of its own replaces it.
+TEST_F(CopyRunRules, AnotherPhotoOfTheSameNameIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const struct {
+        const char* what;
+        std::vector<int> answers;
+        Contents kept;  // n new, o the other photo, s the same photo copied before
+        int copied;
+    } cases[] = {
+        {"both kept, photo by photo", {opKeepBoth, mrNo, opKeepBoth},
+         {{"IMG_0001.JPG", "o"}, {"IMG_0001_2.JPG", "n"}, {"IMG_0002.JPG", "s"}, {"IMG_0003.JPG", "o"},
+          {"IMG_0003_2.JPG", "x"}, {"IMG_0003_3.JPG", "n"}, {"IMG_0004.JPG", "n"}}, 3},
+        {"both kept for all: the same photo is still asked about",
+         {opKeepBothForAll, mrYes},
+         {{"IMG_0001.JPG", "o"}, {"IMG_0001_2.JPG", "n"}, {"IMG_0002.JPG", "n"}, {"IMG_0003.JPG", "o"},
+          {"IMG_0003_2.JPG", "x"}, {"IMG_0003_3.JPG", "n"}, {"IMG_0004.JPG", "n"}}, 4},
+        {"yes to all for the same photo replaces no other photo", {opSkip, mrYesToAll, opSkip},
+         {{"IMG_0001.JPG", "o"}, {"IMG_0002.JPG", "n"}, {"IMG_0003.JPG", "o"}, {"IMG_0003_2.JPG", "x"},
+          {"IMG_0004.JPG", "n"}}, 2},
+        {"replaced, and skipped by Esc or the close box",
+         {opReplace, mrNo, opSkip},
+         {{"IMG_0001.JPG", "n"}, {"IMG_0002.JPG", "s"}, {"IMG_0003.JPG", "o"}, {"IMG_0003_2.JPG", "x"},
+          {"IMG_0004.JPG", "n"}}, 2},
+        {"aborted", {opAbort}, {{"IMG_0001.JPG", "o"}, {"IMG_0002.JPG", "s"}, {"IMG_0003.JPG", "o"}, {"IMG_0003_2.JPG", "x"}}, 0},
+    };
+    putPhotos(4);
+    for (const auto& c : cases) {
+        fs::remove_all(runFolder);
+        // Another camera's photos: one of another size, one of the same size taken
+        // a few seconds later, whose first kept name is taken too.
+        disk.write("run/IMG_0001.JPG", photo('o', 1200));
+        sameCopyOf("IMG_0002.JPG", "run/IMG_0002.JPG", 's');
+        sameCopyOf("IMG_0003.JPG", "run/IMG_0003.JPG", 'o');
+        struct stat photo3 {};
+        ::stat((runFolder + "/IMG_0003.JPG").c_str(), &photo3);
+        photo3.st_mtim.tv_sec += 7;
+        const timespec later[2] = {photo3.st_mtim, photo3.st_mtim};
+        ::utimensat(AT_FDCWD, (runFolder + "/IMG_0003.JPG").c_str(), later, 0);
+        disk.write("run/IMG_0003_2.JPG", "x");
+        dialogs.reset();
+        for (int answer : c.answers)
+            dialogs.answerNext(answer);
+        display = RecordingDisplay();
+        run();
+        Contents expected;
+        for (const auto& [name, k] : c.kept) {
+            const char tag = name[7];
+            expected[name] = k == "n" ? photo(tag, 1000) : k == "s" ? photo('s', 1000) : k == "x" ? "x"
+                             : photo('o', tag == '1' ? 1200 : 1000);
+        }
+        EXPECT_TRUE(contentsOf(runFolder) == expected) << c.what;
+        EXPECT_EQ(display.status, std::to_string(c.copied) + "個のファイルをコピーしました。") << c.what;
+        EXPECT_EQ(dialogs.unanswered(), 0u) << c.what;
+        EXPECT_EQ(dialogs.shown().size(), c.answers.size()) << c.what;
+    }
+    // The question, as the first case asked it.
+    dialogs.reset();
+    fs::remove_all(runFolder);
+    disk.write("run/IMG_0001.JPG", photo('o', 1234567));
+    const timespec when[2] = {{1797375600, 0}, {1797375600, 0}};  // 2026-12-15 23:00:00 UTC
+    ::utimensat(AT_FDCWD, (runFolder + "/IMG_0001.JPG").c_str(), when, 0);
+    const timespec taken[2] = {{1797379200, 0}, {1797379200, 0}};
+    ::utimensat(AT_FDCWD, (card / "DCIM/IMG_0001.JPG").c_str(), taken, 0);
+    dialogs.answerNext(opKeepBoth);
+    {
+        const test::InTimeZone japan("JST-9");
+        run();
+    }
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const auto& question = dialogs.shown().front();
+    EXPECT_EQ(question.text, "コピー先に同じ名前の別の写真があります：IMG_0001.JPG\n"
+                             "コピー先の写真：1,234,567 バイト　2026/12/16 08:00:00\n"
+                             "カードの写真：1,000 バイト　2026/12/16 09:00:00\n"
+                             "両方残すと、カードの写真を IMG_0001_2.JPG としてコピーします。\n"
+                             "上書きすると、コピー先の写真は消去されます。");
+    EXPECT_EQ(question.type, DialogType::Warning);
+    EXPECT_EQ(question.choices, (std::vector<std::string>{"両方残す(&K)", "すべて両方残す(&L)", "コピーしない(&N)",
+                                                          "上書きする(&R)", "中止(&A)"}));
+    EXPECT_EQ(question.escapeAnswer, opSkip);
 }
 
 TEST_F(CopyRunRules, ACopyThatReadsBackWrongOrNotAtAllGetsNoNameAndStopsTheRun)
@@ -244,8 +334,8 @@ TEST_F(CopyRunRules, TheRecordGetsTheCopiesNamedOnceTheRunIsSynced)
          "コピー先ディスクへの書き込みを確認できません。"},
         {"the second copy reads back wrong", true, [](auto& files) { files.corruptReadBack(1); }, 0, "r--", false,
          "1個のファイルをコピーしました。"},
-        {"the user keeps the old IMG_0002.JPG", true, {}, mrNo, "r-r", false, "2個のファイルをコピーしました。"},
-        {"the user replaces it", true, {}, mrYes, "rrr", false, "3個のファイルをコピーしました。"},
+        {"the user keeps the old IMG_0002.JPG", true, {}, opSkip, "r-r", false, "2個のファイルをコピーしました。"},
+        {"the user replaces it", true, {}, opReplace, "rrr", false, "3個のファイルをコピーしました。"},
         {"a record that cannot be written", true, {}, 0, "---", true,
          "3個のファイルをコピーしました。コピーの記録を書き込めませんでした。"},
     };
@@ -350,7 +440,7 @@ TEST_F(CopyRunRules, AVerifiedRunCopiesAMixedSetByteForByteOntoTmpfsAndExfat)
         // A photo replaced on the way: on exFAT through a hidden temporary.
         disk.write(fs::path(*mount).filename().string() + "/run/P2.JPG", "old");
         dialogs.reset();
-        dialogs.answerNext(mrYes);
+        dialogs.answerNext(opReplace);
         run(system.files, *mount);
         Contents expected;
         for (size_t i = 0; i < sizes.size(); ++i)
@@ -488,8 +578,8 @@ TEST_F(CopyRunRules, TheOverwriteAnswersDecidePhotoByPhoto)
         const std::string what = "answers " + std::to_string(c.answers.size()) + " starting " +
                                  std::to_string(c.answers[0]) + (c.closing ? ", closing" : "");
         fs::remove_all(runFolder);
-        disk.write("run/IMG_0001.JPG", "old");
-        disk.write("run/IMG_0003.JPG", "old");
+        sameCopyOf("IMG_0001.JPG", "run/IMG_0001.JPG", 'o');
+        sameCopyOf("IMG_0003.JPG", "run/IMG_0003.JPG", 'o');
         dialogs.reset();
         if (!c.closing) {
             for (int answer : c.answers)
@@ -501,7 +591,7 @@ TEST_F(CopyRunRules, TheOverwriteAnswersDecidePhotoByPhoto)
         Contents expected;
         for (int i = 0; i < 4; ++i) {
             if (c.kept[i] != '-')
-                expected[list.names[static_cast<size_t>(i)]] = c.kept[i] == 'n' ? photo(static_cast<char>('1' + i), 10) : "old";
+                expected[list.names[static_cast<size_t>(i)]] = photo(c.kept[i] == 'n' ? static_cast<char>('1' + i) : 'o', 10);
         }
         EXPECT_TRUE(contentsOf(runFolder) == expected) << what;
         EXPECT_EQ(display.status, std::to_string(c.copied) + "個のファイルをコピーしました。") << what;
@@ -631,7 +721,7 @@ protected:
 TEST_F(CardSwap, ACardSwappedDuringAQuestionEndsTheRun)
 {
     disk.write("run/IMG_0002.JPG", "old");
-    dialogs.answerNext(mrYes, [this] { swapCards(); });
+    dialogs.answerNext(opReplace, [this] { swapCards(); });
     runFromReader();
     EXPECT_EQ(contentsOf(runFolder), (Contents{{"IMG_0001.JPG", "card A"}, {"IMG_0002.JPG", "old"}}));
     ASSERT_EQ(kindsShown(), (std::vector<Kind>{Kind::Question, Kind::Beep, Kind::Notice}));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vellicot {
 
@@ -36,6 +37,12 @@ enum ModalResult : int {
     mrYesToAll = 10,
 };
 
+// A button of a question with the program's own buttons, and its answer.
+struct DialogChoice {
+    std::string text;  // with & before its access key
+    int answer;
+};
+
 // Everything that asks or tells the user in a box goes through here, so that
 // tests can answer with a script while the real boxes are tested on their own.
 class Dialogs {
@@ -45,6 +52,10 @@ public:
     // Texts are UTF-8.
     // A question box; returns the answer.
     virtual int messageDlg(const std::string& text, DialogType type, DialogButtons buttons) = 0;
+    // A question with the program's own buttons, left to right, the focus on the
+    // first; Esc and the close box answer escapeAnswer.
+    virtual int ask(const std::string& text, DialogType type, const std::vector<DialogChoice>& choices,
+                    int escapeAnswer) = 0;
     // A notice with the application title as caption and one OK button.
     virtual void showMessage(const std::string& text) = 0;
     // The application's error box for an error that ended a handler.

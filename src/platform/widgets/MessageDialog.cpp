@@ -35,6 +35,16 @@ constexpr std::array<ButtonInfo, 10> buttonOrder = {{
     {mbYesToAll, "すべてはい(&A)", mrYesToAll},
 }};
 
+std::vector<DialogChoice> choicesOf(DialogButtons buttons)
+{
+    std::vector<DialogChoice> choices;
+    for (const ButtonInfo& info : buttonOrder) {
+        if (buttons & info.button)
+            choices.push_back({info.text, info.answer});
+    }
+    return choices;
+}
+
 int escapeAnswerFor(DialogButtons buttons)
 {
     if (buttons & mbCancel)
@@ -64,7 +74,14 @@ QStyle::StandardPixmap pixmapFor(MessageDialog::Icon icon)
 
 MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& text, DialogButtons buttons,
                              QWidget* parent)
-    : QDialog(parent), icon_(icon), escapeAnswer_(escapeAnswerFor(buttons)), text_(text)
+    : MessageDialog(caption, icon, text, choicesOf(buttons), escapeAnswerFor(buttons), parent)
+{
+    closeAnswer_ = mrCancel;
+}
+
+MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& text,
+                             const std::vector<DialogChoice>& choices, int escapeAnswer, QWidget* parent)
+    : QDialog(parent), icon_(icon), escapeAnswer_(escapeAnswer), closeAnswer_(escapeAnswer), text_(text)
 {
     setWindowTitle(caption);
     setModal(true);
@@ -82,12 +99,10 @@ MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& t
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    for (const ButtonInfo& info : buttonOrder) {
-        if (!(buttons & info.button))
-            continue;
-        auto* button = new PushButton(QString::fromUtf8(info.text), this);
+    for (const DialogChoice& choice : choices) {
+        auto* button = new PushButton(QString::fromStdString(choice.text), this);
         button->setAutoDefault(true);
-        const int answer = info.answer;
+        const int answer = choice.answer;
         connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
         row->addWidget(button);
         buttons_.append(button);
@@ -135,7 +150,7 @@ QString MessageDialog::text() const
 
 void MessageDialog::reject()
 {
-    done(mrCancel);
+    done(closeAnswer_);
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent* event)

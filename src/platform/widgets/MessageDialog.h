@@ -20,6 +20,10 @@ public:
 
     MessageDialog(const QString& caption, Icon icon, const QString& text, DialogButtons buttons,
                   QWidget* parent = nullptr);
+    // A box of the program's own buttons, left to right; Esc and the close box
+    // answer escapeAnswer.
+    MessageDialog(const QString& caption, Icon icon, const QString& text, const std::vector<DialogChoice>& choices,
+                  int escapeAnswer, QWidget* parent = nullptr);
 
     static QString captionFor(DialogType type);
     static Icon iconFor(DialogType type);
@@ -39,6 +43,7 @@ private:
     QList<QPushButton*> buttons_;
     Icon icon_;
     int escapeAnswer_ = mrNone;
+    int closeAnswer_ = mrCancel;
     QString text_;
 };
 

@@ -13,6 +13,14 @@ int WindowDialogs::messageDlg(const std::string& text, DialogType type, DialogBu
     return box.exec();
 }
 
+int WindowDialogs::ask(const std::string& text, DialogType type, const std::vector<DialogChoice>& choices,
+                       int escapeAnswer)
+{
+    MessageDialog box(MessageDialog::captionFor(type), MessageDialog::iconFor(type), QString::fromStdString(text),
+                      choices, escapeAnswer);
+    return box.exec();
+}
+
 void WindowDialogs::showMessage(const std::string& text)
 {
     MessageDialog box(QString::fromStdString(applicationTitle()), MessageDialog::Icon::None,

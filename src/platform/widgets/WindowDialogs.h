@@ -8,6 +8,8 @@ namespace vellicot {
 class WindowDialogs : public Dialogs {
 public:
     int messageDlg(const std::string& text, DialogType type, DialogButtons buttons) override;
+    int ask(const std::string& text, DialogType type, const std::vector<DialogChoice>& choices,
+            int escapeAnswer) override;
     void showMessage(const std::string& text) override;
     void showError(const std::string& message) override;
     void beep() override;

@@ -84,6 +84,34 @@ TEST(MessageDialog, TheCloseBoxAnswersTwo)
     }
 }
 
+// A question of the program's own buttons: the focus on the first, Esc and the
+// close box answering what it was given.
+TEST(MessageDialog, ABoxOfItsOwnButtonsAnswersByThem)
+{
+    const std::vector<DialogChoice> choices = {{"両方残す(&K)", 100}, {"コピーしない(&N)", 102}, {"上書きする(&R)", 103}};
+    const struct {
+        const char* what;
+        Qt::Key key;  // 0: the close box
+        int answer;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, 100}, {"Esc", Qt::Key_Escape, 102}, {"Alt+R", Qt::Key_R, 103}, {"close box", Qt::Key(0), 102},
+    };
+    for (const auto& c : cases) {
+        MessageDialog box("警告", MessageDialog::Icon::Warning, "text", choices, 102);
+        EXPECT_EQ(buttonTexts(box), (QStringList{"両方残す(&K)", "コピーしない(&N)", "上書きする(&R)"}));
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box)) << c.what;
+        ASSERT_EQ(box.focusWidget(), box.buttons().front()) << c.what;
+        if (c.key == Qt::Key(0))
+            box.close();
+        else
+            QTest::keyClick(box.focusWidget(), c.key, c.key == Qt::Key_R ? Qt::AltModifier : Qt::NoModifier);
+        EXPECT_EQ(box.result(), c.answer) << c.what;
+        EXPECT_FALSE(box.isVisible()) << c.what;
+    }
+}
+
 TEST(MessageDialog, RealBoxesShowCaptionTextAndButtons)
 {
     struct Seen {
