@@ -1,6 +1,7 @@
 #include "AutoSizeLabel.h"
 #include "Clock.h"
 #include "CurrentLocale.h"
+#include "OtherPhotoQuestion.h"
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
 #include "FaultyFileSystem.h"
@@ -204,7 +205,7 @@ TEST_F(CopyRunTest, ADiskThatFillsUpStopsTheRunAndLosesNothing)
         card.write(std::string("DCIM/IMG_000") + n + ".JPG", photo(n, 300 * 1024));
     const std::string old = photo('o', 200 * 1024);
     disk.write("full/run/IMG_0003.JPG", old);
-    dialogs.answerNext(mrYesToAll);
+    dialogs.answerNext(opReplace);
     const auto form = openOn(source, full.path(), "'run'");
     form->Button1->click();
 

@@ -22,6 +22,8 @@ for file in a/DCIM/100CANON/IMG_0001.JPG a/DCIM/101CANON/IMG_0002.JPG "b c/DCIM/
   head -c 100000 /dev/urandom > "$work/$file"
 done
 cp "$work/a/DCIM/101CANON/IMG_0002.JPG" "$work/photos/run/IMG_0001.JPG"
+# Another photo of that name, taken a day earlier.
+touch -d "2026-12-14 10:00" "$work/photos/run/IMG_0001.JPG"
 cp "$binary" "$work/vellicot"
 printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n[Settings]\nFolderNameFormat="'"'run'"'"\n' \
   "$work/photos" "$work/elsewhere" > "$work/vellicot.ini"
@@ -49,7 +51,7 @@ timeout 10 bash -c "until grep -q ready '$work/fake.out'; do sleep 0.1; done"
   question=$(windowOf $first "$window")
   waitFor "Inhibit what=sleep who=Vellicot why=写真をコピーしています mode=block" 1
   sleep 10.5
-  xdotool windowfocus --sync "$question" key alt+y
+  xdotool windowfocus --sync "$question" key alt+r
   waitFor "Notify app=Vellicot replaces=0 icon=vellicot summary=1個のファイルをコピーしました。 body=ほかのフォルダにも新しい写真があります：101CANON 1個 actions=open,フォルダを開く desktop-entry=vellicot timeout=-1" 1
   waitFor "ShowItems file://$work/photos/run startup=token-1" 1
   waitFor released 1

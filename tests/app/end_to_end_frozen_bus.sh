@@ -51,7 +51,7 @@ cd "$work"
   [ -n "$question" ] || { echo "the run asked nothing"; exit 1; }
   if [ "$when" = run ]; then sleep 4; kill -STOP "$frozen"; fi
   sleep 7
-  xdotool windowfocus --sync "$question" key alt+y
+  xdotool windowfocus --sync "$question" key alt+r
   timeout 30 bash -c "until [ \$(ls photos/run | wc -l) -ge 30 ]; do sleep 0.1; done" ||
     { echo "not every photo was named"; ls photos/run; exit 1; }
   sleep 1  # the run ends: its final sync, the record, the notice
