@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two real windows copy cards A and B, whose 40 photos of 15 MB have the same
 # names, into the same run folder: B starts a moment after A, and every question
-# is answered "No to all" (Alt+O). A watcher records each name given in the
+# is answered "Don't copy" (Alt+N: B's photos were taken a day before A's, so each
+# is another photo to A's of its name). A watcher records each name given in the
 # folder: none may be given twice, since a second one replaces a photo that no one
 # agreed to replace; each photo there is whole, A's or B's. Exits 77 (skipped)
 # where a tmpfs cannot be mounted.
@@ -14,6 +15,7 @@ mkdir -p "$run"
 for side in A B; do
   mkdir -p "$card/$side/DCIM" "$work/$side"
   for n in $(seq -w 1 40); do head -c 15000000 /dev/urandom > "$card/$side/DCIM/IMG_00$n.JPG"; done
+  [ "$side" = B ] && touch -d "2026-12-14 10:00" "$card/$side/DCIM/"*.JPG
   cp "$binary" "$work/$side/vellicot"
   printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\n[Settings]\nFolderNameFormat=%s\n' \
     "$work/photos" "$card/$side/DCIM" "\"'run'\"" > "$work/$side/vellicot.ini"
@@ -40,7 +42,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
   for ((step = 0; step < 600 && quiet < 10; step++)); do
     box=$(boxes | head -n 1)
     if [ -n "$box" ]; then
-      xdotool windowfocus --sync "$box" key alt+o 2>/dev/null || true
+      xdotool windowfocus --sync "$box" key alt+n 2>/dev/null || true
       quiet=0
     elif [ "$(find "$run" -name "IMG_*.JPG" | wc -l)" -eq 40 ] && [ -z "$(find "$run" -name ".vellicot-*")" ]; then
       quiet=$((quiet + 1))
