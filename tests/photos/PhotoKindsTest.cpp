@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace vellicot {
 namespace {
 
@@ -61,6 +65,39 @@ TEST(PhotoKinds, NamesAgainstTheMasks)
         EXPECT_EQ(matchesMask(c.name, photoAndVideoMask()), c.photo) << c.name;
         EXPECT_EQ(isPhotoOrVideo(c.name), c.photo) << c.name;
     }
+}
+
+// Every kind the file-type box's entry claims, in both letter cases: a photo, a
+// video (whose moment is read as a movie's) or a file that only goes with a photo.
+TEST(PhotoKinds, EveryKindClaimedIsKnownForWhatItIs)
+{
+    enum class Kind { Photo, Video, Companion };
+    const struct {
+        Kind kind;
+        std::vector<std::string> extensions;
+    } kinds[] = {
+        {Kind::Photo, {"jpg", "jpeg", "jpe", "heic", "heif", "hif", "avif", "png", "tif", "tiff"}},
+        {Kind::Photo, {"dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "raf", "orf", "rw2",
+                       "rwl", "pef", "srw", "x3f", "3fr", "iiq", "erf", "mef", "mos", "kdc", "dcr", "mrw"}},
+        {Kind::Video, {"mp4", "mov", "m4v", "mts", "m2ts", "avi", "3gp", "mxf"}},
+        {Kind::Companion, {"xmp", "thm", "wav"}},
+    };
+    size_t claimed = 0;
+    for (const auto& [kind, extensions] : kinds) {
+        for (const std::string& extension : extensions) {
+            for (std::string name : {"DSC00001." + extension, "dsc00001." + extension}) {
+                if (name[0] == 'D')
+                    for (char& c : name)
+                        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                EXPECT_TRUE(isPhotoOrVideo(name)) << name;
+                EXPECT_TRUE(matchesMask(name, photoAndVideoMask())) << name;
+                EXPECT_EQ(isVideo(name), kind == Kind::Video) << name;
+                EXPECT_EQ(isPhotoCompanion(name), kind == Kind::Companion) << name;
+            }
+            ++claimed;
+        }
+    }
+    EXPECT_EQ(photoAndVideoExtensions().size(), claimed);
 }
 
 TEST(PhotoKinds, HiddenAreThePhotosAndVideosTheMaskLeavesOut)

@@ -66,6 +66,7 @@ TEST(ShotMoments, ExifTextsThatAreMomentsAndThoseThatAreNot)
         {"2024:02:29 23:59:60", "2024-02-29 23:59:59"},
         {"1970:01:01 00:00:00", "1970-01-01 00:00:00"},
         {"2099:12:31 23:59:59", "2099-12-31 23:59:59"},
+        {"2100:01:01 00:00:00", "none"},
         {"0000:00:00 00:00:00", "none"},
         {"    :  :     :  :  ", "none"},
         {"1900:01:01 00:00:00", "none"},
@@ -203,6 +204,11 @@ TEST(ShotMoments, MoviesByTheirHeaderInLocalTime)
         {"MVI_0010.MP4", std::string("\0\0\0\x08" "ftyp\0\0\0\x01" "mdat", 16), "none"},
         {"MVI_0011.MP4", std::string("\0\0\0\x04" "ftyp", 8), "none"},
         {"MVI_0012.MP4", "", "none"},
+        // A phone's 3GP clip is a movie too; a clock past 2099 names no day.
+        {"VID_0013.3gp", test::movieFile(evening, 0, true, 1000), "2026-12-09 21:30:00"},
+        {"MVI_0014.MP4", test::movieFile(test::movieSeconds(2099, 12, 31, 14, 59, 59), 1, true, 10),
+         "2099-12-31 23:59:59"},
+        {"MVI_0015.MP4", test::movieFile(test::movieSeconds(2099, 12, 31, 15, 0, 0), 1, true, 10), "none"},
     };
     for (const auto& row : rows) {
         WatchedBytes bytes(row.file);
