@@ -124,6 +124,15 @@ TEST(ShootingDays, EachFileIsReadOnceAtMostAndCopiedOnesNotAgain)
     EXPECT_EQ(text(moments.momentOf("IMG_0001.CR3", folder.files["IMG_0001.CR3"]).moment), "2026-12-09 23:59:58");
     EXPECT_EQ(text(moments.momentOf("IMG_0001.JPG", folder.files["IMG_0001.JPG"]).moment), "2026-12-09 23:59:58");
     EXPECT_EQ(folder.reads, (std::map<std::string, int>{{"IMG_0001.JPG", 1}}));
+    // Only the JPEG of a pair is copied, and neither file has a moment: the RAW is
+    // read once, for its moment and then for its file time.
+    Folder undated;
+    undated.files = {{"IMG_0003.CR3", {std::nullopt, otherFileTime}}, {"IMG_0003.JPG", {std::nullopt, fileTime}}};
+    PhotoMoments jpegOnly({"IMG_0003.CR3", "IMG_0003.JPG"}, undated);
+    const DayMoment byRaw = jpegOnly.momentOf("IMG_0003.JPG", undated.files["IMG_0003.JPG"]);
+    EXPECT_EQ(text(byRaw.moment), "2026-12-12 10:00:00");
+    EXPECT_TRUE(byRaw.fromFileTime);
+    EXPECT_EQ(undated.reads, (std::map<std::string, int>{{"IMG_0003.CR3", 1}}));
     // A partner that cannot be read leaves the file to its own time.
     Folder gone;
     PhotoMoments alone({"IMG_0009.CR3", "IMG_0009.JPG"}, gone);
