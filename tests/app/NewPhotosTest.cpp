@@ -336,10 +336,53 @@ TEST_F(NewPhotosTest, ARunTheRecordCouldNotTakeIsToldAndStaysMarked)
     press(form);
     EXPECT_EQ(form.Label5->text(), "コピーするデータがありません。");
     EXPECT_FALSE(fs::exists(second));
+    // Another photo, copied while the record is still locked: the rows of both runs
+    // are kept.
+    card.write("DCIM/" + name(11), photo('K', 2011));
+    QTest::mouseClick(form.Image3, Qt::LeftButton);
+    waitForMarks(form);
+    EXPECT_EQ(rows(form), "oooooooooos");
+    const std::string third = nextRunFolder();
+    press(form);
+    EXPECT_EQ(contentsOf(third).size(), 1u);
+    EXPECT_EQ(rows(form), "ooooooooooo");
     ::sqlite3_close(other);
     form.FormDestroy();
     const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
-    EXPECT_EQ(record.copiesFrom(photos.card, photos.relative).value().size(), 10u);
+    EXPECT_EQ(record.copiesFrom(photos.card, photos.relative).value().size(), 11u);
+    changeDirectory(startFolder);
+}
+
+// The look at the card's other folders knows the copies the record could not take:
+// a folder copied while the record was locked is not told as new once the record
+// answers again, before its rows are written.
+TEST_F(NewPhotosTest, AFolderCopiedWhileTheRecordIsLockedIsNotToldAsNew)
+{
+    const test::TempFolder camera;
+    for (int n = 1; n <= 3; ++n)
+        camera.write("DCIM/100CANON/" + name(n), photo(static_cast<char>('@' + n), 2000 + n));
+    camera.write("DCIM/101CANON/" + name(4), photo('D', 2004));
+    const test::TempFolder home;
+    const std::string path = home / "copies.sqlite";
+    SqliteCopyRecord record(path, SqliteCopyRecord::Waits{100, 100});
+    program.write("vellicot.ini",
+                  "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (camera / "DCIM/100CANON") + "\n");
+    TForm1 form(Services{dialogs, system.clock, system.drives, system.files, record}, desktop.services(),
+                AppFolders{program.path(), program / "config"});
+    settle(form);
+    sqlite3* other = nullptr;
+    ::sqlite3_open(path.c_str(), &other);
+    ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    nextRunFolder();
+    press(form);
+    settle(form);
+    EXPECT_EQ(rows(form), "ooo");
+    ::sqlite3_close(other);
+    form.DirectoryListBox2->setDirectory(camera / "DCIM/101CANON");
+    settle(form);
+    ASSERT_EQ(form.FileListBox1->names(), std::vector<std::string>{name(4)});
+    EXPECT_EQ(form.Label5->toolTip(), "");
+    EXPECT_EQ(form.Label5->text().indexOf("100CANON"), -1) << form.Label5->text().toStdString();
     changeDirectory(startFolder);
 }
 
