@@ -48,6 +48,9 @@ public:
                                                                 const std::string& folder) = 0;
     // Adds the copies of one run, all or none; false when they were not written.
     virtual bool add(const std::vector<RecordedCopy>& copies) = 0;
+    // Whether the record in use was started anew in place of a damaged one since
+    // the program started: it cannot tell then which photos were copied before.
+    virtual bool startedAfresh() const = 0;
 };
 
 }  // namespace vellicot

@@ -262,6 +262,7 @@ void SqliteCopyRecord::setAside()
     // Its journal goes with it: rolled into a new file, it would damage that too.
     std::rename((path_ + "-journal").c_str(), (aside + "-journal").c_str());
     std::rename(path_.c_str(), aside.c_str());
+    setAside_ = true;
 }
 
 void SqliteCopyRecord::close()

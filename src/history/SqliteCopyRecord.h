@@ -2,6 +2,7 @@
 
 #include "CopyRecord.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -33,6 +34,7 @@ public:
 
     std::optional<std::vector<RecordedCopy>> copiesFrom(const std::string& card, const std::string& folder) override;
     bool add(const std::vector<RecordedCopy>& copies) override;
+    bool startedAfresh() const override { return setAside_; }
 
 private:
     // Whether the file is open and of our schema; a damaged one is set aside first.
@@ -51,6 +53,7 @@ private:
     // A run adds its copies from a thread of its own while the window may look up.
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    std::atomic<bool> setAside_{false};
 };
 
 }  // namespace vellicot

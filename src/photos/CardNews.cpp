@@ -115,7 +115,8 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
             }
             const EarlierCopies earlier =
                 findEarlierCopies(record, files, photoFolderOf(volume, folder.path), names, notRecorded);
-            if (!earlier.recordUsed) {
+            // A record that cannot tell what was copied tells no folder as new.
+            if (!earlier.recordUsed || record.startedAfresh()) {
                 news.folders.clear();
                 return news;
             }

@@ -50,7 +50,8 @@ struct CardNews {
 // camera or phone, at those of its other storages' DCIM folders too, each named
 // with its storage ("store_00020001/100CANON").
 // Reads nothing but names and, for files the record holds, their status. Copies
-// the record could not take count as if it held them.
+// the record could not take count as if it held them. A record that cannot be used,
+// or was started anew for a damaged one, tells no folder as new.
 CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volume, const std::string& shownFolder,
                     const std::string& mask, bool askRecord, const std::vector<RecordedCopy>& notRecorded = {});
 

@@ -443,5 +443,43 @@ TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheListAndTheCopyWorking)
     }
 }
 
+// A card opens at its oldest folder with new photos only when the record can tell
+// which are new: a damaged or locked record leaves it at its newest.
+TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheCardAtItsNewestFolder)
+{
+    const test::TempFolder camera;
+    camera.write("DCIM/100CANON/" + name(1), photo('A', 2001));
+    camera.write("DCIM/101CANON/" + name(2), photo('B', 2002));
+    const test::TempFolder home;
+    const struct {
+        const char* what;
+        std::string path;
+        bool locked;
+        const char* opened;
+    } cases[] = {
+        {"usable", home / "usable.sqlite", false, "DCIM/100CANON"},
+        {"damaged", home.write("damaged.sqlite", std::string(8192, 'x')), false, "DCIM/101CANON"},
+        {"locked", home / "locked.sqlite", true, "DCIM/101CANON"},
+    };
+    for (const auto& c : cases) {
+        SqliteCopyRecord record(c.path, SqliteCopyRecord::Waits{100, 100});
+        sqlite3* other = nullptr;
+        if (c.locked) {
+            ::sqlite3_open(c.path.c_str(), &other);
+            ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        }
+        // Found damaged (and set aside) before the card is looked at, as another
+        // card's look may have found it.
+        record.copiesFrom("serial:0000-0000", "");
+        program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\n");
+        TForm1 form(Services{dialogs, system.clock, system.drives, system.files, record}, desktop.services(),
+                    AppFolders{program.path(), program / "config"}, camera.path());
+        settle(form);
+        EXPECT_EQ(form.DirectoryListBox2->Directory(), camera / c.opened) << c.what;
+        ::sqlite3_close(other);
+        changeDirectory(startFolder);
+    }
+}
+
 }  // namespace
 }  // namespace vellicot
