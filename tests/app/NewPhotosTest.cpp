@@ -481,5 +481,40 @@ TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheCardAtItsNewestFolder)
     }
 }
 
+// A file clicked while the card's folders are still being looked at (the record is
+// slow to answer) stays chosen: the look's answer opens no other folder.
+TEST_F(NewPhotosTest, AChoiceMadeBeforeTheCardsLookAnswersStands)
+{
+    const test::TempFolder camera;
+    camera.write("DCIM/100CANON/" + name(1), photo('A', 2001));
+    camera.write("DCIM/101CANON/" + name(2), photo('B', 2002));
+    camera.write("DCIM/101CANON/" + name(3), photo('C', 2003));
+    const test::TempFolder home;
+    const std::string path = home / "copies.sqlite";
+    SqliteCopyRecord record(path, SqliteCopyRecord::Waits{5000, 5000});
+    record.copiesFrom("serial:0000-0000", "");  // made, so that it can be locked
+    for (const bool click : {false, true}) {
+        sqlite3* other = nullptr;
+        ::sqlite3_open(path.c_str(), &other);
+        ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\n");
+        TForm1 form(Services{dialogs, system.clock, system.drives, system.files, record}, desktop.services(),
+                    AppFolders{program.path(), program / "config"}, camera.path());
+        form.show();
+        ASSERT_EQ(form.DirectoryListBox2->Directory(), camera / "DCIM/101CANON");
+        ASSERT_TRUE(form.lookingAtCard());
+        if (click)
+            clickRow(form, 1);
+        ::sqlite3_close(other);
+        settle(form);
+        EXPECT_EQ(form.DirectoryListBox2->Directory(), camera / (click ? "DCIM/101CANON" : "DCIM/100CANON")) << click;
+        if (click) {
+            EXPECT_EQ(rows(form), "-s");
+            EXPECT_FALSE(form.CheckBox1->isChecked());
+        }
+        changeDirectory(startFolder);
+    }
+}
+
 }  // namespace
 }  // namespace vellicot
