@@ -381,6 +381,23 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
     EXPECT_EQ(reopened->pos(), QPoint(224, 128));
 }
 
+// A saved file type the box does not have (a hand edit, another version's file)
+// chooses its first entry: the box is never blank, nor the list of every file.
+TEST_F(TForm1Test, AFileTypeOutOfRangeChoosesTheFirst)
+{
+    const test::TempFolder card;
+    card.write("DCIM/IMG_0001.JPG", "x");
+    card.write("DCIM/IMG_0001.CR3", "x");
+    card.write("DCIM/notes.txt", "x");
+    for (const char* index : {"-1", "3", "99", "x"}) {
+        const auto form = open("[PATH]\nLoadFolder=" + (card / "DCIM") + "\n[Settings]\nFilterIndex=" + index + "\n");
+        EXPECT_EQ(form->FilterComboBox1->currentIndex(), 0) << index;
+        EXPECT_FALSE(form->FilterComboBox1->currentText().isEmpty()) << index;
+        EXPECT_EQ(form->FileListBox1->names(), std::vector<std::string>{"IMG_0001.JPG"}) << index;
+        changeDirectory(startFolder);
+    }
+}
+
 // A program in a folder it may write (a build folder) is no portable install
 // unless the user put a settings file beside it: the settings go to the user's.
 TEST_F(TForm1Test, AWritableProgramFolderKeepsNoSettingsUnlessItHoldsSome)
