@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <iterator>
 #include <fcntl.h>
 #include <future>
 
@@ -24,6 +26,29 @@ std::string relativeName(std::string name)
     const size_t start = name.find_first_not_of('/');
     name.erase(0, start == std::string::npos ? name.size() : start);
     return name.empty() ? "." : name;
+}
+
+// A disk as the user knows it: the folder the desktop mounted it on is named after it.
+std::string diskNameOf(const VolumeId& volume)
+{
+    const size_t slash = volume.mountPoint.find_last_of('/');
+    return slash == std::string::npos || slash + 1 == volume.mountPoint.size() ? volume.mountPoint
+                                                                                : volume.mountPoint.substr(slash + 1);
+}
+
+// A size as a user reads it, in the unit that gives at least one whole digit.
+std::string sizeText(std::int64_t bytes)
+{
+    const char* units[] = {"バイト", "KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes);
+    size_t unit = 0;
+    while (value >= 1000 && unit + 1 < std::size(units)) {
+        value /= 1000;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 || value >= 100 ? "%.0f %s" : "%.1f %s", value, units[unit]);
+    return text;
 }
 
 Moment momentOf(const ShotMoment& shot)
@@ -62,6 +87,7 @@ bool CopyRun::setUp(const CopyRequest& request)
     sourcePrefix_ = withTrailingSeparator(request.sourceFolder);
     verify_ = request.verify;
     destinationFolder_ = request.destinationFolder;
+    destinationVolume_ = request.destinationVolume;
     pattern_ = request.pattern;
     byShootingDay_ = request.byShootingDay;
     dayStartHour_ = request.dayStartHour;
@@ -81,9 +107,11 @@ bool CopyRun::setUp(const CopyRequest& request)
     if (byShootingDay_) {
         if (!holdDestination(request)) {
             display_.showStatus(request.destinationFolder);
-            tell("フォルダが作成できません");
+            tellDestinationAway("フォルダが作成できません");
             return false;
         }
+        if (!fitsOrAgreed())
+            return false;
         std::vector<std::string> names;
         for (int index = 0; index < list_.itemCount(); ++index)
             names.push_back(list_.itemName(index));
@@ -92,8 +120,13 @@ bool CopyRun::setUp(const CopyRequest& request)
     } else {
         const Moment moment = services_.clock.Now();
         display_.showStatus(BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_));
-        if (!holdDestination(request) ||
-            !openFolder(relativeName(FormatDateTime(request.pattern, moment, locale_)), &runFolder_)) {
+        if (!holdDestination(request)) {
+            tellDestinationAway("フォルダが作成できません");
+            return false;
+        }
+        if (!fitsOrAgreed())
+            return false;
+        if (!openFolder(relativeName(FormatDateTime(request.pattern, moment, locale_)), &runFolder_)) {
             tell("フォルダが作成できません");
             return false;
         }
@@ -113,6 +146,28 @@ bool CopyRun::holdDestination(const CopyRequest& request)
     // run takes again: the folders beside this one's are swept.
     removeStaleTemporariesInFolders(files, destination_.get());
     return true;
+}
+
+bool CopyRun::fitsOrAgreed()
+{
+    std::int64_t bytes = 0;
+    reader_.read([&](const CardReader::BetweenChunks&) {
+        for (int index = 0; index < list_.itemCount(); ++index) {
+            struct stat info {};
+            if ((list_.copyAll() || list_.isSelected(index)) &&
+                services_.files.statusAt(AT_FDCWD, sourcePrefix_ + list_.itemName(index), info, 0).ok())
+                bytes += info.st_size;
+        }
+    });
+    const CallResult free = services_.files.freeSpace(destination_.get());
+    if (!free.ok() || bytes <= free.value || display_.closing())
+        return true;
+    askedSinceCardCheck_ = true;
+    return services_.dialogs.messageDlg("コピーする写真 " + sizeText(bytes) + " は、コピー先ディスクの空き " +
+                                            sizeText(free.value) +
+                                            " に収まりません。\n"
+                                            "収まる分だけコピーしますか？",
+                                        DialogType::Warning, mbYes | mbNo) == mrYes;
 }
 
 bool CopyRun::openFolder(const std::string& name, Folder* folder)
@@ -189,6 +244,10 @@ bool CopyRun::copyItem(int index)
         sourceMissing(source);
         return false;
     }
+    if (destinationPulled_) {
+        tellDestinationPulled();
+        return false;
+    }
     if (!opened.ok()) {
         tellFailure({CopyOutcome::Step::Source, opened.error}, source);
         return false;
@@ -200,7 +259,7 @@ bool CopyRun::copyItem(int index)
     }
     const Place place = placeFor(taken);
     if (!place.folder) {
-        tell("フォルダが作成できません");
+        tellDestinationAway("フォルダが作成できません");
         return false;
     }
     const int folderFd = place.folder->fd.get();
@@ -219,6 +278,10 @@ bool CopyRun::copyItem(int index)
     }
     if (!cardStillIn()) {
         sourceMissing(source);
+        return false;
+    }
+    if (destinationPulled_) {
+        tellDestinationPulled();
         return false;
     }
     const CallResult free = services_.files.freeSpace(folderFd);
@@ -249,9 +312,15 @@ void CopyRun::finish()
     takeCompleted();
     if (failedInPipeline_)
         tellFailure(failedInPipeline_->outcome, failedInPipeline_->source);
-    // "N files copied" means they are on the medium: a sync that fails claims none.
-    const bool synced = copiedCount_ == 0 || syncDestination();
-    if (synced) {
+    // "N files copied" means they are on the medium: a sync that fails claims none,
+    // nor does a disk that was pulled, whose copies may have gone with it.
+    destinationPulled_ = destinationPulled_ || !services_.drives.isMounted(destinationVolume_);
+    const bool synced = !destinationPulled_ && (copiedCount_ == 0 || syncDestination());
+    if (destinationPulled_) {
+        if (!toldPulled_)
+            tellDestinationPulled();
+        display_.showStatus("コピー先のディスク「" + diskNameOf(destinationVolume_) + "」が取り外されました。");
+    } else if (synced) {
         const std::string folders = byShootingDay_ && copiedCount_ > 0
                                         ? "撮影日ごとに" + std::to_string(filled_.size()) + "フォルダ。"
                                         : std::string();
@@ -421,6 +490,11 @@ bool CopyRun::agreesToReplace()
 void CopyRun::tellFailure(const CopyOutcome& outcome, const std::string& source)
 {
     using Step = CopyOutcome::Step;
+    if (outcome.failed != Step::Source && !services_.drives.isMounted(destinationVolume_)) {
+        destinationPulled_ = true;
+        tellDestinationPulled();
+        return;
+    }
     // Gone since it was looked at, or its card or device with it (a device's reads
     // fail otherwise than a card's).
     if (outcome.failed == Step::Source && (outcome.error == ENOENT || outcome.error == ENOTDIR || !cardMounted()))
@@ -442,6 +516,8 @@ bool CopyRun::cardStillIn()
         return true;
     cardCheckedAt_ = now;
     askedSinceCardCheck_ = false;
+    // A disk pulled lazily takes the copies written since with it, without an error.
+    destinationPulled_ = destinationPulled_ || !services_.drives.isMounted(destinationVolume_);
     return cardMounted();
 }
 
@@ -493,6 +569,20 @@ int CopyRun::askAboutOtherPhoto(const std::string& name, const FileFacts& there,
     askedSinceCardCheck_ = true;
     return services_.dialogs.ask(otherPhotoQuestion(name, there, card, keptAs), DialogType::Warning,
                                  otherPhotoChoices(), opSkip);
+}
+
+void CopyRun::tellDestinationPulled()
+{
+    toldPulled_ = true;
+    tell("コピー先のディスク「" + diskNameOf(destinationVolume_) + "」が取り外されました。\n処理を中止します。");
+}
+
+void CopyRun::tellDestinationAway(const std::string& otherwise)
+{
+    if (services_.drives.isMounted(destinationVolume_))
+        tell(otherwise);
+    else
+        tell("コピー先のディスク「" + diskNameOf(destinationVolume_) + "」が接続されていません。\n処理を中止します。");
 }
 
 void CopyRun::tell(const std::string& text)

@@ -68,6 +68,9 @@ private:
     bool setUp(const CopyRequest& request);
     // Holds the destination folder, while its volume is still the one its tree opened.
     bool holdDestination(const CopyRequest& request);
+    // Whether the files to copy fit in the destination's free space, or the user
+    // agrees to copy what fits.
+    bool fitsOrAgreed();
     // Makes a folder of that name in the destination folder, or takes the one there.
     bool openFolder(const std::string& name, Folder* folder);
     // The run's folder, or the folder of the shooting day of a file taken at that
@@ -116,7 +119,8 @@ private:
     // Whether the card is still the volume the run started on. The mount table is
     // read after a question (a card can be swapped while it waits) and at most
     // once a second otherwise: a swap takes longer, and reading it before each of
-    // thousands of small files would slow them.
+    // thousands of small files would slow them. The destination's disk is looked
+    // for at the same time.
     bool cardStillIn();
     // Whether it is, asked now, off the window's thread.
     bool cardMounted();
@@ -126,6 +130,10 @@ private:
     int askOverwrite();
     int askAboutOtherPhoto(const std::string& name, const FileFacts& there, const FileFacts& card,
                            const std::string& keptAs);
+    // The destination's disk was pulled during the run.
+    void tellDestinationPulled();
+    // What failed on the destination: its disk not connected, else otherwise.
+    void tellDestinationAway(const std::string& otherwise);
     void tell(const std::string& text);
 
     const Services services_;
@@ -140,6 +148,10 @@ private:
     VolumeId sourceVolume_;
     PhotoFolder photos_;
     std::string destinationFolder_;
+    VolumeId destinationVolume_;
+    // Whether its disk was found gone during the run, and the user told so.
+    bool destinationPulled_ = false;
+    bool toldPulled_ = false;
     std::string pattern_;
     FileDescriptor destination_{-1};
     bool byShootingDay_ = false;

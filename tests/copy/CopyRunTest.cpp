@@ -643,10 +643,79 @@ TEST_F(CopyRunRules, ADestinationVolumeTakenAwayGetsNothingWrittenUnderItsMountP
         CopyRun(services, list, display, LocaleValues::defaults()).run(places);
 
         ASSERT_EQ(kindsShown(), std::vector<Kind>{Kind::Notice});
-        EXPECT_EQ(dialogs.shown()[0].text, "フォルダが作成できません");
+        EXPECT_EQ(dialogs.shown()[0].text, "コピー先のディスク「usb」が接続されていません。\n処理を中止します。");
         EXPECT_EQ(display.status, usb.path() + "/run");
         EXPECT_TRUE(contentsOf(usb.path()).empty());
         EXPECT_TRUE(display.running.empty());
+    }
+}
+
+// A disk pulled during a run is told as pulled, by its name, whether its writes fail
+// or, pulled lazily, go on without an error into a disk that is gone; the copies
+// are claimed neither on the status line nor in the record.
+TEST_F(CopyRunRules, ADestinationPulledDuringTheRunIsToldAsPulled)
+{
+    for (const bool writesFail : {false, true}) {
+        SCOPED_TRACE(writesFail ? "its writes fail" : "unmounted lazily");
+        dialogs.reset();
+        display = RecordingDisplay();
+        list.names.clear();
+        test::TmpfsMount usb(disk / "usb", "size=4m");
+        VELLICOT_SKIP_UNLESS_MOUNTED(usb);
+        putPhotos(4, 100'000);
+        test::FaultyFileSystem files;
+        if (writesFail) {
+            files.fail(Call::KernelCopy, EXDEV);
+            files.fail(Call::Write, EIO, 1);
+        }
+        int copies = 0;
+        display.onFreeSpace = [&](std::int64_t) {
+            if (++copies == 2) {
+                usb.unmount();
+                system.clock.seconds += 1.5;  // the next look at the volumes is due
+            }
+        };
+        const test::TempFolder home;
+        SqliteCopyRecord record(home / "copies.sqlite");
+        const Services services{dialogs, system.clock, system.drives, files, record};
+        const CopyRequest places{card / "DCIM", volumeOf(card.path()), usb.path(), volumeOf(usb.path()), "'run'"};
+        CopyRun(services, list, display, LocaleValues::defaults()).run(places);
+        ASSERT_EQ(kindsShown(), std::vector<Kind>{Kind::Notice});
+        EXPECT_EQ(dialogs.shown()[0].text, "コピー先のディスク「usb」が取り外されました。\n処理を中止します。");
+        EXPECT_EQ(display.status, "コピー先のディスク「usb」が取り外されました。");
+        const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
+        EXPECT_TRUE(record.copiesFrom(photos.card, photos.relative).value().empty());
+        EXPECT_EQ(display.running, (std::vector<bool>{true, false}));
+        // No photo after the pull is read for a disk that is gone.
+        EXPECT_EQ(display.freeSpaceShown.size(), 2u);
+    }
+}
+
+// Files that do not fit in the destination's free space are asked about before
+// anything is made; the user may copy what fits.
+TEST_F(CopyRunRules, FilesThatDoNotFitAreAskedAboutBeforeTheFirstCopy)
+{
+    putPhotos(3, 500'000);
+    for (const int answer : {mrNo, mrYes}) {
+        dialogs.reset();
+        display = RecordingDisplay();
+        test::TmpfsMount small(disk / "small", "size=1m");
+        VELLICOT_SKIP_UNLESS_MOUNTED(small);
+        dialogs.answerNext(answer);
+        run(system.files, small.path());
+        ASSERT_GE(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, "コピーする写真 1.5 MB は、コピー先ディスクの空き 1.0 MB に収まりません。\n"
+                                           "収まる分だけコピーしますか？");
+        EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbYes | mbNo));
+        if (answer == mrNo) {
+            EXPECT_TRUE(contentsOf(small.path()).empty());
+            EXPECT_EQ(dialogs.shown().size(), 1u);
+            EXPECT_TRUE(display.running.empty());
+        } else {
+            EXPECT_EQ(contentsOf(small.path() + "/run").size(), 2u);
+            EXPECT_EQ(dialogs.shown().back().text, "コピーできません。コピー先ディスクの空き容量を確認してください。");
+            EXPECT_EQ(display.status, "2個のファイルをコピーしました。");
+        }
     }
 }
 
