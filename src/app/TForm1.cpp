@@ -12,6 +12,8 @@
 #include "CopyRun.h"
 #include "CurrentLocale.h"
 #include "DirectoryListBox.h"
+#include "AwayDisks.h"
+#include "DestinationReadiness.h"
 #include "DriveComboBox.h"
 #include "DriveReadiness.h"
 #include "FileListBox.h"
@@ -290,7 +292,11 @@ void TForm1::FormCreate()
     const std::string loadFolder = settingText(saved.loadFolder);
     if (cardFolder_.empty() && saved.hasSavedSourceFolder())
         CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(loadFolder));
-    if (isExistingFolder(saveFolder))
+    // A folder on a disk not connected now is no place to copy to, least of all the
+    // empty folder it was mounted on.
+    if (!saved.saveFolder.empty())
+        awayDestination_ = awayDiskOf(services_.files, saveFolder);
+    if (!awayDestination_ && isExistingFolder(saveFolder))
         DirectoryListBox1->setDirectory(saveFolder);
     if (!cardFolder_.empty())
         openCardFolder(std::exchange(cardFolder_, {}));
@@ -303,6 +309,11 @@ void TForm1::FormCreate()
     ShowFreeSpace();
     Label5->setText(idleStatus());
     ShowFormatExample();
+    // Another folder chosen is the user's destination from then on.
+    connect(DirectoryListBox1, &DirectoryListBox::directoryChanged, this, [this] {
+        if (std::exchange(awayDestination_, std::nullopt))
+            Label5->setText(idleStatus());
+    });
 }
 
 void TForm1::placeWindow(int left, int top)
@@ -361,7 +372,7 @@ void TForm1::FormDestroy()
     const auto opened = [](const DirectoryListBox* tree, const std::string& saved) {
         return tree->Directory().empty() ? saved : settingBytes(saved, tree->Directory());
     };
-    current.saveFolder = opened(DirectoryListBox1, savedFolders_.first);
+    current.saveFolder = awayDestination_ ? savedFolders_.first : opened(DirectoryListBox1, savedFolders_.first);
     current.loadFolder = opened(DirectoryListBox2, savedFolders_.second);
     current.folderNameFormat = settingBytes(savedPattern_, Edit1->text().toStdString());
     current.preview = CheckBox2->isChecked();
@@ -404,6 +415,13 @@ void TForm1::Button1Click()
         if (closeRequested_)
             close();
         return;
+    }
+    if (awayDestination_) {
+        const std::string saved = settingText(savedFolders_.first);
+        if (!WaitForDestinationDisk(services_.dialogs, services_.files, saved, *awayDestination_))
+            return;
+        DirectoryListBox1->setDirectory(saved);
+        ShowFreeSpace();
     }
     CopyState = RunState::Copying;
     const CopyRequest request{DirectoryListBox2->Directory(),
@@ -557,6 +575,9 @@ QString TForm1::cardNote() const
 
 QString TForm1::idleStatus() const
 {
+    // Nothing can be copied until the destination's disk is back.
+    if (awayDestination_)
+        return QString::fromStdString(destinationAwayText(*awayDestination_));
     // A record that cannot be used comes first: no count of the card means anything then.
     if (!earlier_.recordUsed && !listStatus_.isEmpty())
         return listStatus_;

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,6 +195,10 @@ private:
     // press asked it not to run.
     bool waitingToRun_ = false;
     bool stopBeforeRun_ = false;
+    // The name of the disk of the saved destination while it is not connected and
+    // the user has chosen no other folder: the tree shows another meanwhile, no run
+    // copies into it, and the saved folder stays in the settings.
+    std::optional<std::string> awayDestination_;
     // A card the desktop opened the program for, or one handed over during a run.
     std::string cardFolder_;
     // The earlier copies of the listed files, as the last look-up found them.

@@ -205,6 +205,7 @@ TEST_F(CopyRunTest, ADiskThatFillsUpStopsTheRunAndLosesNothing)
         card.write(std::string("DCIM/IMG_000") + n + ".JPG", photo(n, 300 * 1024));
     const std::string old = photo('o', 200 * 1024);
     disk.write("full/run/IMG_0003.JPG", old);
+    dialogs.answerNext(mrYes);  // to copy what fits
     dialogs.answerNext(opReplace);
     const auto form = openOn(source, full.path(), "'run'");
     form->Button1->click();
@@ -214,8 +215,9 @@ TEST_F(CopyRunTest, ADiskThatFillsUpStopsTheRunAndLosesNothing)
                                                          {"IMG_0001.JPG", photo('1', 300 * 1024)},
                                                          {"IMG_0002.JPG", photo('2', 300 * 1024)},
                                                          {"IMG_0003.JPG", old}}));
-    ASSERT_EQ(kindsShown(), (std::vector<Shown::Kind>{Shown::Kind::Question, Shown::Kind::Notice}));
-    EXPECT_EQ(dialogs.shown()[1].text, "コピーできません。コピー先ディスクの空き容量を確認してください。");
+    ASSERT_EQ(kindsShown(),
+              (std::vector<Shown::Kind>{Shown::Kind::Question, Shown::Kind::Question, Shown::Kind::Notice}));
+    EXPECT_EQ(dialogs.shown()[2].text, "コピーできません。コピー先ディスクの空き容量を確認してください。");
     EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
     expectIdleLook(*form);
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
@@ -90,6 +91,70 @@ TEST_F(VolumesInTheWindowTest, ASavedCardThatIsOutIsAskedForBeforeTheWindowShows
     EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
     EXPECT_EQ(form->DirectoryListBox2->Directory(), startFolder);
     EXPECT_EQ(form->Label5->text(), "");
+}
+
+// The saved destination lies on a disk that is not connected (its folder below
+// /media gone, or left empty): the status line says so at once, and the copy
+// button asks for the disk, never copying into the folder shown meanwhile nor into
+// the folder the disk was mounted on; the saved folder stays in the settings.
+TEST_F(VolumesInTheWindowTest, ASavedDestinationOnADiskNotConnectedIsAskedForNeverCopiedBeside)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "playing a disk needs root";
+    std::filesystem::create_directories("/media");
+    const test::TempFolder user("/media");
+    const test::TempFolder card;
+    card.write("DCIM/IMG_0001.JPG", "one");
+    card.write("DCIM/IMG_0002.JPG", "two");
+    auto& dialogs = test::ScriptedDialogs::instance();
+    for (const bool folderLeft : {false, true}) {
+        for (const bool comesBack : {false, true}) {
+            SCOPED_TRACE(std::string(folderLeft ? "its folder left empty" : "its folder gone") +
+                         (comesBack ? ", then connected" : ", given up"));
+            dialogs.reset();
+            test::TmpfsMount usb(user / "USBDISK", "size=1m");
+            VELLICOT_SKIP_UNLESS_MOUNTED(usb);
+            const std::string saved = usb.path() + "/写真";
+            std::filesystem::create_directory(saved);
+            ASSERT_TRUE(usb.unmount());
+            if (!folderLeft)
+                std::filesystem::remove(usb.path());
+            const std::string settings = "[PATH]\nSaveFolder=" + saved + "\nLoadFolder=" + (card / "DCIM") +
+                                         "\n[Settings]\nFolderNameFormat=\"'run'\"\n";
+            const auto form = open(settings);
+            EXPECT_EQ(form->Label5->text(), "コピー先のディスク「USBDISK」が接続されていません");
+            EXPECT_NE(form->DirectoryListBox1->Directory(), saved);
+            const std::string question = "コピー先のディスク「USBDISK」が接続されていません。\n"
+                                         "ディスクを接続して［再試行］を押してください。";
+            dialogs.answerNext(mrRetry);  // not there yet: asked again
+            if (comesBack) {
+                dialogs.answerNext(mrRetry, [&] {
+                    std::filesystem::create_directories(usb.path());
+                    ASSERT_TRUE(usb.mount());
+                    std::filesystem::create_directory(saved);
+                });
+            } else {
+                dialogs.answerNext(mrAbort);
+            }
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+            ASSERT_EQ(dialogs.shown().size(), 2u);
+            EXPECT_EQ(dialogs.shown()[0].text, question);
+            EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
+            EXPECT_FALSE(std::filesystem::exists(startFolder + "/run"));
+            if (comesBack) {
+                EXPECT_EQ(test::contentsOf(saved + "/run").size(), 2u);
+                EXPECT_EQ(form->DirectoryListBox1->Directory(), saved);
+                EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(saved + "/run"));
+                EXPECT_EQ(form->Label5->text(), "コピー先のディスク「USBDISK」が接続されていません");
+            }
+            form->FormDestroy();
+            const std::string written = test::readFile(program / "vellicot.ini");
+            EXPECT_NE(written.find("SaveFolder=" + saved + "\n"), std::string::npos) << written;
+            changeDirectory(startFolder);
+        }
+    }
 }
 
 // The desktop opens the program for a card: the saved card, which is out, is not

@@ -1,0 +1,30 @@
+#include "DestinationReadiness.h"
+
+#include "AwayDisks.h"
+#include "Dialogs.h"
+#include "FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace vellicot {
+
+bool WaitForDestinationDisk(Dialogs& dialogs, FileSystem& files, const std::string& folder, const std::string& disk)
+{
+    for (;;) {
+        const int answer = dialogs.messageDlg(destinationAwayText(disk) + "。\nディスクを接続して［再試行］を押してください。",
+                                              DialogType::Warning, mbAbort | mbRetry);
+        if (answer != mrRetry)
+            return false;
+        struct stat info {};
+        if (!awayDiskOf(files, folder) && files.statusAt(AT_FDCWD, folder, info, 0).ok() && S_ISDIR(info.st_mode))
+            return true;
+    }
+}
+
+std::string destinationAwayText(const std::string& disk)
+{
+    return "コピー先のディスク「" + disk + "」が接続されていません";
+}
+
+}  // namespace vellicot
