@@ -295,7 +295,7 @@ void TForm1::FormCreate()
     // A folder on a disk not connected now is no place to copy to, least of all the
     // empty folder it was mounted on.
     if (!saved.saveFolder.empty())
-        awayDestination_ = awayDiskOf(services_.files, saveFolder);
+        awayDestination_ = awayDiskOfFolder(services_.files, saveFolder);
     if (!awayDestination_ && isExistingFolder(saveFolder))
         DirectoryListBox1->setDirectory(saveFolder);
     if (!cardFolder_.empty())

@@ -17,7 +17,7 @@ bool WaitForDestinationDisk(Dialogs& dialogs, FileSystem& files, const std::stri
         if (answer != mrRetry)
             return false;
         struct stat info {};
-        if (!awayDiskOf(files, folder) && files.statusAt(AT_FDCWD, folder, info, 0).ok() && S_ISDIR(info.st_mode))
+        if (!awayDiskOfFolder(files, folder) && files.statusAt(AT_FDCWD, folder, info, 0).ok() && S_ISDIR(info.st_mode))
             return true;
     }
 }

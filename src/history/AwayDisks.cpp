@@ -62,4 +62,10 @@ std::optional<std::string> awayDiskOf(FileSystem& files, const std::string& path
     return disk.substr(parentFolder(disk).size() + 1);
 }
 
+std::optional<std::string> awayDiskOfFolder(FileSystem& files, const std::string& folder, const MountRoots& roots)
+{
+    // Whatever lies in the folder lies on its disk.
+    return awayDiskOf(files, joinPath(folder, "."), roots);
+}
+
 }  // namespace vellicot

@@ -21,5 +21,8 @@ struct MountRoots {
 // lies elsewhere.
 std::optional<std::string> awayDiskOf(FileSystem& files, const std::string& path,
                                       const MountRoots& roots = MountRoots());
+// The same for a folder, which may be the disk's folder itself.
+std::optional<std::string> awayDiskOfFolder(FileSystem& files, const std::string& folder,
+                                            const MountRoots& roots = MountRoots());
 
 }  // namespace vellicot

@@ -278,7 +278,8 @@ TEST_F(NewPhotosTest, PhotosCopiedToADiskNotConnectedStayNewAndTheLineSaysWhy)
     }
     changeDirectory(startFolder);
     ASSERT_TRUE(usb.unmount());
-    const auto form = open();
+    // The user copies to another disk now.
+    const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") + "\n");
     waitForMarks(*form);
     EXPECT_EQ(rows(*form), "----------");
     EXPECT_TRUE(form->CheckBox1->isChecked());

@@ -108,51 +108,54 @@ TEST_F(VolumesInTheWindowTest, ASavedDestinationOnADiskNotConnectedIsAskedForNev
     card.write("DCIM/IMG_0002.JPG", "two");
     auto& dialogs = test::ScriptedDialogs::instance();
     for (const bool folderLeft : {false, true}) {
-        for (const bool comesBack : {false, true}) {
-            SCOPED_TRACE(std::string(folderLeft ? "its folder left empty" : "its folder gone") +
-                         (comesBack ? ", then connected" : ", given up"));
-            dialogs.reset();
-            test::TmpfsMount usb(user / "USBDISK", "size=1m");
-            VELLICOT_SKIP_UNLESS_MOUNTED(usb);
-            const std::string saved = usb.path() + "/写真";
-            std::filesystem::create_directory(saved);
-            ASSERT_TRUE(usb.unmount());
-            if (!folderLeft)
-                std::filesystem::remove(usb.path());
-            const std::string settings = "[PATH]\nSaveFolder=" + saved + "\nLoadFolder=" + (card / "DCIM") +
-                                         "\n[Settings]\nFolderNameFormat=\"'run'\"\n";
-            const auto form = open(settings);
-            EXPECT_EQ(form->Label5->text(), "コピー先のディスク「USBDISK」が接続されていません");
-            EXPECT_NE(form->DirectoryListBox1->Directory(), saved);
-            const std::string question = "コピー先のディスク「USBDISK」が接続されていません。\n"
-                                         "ディスクを接続して［再試行］を押してください。";
-            dialogs.answerNext(mrRetry);  // not there yet: asked again
-            if (comesBack) {
-                dialogs.answerNext(mrRetry, [&] {
-                    std::filesystem::create_directories(usb.path());
-                    ASSERT_TRUE(usb.mount());
-                    std::filesystem::create_directory(saved);
-                });
-            } else {
-                dialogs.answerNext(mrAbort);
-            }
-            QTest::mouseClick(form->Button1, Qt::LeftButton);
-            ASSERT_EQ(dialogs.shown().size(), 2u);
-            EXPECT_EQ(dialogs.shown()[0].text, question);
-            EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
-            EXPECT_FALSE(std::filesystem::exists(startFolder + "/run"));
-            if (comesBack) {
-                EXPECT_EQ(test::contentsOf(saved + "/run").size(), 2u);
-                EXPECT_EQ(form->DirectoryListBox1->Directory(), saved);
-                EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
-            } else {
-                EXPECT_FALSE(std::filesystem::exists(saved + "/run"));
+        for (const char* inside : {"/写真", ""}) {
+            for (const bool comesBack : {false, true}) {
+                SCOPED_TRACE(std::string(folderLeft ? "its folder left empty" : "its folder gone") +
+                             (*inside ? ", a folder in it" : ", the disk's own") +
+                             (comesBack ? ", then connected" : ", given up"));
+                dialogs.reset();
+                test::TmpfsMount usb(user / "USBDISK", "size=1m");
+                VELLICOT_SKIP_UNLESS_MOUNTED(usb);
+                const std::string saved = usb.path() + inside;
+                std::filesystem::create_directories(saved);
+                ASSERT_TRUE(usb.unmount());
+                if (!folderLeft)
+                    std::filesystem::remove(usb.path());
+                const std::string settings = "[PATH]\nSaveFolder=" + saved + "\nLoadFolder=" + (card / "DCIM") +
+                                             "\n[Settings]\nFolderNameFormat=\"'run'\"\n";
+                const auto form = open(settings);
                 EXPECT_EQ(form->Label5->text(), "コピー先のディスク「USBDISK」が接続されていません");
+                EXPECT_NE(form->DirectoryListBox1->Directory(), saved);
+                const std::string question = "コピー先のディスク「USBDISK」が接続されていません。\n"
+                                             "ディスクを接続して［再試行］を押してください。";
+                dialogs.answerNext(mrRetry);  // not there yet: asked again
+                if (comesBack) {
+                    dialogs.answerNext(mrRetry, [&] {
+                        std::filesystem::create_directories(usb.path());
+                        ASSERT_TRUE(usb.mount());
+                        std::filesystem::create_directories(saved);
+                    });
+                } else {
+                    dialogs.answerNext(mrAbort);
+                }
+                QTest::mouseClick(form->Button1, Qt::LeftButton);
+                ASSERT_EQ(dialogs.shown().size(), 2u);
+                EXPECT_EQ(dialogs.shown()[0].text, question);
+                EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
+                EXPECT_FALSE(std::filesystem::exists(startFolder + "/run"));
+                if (comesBack) {
+                    EXPECT_EQ(test::contentsOf(saved + "/run").size(), 2u);
+                    EXPECT_EQ(form->DirectoryListBox1->Directory(), saved);
+                    EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(saved + "/run"));
+                    EXPECT_EQ(form->Label5->text(), "コピー先のディスク「USBDISK」が接続されていません");
+                }
+                form->FormDestroy();
+                const std::string written = test::readFile(program / "vellicot.ini");
+                EXPECT_NE(written.find("SaveFolder=" + saved + "\n"), std::string::npos) << written;
+                changeDirectory(startFolder);
             }
-            form->FormDestroy();
-            const std::string written = test::readFile(program / "vellicot.ini");
-            EXPECT_NE(written.find("SaveFolder=" + saved + "\n"), std::string::npos) << written;
-            changeDirectory(startFolder);
         }
     }
 }
