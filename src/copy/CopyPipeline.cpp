@@ -74,7 +74,7 @@ void CopyPipeline::work()
         const bool drop = failed_;
         lock.unlock();
         Done done{job.source, {}, drop, {}, job.name, job.cardName, job.copy.size, job.copy.modified, job.copy.expected,
-                  job.folder, job.dayFromFileTime};
+                  job.folder, job.dayFromFileTime, job.shootingDay};
         if (!drop)
             done.outcome = completeCopy(files_, job.copy, job.name, job.replace);
         const off_t size = job.copy.size;

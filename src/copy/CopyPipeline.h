@@ -28,6 +28,7 @@ public:
         // The folder it goes into, and whether its day there came from its file time.
         std::string folder;
         bool dayFromFileTime = false;
+        std::string shootingDay;
     };
     struct Done {
         std::string source;
@@ -45,6 +46,7 @@ public:
         std::optional<ContentHash::Value> hash;
         std::string folder;
         bool dayFromFileTime = false;
+        std::string shootingDay;
     };
 
     explicit CopyPipeline(FileSystem& files);

@@ -188,14 +188,23 @@ bool CopyRun::openFolder(const std::string& name, Folder* folder)
 CopyRun::Place CopyRun::placeFor(const std::optional<DayMoment>& taken)
 {
     if (!taken)
-        return {&runFolder_, false};
+        return {&runFolder_, false, {}};
     const DayMoment& moment = *taken;
     const ShootingDay day = shootingDayOf(moment.moment, dayStartHour_);
+    char dayText[16];
+    std::snprintf(dayText, sizeof dayText, "%04d-%02d-%02d", day.year, day.month, day.day);
     auto named = dayNames_.find(day);
     if (named == dayNames_.end()) {
-        const Moment first = momentOf(moment.moment);
-        display_.showStatus(BuildRunFolderPath(destinationFolder_, pattern_, first, locale_));
-        named = dayNames_.emplace(day, relativeName(FormatDateTime(pattern_, first, locale_))).first;
+        // A day imported before goes on in its folder, whatever time the pattern names.
+        std::string name = earlierDayFolder(dayText);
+        if (name.empty()) {
+            const Moment first = momentOf(moment.moment);
+            display_.showStatus(BuildRunFolderPath(destinationFolder_, pattern_, first, locale_));
+            name = relativeName(FormatDateTime(pattern_, first, locale_));
+        } else {
+            display_.showStatus(joinPath(destinationFolder_, name));
+        }
+        named = dayNames_.emplace(day, std::move(name)).first;
     }
     auto open = folders_.find(named->second);
     if (open == folders_.end()) {
@@ -204,7 +213,29 @@ CopyRun::Place CopyRun::placeFor(const std::optional<DayMoment>& taken)
             return {};
         open = folders_.emplace(named->second, std::move(folder)).first;
     }
-    return {&open->second, moment.fromFileTime};
+    return {&open->second, moment.fromFileTime, dayText};
+}
+
+std::string CopyRun::earlierDayFolder(const std::string& day)
+{
+    std::vector<std::string> folders;
+    // The rows the record could not take yet are the latest.
+    const std::vector<RecordedCopy> kept = display_.copiesNotRecorded();
+    const std::string destination = withTrailingSeparator(destinationFolder_);
+    for (auto row = kept.rbegin(); row != kept.rend(); ++row) {
+        const std::string folder = parentFolder(row->copyPath);
+        if (row->shootingDay == day && withTrailingSeparator(parentFolder(folder)) == destination)
+            folders.push_back(folder);
+    }
+    const std::vector<std::string> recorded = services_.record.dayFolders(destinationFolder_, day);
+    folders.insert(folders.end(), recorded.begin(), recorded.end());
+    for (const std::string& folder : folders) {
+        const std::string name = folder.substr(folder.rfind('/') + 1);
+        struct stat info {};
+        if (services_.files.statusAt(destination_.get(), name, info, 0).ok() && S_ISDIR(info.st_mode))
+            return name;
+    }
+    return {};
 }
 
 void CopyRun::copyFiles()
@@ -297,7 +328,8 @@ bool CopyRun::copyItem(int index)
         tellFailure(started, source);
         return false;
     }
-    pipeline_->hand({std::move(written), target, name, source, replace, place.folder->path, place.dayFromFileTime});
+    pipeline_->hand({std::move(written), target, name, source, replace, place.folder->path, place.dayFromFileTime,
+                     place.shootingDay});
     return takeCompleted();
 }
 
@@ -428,7 +460,7 @@ void CopyRun::nameTakenMeanwhile(CopyPipeline::Done& done)
     if (named.ok())
         counted(done);
     else if (named.failed != CopyOutcome::Step::NameTaken && !failedInPipeline_)
-        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}, {}, 0, {}, {}, {}, false};
+        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}, {}, 0, {}, {}, {}, false, {}};
 }
 
 std::optional<std::string> CopyRun::nameBeside(int folderFd, const std::string& name, const struct stat& there,
@@ -471,6 +503,7 @@ void CopyRun::counted(const CopyPipeline::Done& done)
     copy.copyPath = joinPath(done.folder, done.name);
     copy.verified = done.hash.has_value();
     copy.dayFromFileTime = done.dayFromFileTime;
+    copy.shootingDay = done.shootingDay;
     if (std::find(filled_.begin(), filled_.end(), done.folder) == filled_.end())
         filled_.push_back(done.folder);
     named_.push_back(std::move(copy));

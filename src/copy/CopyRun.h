@@ -63,6 +63,7 @@ private:
     struct Place {
         const Folder* folder = nullptr;
         bool dayFromFileTime = false;
+        std::string shootingDay;  // "2026-12-20", for a run by shooting day
     };
 
     bool setUp(const CopyRequest& request);
@@ -77,6 +78,9 @@ private:
     // moment, opened when the first file of that day comes; no folder when it
     // cannot be made.
     Place placeFor(const std::optional<DayMoment>& taken);
+    // The name of the folder in the destination that an earlier run filled with the
+    // photos of that day, when the record knows one and it is still there.
+    std::string earlierDayFolder(const std::string& day);
     // The descriptor of a folder the run opened, by its path.
     int folderHolding(const std::string& path) const;
     void copyFiles();

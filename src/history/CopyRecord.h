@@ -30,6 +30,9 @@ struct RecordedCopy {
     // Whether the copy went into its shooting day's folder by the photo's file time,
     // for want of a moment in the photo itself.
     bool dayFromFileTime = false;
+    // The shooting day whose folder the copy went into ("2026-12-20"), for a run by
+    // shooting day; empty otherwise.
+    std::string shootingDay;
     std::int64_t copiedAt = 0;  // seconds since the epoch
 };
 
@@ -51,6 +54,9 @@ public:
     // Whether the record in use was started anew in place of a damaged one since
     // the program started: it cannot tell then which photos were copied before.
     virtual bool startedAfresh() const = 0;
+    // The folders directly in a destination folder that copies of a shooting day
+    // went into, the latest first; none when the record cannot be used.
+    virtual std::vector<std::string> dayFolders(const std::string& destination, const std::string& day) = 0;
 };
 
 }  // namespace vellicot

@@ -1,5 +1,6 @@
 #include "SqliteCopyRecord.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -21,18 +22,23 @@ constexpr const char* schema =
     " copy BLOB NOT NULL,"
     " verified INTEGER NOT NULL,"
     " copied_at INTEGER NOT NULL,"
-    " day_from_file_time INTEGER NOT NULL DEFAULT 0);"
+    " day_from_file_time INTEGER NOT NULL DEFAULT 0,"
+    " shooting_day TEXT);"
     "CREATE INDEX IF NOT EXISTS copies_by_photo ON copies (card, path);"
-    "CREATE INDEX IF NOT EXISTS copies_by_copy ON copies (copy);";
+    "CREATE INDEX IF NOT EXISTS copies_by_copy ON copies (copy);"
+    "CREATE INDEX IF NOT EXISTS copies_by_day ON copies (shooting_day, copy);";
 // What a record of the first and of the second version lacks.
 constexpr const char* fromVersion1 = "ALTER TABLE copies ADD COLUMN day_from_file_time INTEGER NOT NULL DEFAULT 0;";
-constexpr const char* fromVersion2 = "CREATE INDEX IF NOT EXISTS copies_by_copy ON copies (copy);";
+constexpr const char* fromVersion2 =
+    "ALTER TABLE copies ADD COLUMN shooting_day TEXT;"
+    "CREATE INDEX IF NOT EXISTS copies_by_copy ON copies (copy);"
+    "CREATE INDEX IF NOT EXISTS copies_by_day ON copies (shooting_day, copy);";
 // The rows of a card, or of one folder of it (?2 <= path < ?3), but those whose copy a
 // later row names for another photo: that copy was replaced.
 std::string selectCopies(bool wholeCard)
 {
     return std::string("SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at,"
-                       " day_from_file_time FROM copies WHERE card = ?1") +
+                       " day_from_file_time, shooting_day FROM copies WHERE card = ?1") +
            (wholeCard ? "" : " AND path >= ?2 AND path < ?3") +
            " AND NOT EXISTS (SELECT 1 FROM copies AS later WHERE later.copy = copies.copy"
            " AND later.rowid > copies.rowid AND (later.card != copies.card OR later.path != copies.path))";
@@ -126,6 +132,7 @@ std::optional<std::vector<RecordedCopy>> SqliteCopyRecord::copiesFrom(const std:
         copy.verified = select.integer(6) != 0;
         copy.copiedAt = select.integer(7);
         copy.dayFromFileTime = select.integer(8) != 0;
+        copy.shootingDay = select.bytes(9);
         copies.push_back(std::move(copy));
     }
     if (select.code() != SQLITE_DONE) {
@@ -149,7 +156,8 @@ bool SqliteCopyRecord::add(const std::vector<RecordedCopy>& copies)
         return false;
     }
     Statement insert(db_, "INSERT INTO copies (card, file_system, path, size, modified_ns, hash, copy, verified,"
-                          " copied_at, day_from_file_time) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+                          " copied_at, day_from_file_time, shooting_day)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     code = insert.code();
     for (size_t i = 0; code == SQLITE_OK && i < copies.size(); ++i) {
         const RecordedCopy& copy = copies[i];
@@ -166,6 +174,10 @@ bool SqliteCopyRecord::add(const std::vector<RecordedCopy>& copies)
         insert.bind(8, copy.verified ? 1 : 0);
         insert.bind(9, copy.copiedAt);
         insert.bind(10, copy.dayFromFileTime ? 1 : 0);
+        if (copy.shootingDay.empty())
+            insert.bindNull(11);
+        else
+            insert.bindText(11, copy.shootingDay);
         code = insert.step() == SQLITE_DONE ? SQLITE_OK : insert.code();
         insert.reset();
     }
@@ -176,6 +188,38 @@ bool SqliteCopyRecord::add(const std::vector<RecordedCopy>& copies)
     execute(db_, "ROLLBACK");
     afterError(code);
     return false;
+}
+
+std::vector<std::string> SqliteCopyRecord::dayFolders(const std::string& destination, const std::string& day)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!ready())
+        return {};
+    ::sqlite3_busy_timeout(db_, waits_.lookUpMs);
+    Statement select(db_, "SELECT copy FROM copies WHERE shooting_day = ?1 AND copy >= ?2 AND copy < ?3"
+                          " ORDER BY rowid DESC");
+    if (!select.prepared()) {
+        afterError(select.code());
+        return {};
+    }
+    const std::string prefix = destination.back() == '/' ? destination : destination + '/';
+    select.bindText(1, day);
+    select.bindBytes(2, prefix);
+    select.bindBytes(3, prefix.substr(0, prefix.size() - 1) + char('/' + 1));
+    std::vector<std::string> folders;
+    while (select.step() == SQLITE_ROW) {
+        // Only the folders directly in the destination: a copy's folder, its name.
+        const std::string copy = select.bytes(0).substr(prefix.size());
+        const size_t slash = copy.find('/');
+        if (slash == std::string::npos || slash == 0 || copy.find('/', slash + 1) != std::string::npos)
+            continue;
+        std::string folder = prefix + copy.substr(0, slash);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    }
+    if (select.code() != SQLITE_DONE)
+        afterError(select.code());
+    return folders;
 }
 
 bool SqliteCopyRecord::ready()

@@ -35,6 +35,7 @@ public:
     std::optional<std::vector<RecordedCopy>> copiesFrom(const std::string& card, const std::string& folder) override;
     bool add(const std::vector<RecordedCopy>& copies) override;
     bool startedAfresh() const override { return setAside_; }
+    std::vector<std::string> dayFolders(const std::string& destination, const std::string& day) override;
 
 private:
     // Whether the file is open and of our schema; a damaged one is set aside first.

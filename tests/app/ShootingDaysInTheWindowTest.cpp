@@ -134,5 +134,35 @@ TEST_F(ShootingDaysInTheWindowTest, TheBoxSortsARunIntoTheFoldersOfItsDaysAndThe
     EXPECT_EQ(foldersOnDisk().size(), 4u);
 }
 
+// A second import of a day (a photo shot later that day, on the card put in again)
+// goes into that day's folder, though the pattern names the time of the first.
+TEST_F(ShootingDaysInTheWindowTest, ASecondImportOfADayGoesIntoItsFolder)
+{
+    if (!exfat.mounted())
+        GTEST_SKIP() << "no exFAT card here: " << exfat.reason();
+    const std::string settings = "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + folder +
+                                 "\n[Settings]\nFilterIndex=2\nByShootingDay=1\n";
+    {
+        const auto form = open(settings);
+        settle(*form);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        settle(*form);
+        form->FormDestroy();
+    }
+    const auto before = foldersOnDisk();
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(before.count("20261209-081502"), 1u);
+    putJpeg("IMG_0007.JPG", "2026:12:09 22:30:00");
+    const auto form = open({}, exfat.path());
+    settle(*form);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    settle(*form);
+    EXPECT_EQ(form->Label5->text(), "1個のファイルをコピーしました。撮影日ごとに1フォルダ。");
+    auto expected = before;
+    expected["20261209-081502"].push_back("IMG_0007.JPG");
+    EXPECT_EQ(foldersOnDisk(), expected);
+    EXPECT_TRUE(test::readFile(disk / "20261209-081502/IMG_0007.JPG") == test::readFile(folder + "/IMG_0007.JPG"));
+}
+
 }  // namespace
 }  // namespace vellicot

@@ -214,7 +214,7 @@ TEST_F(ShootingDayRuns, ADaysFolderThatIsThereIsUsedAndItsFilesGuarded)
     putJpeg("IMG_0001.JPG", "2026:12:09 08:15:02");
     putJpeg("IMG_0002.JPG", "2026:12:09 09:00:00");
     disk.write("2026-12-09/IMG_0001.JPG", "copied before");
-    dialogs.answerNext(mrNo);
+    dialogs.answerNext(opSkip);
     runByDay("yyyy-mm-dd", 0);
     EXPECT_EQ(foldersOnDisk(), (std::map<std::string, std::vector<std::string>>{
                                    {"2026-12-09", {"IMG_0001.JPG", "IMG_0002.JPG"}}}));
@@ -223,6 +223,38 @@ TEST_F(ShootingDayRuns, ADaysFolderThatIsThereIsUsedAndItsFilesGuarded)
     EXPECT_EQ(kindsShown(), std::vector<Kind>{Kind::Question});
     EXPECT_EQ(display.status, "1個のファイルをコピーしました。撮影日ごとに1フォルダ。");
     EXPECT_EQ(display.runFolders, std::vector<std::string>{disk / "2026-12-09"});
+}
+
+// A second import of a day goes on in the folder an earlier run made for that day
+// in this destination, whatever time the pattern names; a day whose folder was
+// removed, or that is new, gets a folder named from its first photo.
+TEST_F(ShootingDayRuns, ADayImportedBeforeGoesOnInItsFolder)
+{
+    using Folders = std::map<std::string, std::vector<std::string>>;
+    putJpeg("IMG_0001.JPG", "2026:12:20 09:10:00");
+    putJpeg("IMG_0002.JPG", "2026:12:21 08:00:00");
+    runByDay("yyyymmdd-hhnnss", 0);
+    EXPECT_EQ(foldersOnDisk(), (Folders{{"20261220-091000", {"IMG_0001.JPG"}}, {"20261221-080000", {"IMG_0002.JPG"}}}));
+    putJpeg("IMG_0003.JPG", "2026:12:20 15:30:00");
+    putJpeg("IMG_0004.JPG", "2026:12:22 07:00:00");
+    list.names = {"IMG_0003.JPG", "IMG_0004.JPG"};
+    runByDay("yyyymmdd-hhnnss", 0);
+    EXPECT_EQ(foldersOnDisk(), (Folders{{"20261220-091000", {"IMG_0001.JPG", "IMG_0003.JPG"}},
+                                        {"20261221-080000", {"IMG_0002.JPG"}},
+                                        {"20261222-070000", {"IMG_0004.JPG"}}}));
+    EXPECT_EQ(display.status, "2個のファイルをコピーしました。撮影日ごとに2フォルダ。");
+    std::map<std::string, std::string> days;
+    for (const RecordedCopy& row : recordRows())
+        days[fs::path(row.path).filename()] = row.shootingDay;
+    EXPECT_EQ(days, (std::map<std::string, std::string>{{"IMG_0001.JPG", "2026-12-20"},
+                                                        {"IMG_0002.JPG", "2026-12-21"},
+                                                        {"IMG_0003.JPG", "2026-12-20"},
+                                                        {"IMG_0004.JPG", "2026-12-22"}}));
+    fs::remove_all(disk / "20261221-080000");
+    putJpeg("IMG_0005.JPG", "2026:12:21 18:00:00");
+    list.names = {"IMG_0005.JPG"};
+    runByDay("yyyymmdd-hhnnss", 0);
+    EXPECT_EQ(foldersOnDisk().count("20261221-180000"), 1u);
 }
 
 TEST_F(ShootingDayRuns, TheErasPatternAcrossTheChangeOfEra)

@@ -97,7 +97,9 @@ TEST(SqliteCopyRecord, ARecordOfAnEarlierVersionIsBroughtUpToDate)
         OtherConnection other(path);
         EXPECT_EQ(other.value("PRAGMA user_version"), "3");
         EXPECT_EQ(other.value("SELECT sum(day_from_file_time) FROM copies"), "1");
-        EXPECT_EQ(other.value("SELECT count(*) FROM sqlite_master WHERE name = 'copies_by_copy'"), "1");
+        EXPECT_EQ(other.value("SELECT count(*) FROM sqlite_master WHERE name IN ('copies_by_copy', 'copies_by_day')"),
+                  "2");
+        EXPECT_EQ(other.value("SELECT count(*) FROM copies WHERE shooting_day IS NULL"), "2");
     }
 }
 
@@ -111,6 +113,7 @@ TEST(SqliteCopyRecord, KeepsEveryFieldOfACopyAndFindsThemByCardAndFolder)
     unverified.hash.clear();
     unverified.verified = false;
     unverified.dayFromFileTime = true;
+    unverified.shootingDay = "2026-12-15";
     const std::string notUtf8 = "DCIM/100CANON/\x8e\xca\x90\x5e.JPG";  // Shift-JIS, as some cameras write
     ASSERT_TRUE(record.add({copyOf("serial:6A2B-93F1", "DCIM/100CANON/IMG_0001.JPG"), unverified,
                             copyOf("serial:6A2B-93F1", notUtf8), copyOf("serial:6A2B-93F1", "DCIM/100CANON/sub/x.JPG"),
@@ -132,6 +135,7 @@ TEST(SqliteCopyRecord, KeepsEveryFieldOfACopyAndFindsThemByCardAndFolder)
         EXPECT_EQ(copy.verified, expected.verified);
         EXPECT_EQ(copy.copiedAt, expected.copiedAt);
         EXPECT_EQ(copy.dayFromFileTime, expected.dayFromFileTime);
+        EXPECT_EQ(copy.shootingDay, expected.shootingDay);
     }
     EXPECT_EQ(pathsOf(record.copiesFrom("serial:6A2B-93F1", "")).size(), 6u);
 
@@ -162,6 +166,32 @@ TEST(SqliteCopyRecord, ARecordLeftWithAWriteAheadLogGoesBackToTheRollbackJournal
 }
 
 // Two windows keep one record: each sees what the other added.
+// The day folders of a destination: those directly in it that copies of the day
+// went into, the latest first, each once.
+TEST(SqliteCopyRecord, TheFoldersOfAShootingDayInADestination)
+{
+    const test::TempFolder temp;
+    SqliteCopyRecord record(temp / "copies.sqlite");
+    const auto row = [](const std::string& copyPath, const std::string& day) {
+        RecordedCopy copy = copyOf("serial:A", copyPath);
+        copy.copyPath = copyPath;
+        copy.shootingDay = day;
+        return copy;
+    };
+    ASSERT_TRUE(record.add({row("/photos/20261220-0910/IMG_0001.JPG", "2026-12-20"),
+                            row("/photos/20261220-0910/IMG_0002.JPG", "2026-12-20"),
+                            row("/photos/20261221-0800/IMG_0003.JPG", "2026-12-21"),
+                            row("/photos/trip/20261220/IMG_0004.JPG", "2026-12-20"),
+                            row("/photos/IMG_0005.JPG", "2026-12-20"),
+                            row("/photos2/20261220/IMG_0006.JPG", "2026-12-20"),
+                            row("/photos/run/IMG_0007.JPG", "")}));
+    ASSERT_TRUE(record.add({row("/photos/20261220-1530/IMG_0008.JPG", "2026-12-20")}));
+    EXPECT_EQ(record.dayFolders("/photos", "2026-12-20"),
+              (std::vector<std::string>{"/photos/20261220-1530", "/photos/20261220-0910"}));
+    EXPECT_EQ(record.dayFolders("/photos/", "2026-12-21"), std::vector<std::string>{"/photos/20261221-0800"});
+    EXPECT_TRUE(record.dayFolders("/photos", "2026-12-22").empty());
+}
+
 TEST(SqliteCopyRecord, TwoWindowsShareOneRecord)
 {
     const test::TempFolder temp;
