@@ -1,0 +1,60 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vellicot {
+
+// What the status line has to say, fact by fact, each about the folder it concerns:
+// the line is made of the lead fact that matters most, then the notes on the card.
+// It knows no widget: the window takes the first of its forms that fits the room.
+class StatusLine {
+public:
+    // In the order of their weight: the first lead fact set leads the line, and
+    // every note set follows it.
+    enum class Fact {
+        // Leads.
+        DestinationAway,  // the saved destination's disk is not connected
+        Run,              // a run's folder while it goes, then its result
+        RecordTrouble,    // the record of copies cannot be used
+        AwayCopies,       // copies of listed photos lie on a disk not connected
+        ListCounts,       // how many listed files are new
+        // Notes.
+        LeftBehind,    // new photos of the folder a run did not copy
+        OtherFolders,  // new photos in the card's other folders
+        HiddenKinds,   // photos and videos the file type leaves out
+    };
+
+    // Sets a fact: the forms of its text, longest first, and the folder it is about
+    // (empty: about no folder, kept until cleared). No forms clears it.
+    void set(Fact fact, std::vector<std::string> forms, const std::string& about = {});
+    void clear(Fact fact);
+    bool has(Fact fact) const { return facts_.count(fact) > 0; }
+    // The folder the window shows now: the facts about another one go.
+    void showing(const std::string& folder);
+    // While a run goes, its own text alone.
+    void setRunning(bool running) { running_ = running; }
+
+    // The forms of the line, longest first: the notes shorten first, then the lead,
+    // and only counts of the list make way for the notes; none when there is
+    // nothing to say.
+    std::vector<std::string> forms() const;
+    // Everything it says, a fact a line in full, for a screen reader.
+    std::string whole() const;
+    // The notes in full, a line each: the line's hint, since the line may shorten them.
+    std::string notes() const;
+
+private:
+    struct Said {
+        std::vector<std::string> forms;
+        std::string about;
+    };
+    // The lead fact's, none when no lead is set.
+    const Said* lead() const;
+
+    std::map<Fact, Said> facts_;
+    bool running_ = false;
+};
+
+}  // namespace vellicot
