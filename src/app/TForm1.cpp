@@ -31,6 +31,7 @@
 #include "SettingText.h"
 #include "SettingsLocation.h"
 #include "SharpPicture.h"
+#include "StatusLine.h"
 #include "Volumes.h"
 
 #include <QCheckBox>
@@ -307,12 +308,16 @@ void TForm1::FormCreate()
         FileListBox1Filled();
     changeDirectory(DirectoryListBox1->Directory());
     ShowFreeSpace();
-    Label5->setText(idleStatus());
+    if (awayDestination_)
+        status_.set(StatusLine::Fact::DestinationAway, {destinationAwayText(*awayDestination_)});
+    showStatusLine();
     ShowFormatExample();
     // Another folder chosen is the user's destination from then on.
     connect(DirectoryListBox1, &DirectoryListBox::directoryChanged, this, [this] {
-        if (std::exchange(awayDestination_, std::nullopt))
-            Label5->setText(idleStatus());
+        if (std::exchange(awayDestination_, std::nullopt)) {
+            status_.clear(StatusLine::Fact::DestinationAway);
+            showStatusLine();
+        }
     });
 }
 
@@ -424,6 +429,7 @@ void TForm1::Button1Click()
         ShowFreeSpace();
     }
     CopyState = RunState::Copying;
+    runSource_ = DirectoryListBox2->Directory();
     const CopyRequest request{DirectoryListBox2->Directory(),
                               DirectoryListBox2->volume(),
                               DirectoryListBox1->Directory(),
@@ -497,6 +503,11 @@ void TForm1::FileListBox1Click()
 void TForm1::FileListBox1Filled()
 {
     ++fills_;
+    // What the line said of another folder goes with it, and a run's result with
+    // the list it was of.
+    status_.showing(FileListBox1->Directory());
+    status_.clear(StatusLine::Fact::Run);
+    status_.clear(StatusLine::Fact::LeftBehind);
     // The last answer stays until the next comes: no row is dimmed meanwhile, so
     // none of it is read.
     lookUpEarlierCopies(LookUpFor::Listing);
@@ -532,7 +543,7 @@ void TForm1::lookAtCard()
 
 void TForm1::cardNewsFound(const CardNews& news)
 {
-    const QString before = idleStatus();
+    const std::string notesBefore = status_.notes();
     news_ = news;
     markCameraFolders();
     const std::string opened = std::exchange(openedCard_, {});
@@ -543,14 +554,13 @@ void TForm1::cardNewsFound(const CardNews& news)
         DirectoryListBox2->setDirectory(oldest->path);
         return;
     }
-    const QString note = cardNote();
-    Label5->setToolTip(note);
-    // The status line of a run, or a run's result with nothing to add, stays.
-    if (CopyState != RunState::Idle || (Label5->text() != before && note.isEmpty()))
-        return;
-    Label5->setText(idleStatus());
-    if (!note.isEmpty() && idleStatus() != before)
-        announcer_->announce(note);
+    const std::string shown = DirectoryListBox2->Directory();
+    status_.set(StatusLine::Fact::OtherFolders, elsewhereTexts(news_), shown);
+    status_.set(StatusLine::Fact::HiddenKinds, hiddenTexts(news_), shown);
+    showStatusLine();
+    const std::string notes = status_.notes();
+    if (!notes.empty() && notes != notesBefore)
+        announcer_->announce(QString::fromStdString(notes));
 }
 
 void TForm1::markCameraFolders()
@@ -563,29 +573,10 @@ void TForm1::markCameraFolders()
     DirectoryListBox2->markRows(marks);
 }
 
-QString TForm1::cardNote() const
+void TForm1::showStatusLine()
 {
-    QStringList notes;
-    for (const auto& forms : {elsewhereTexts(news_), hiddenTexts(news_)}) {
-        if (!forms.empty())
-            notes << QString::fromStdString(forms.front());
-    }
-    return notes.join(u'\n');
-}
-
-QString TForm1::idleStatus() const
-{
-    // Nothing can be copied until the destination's disk is back.
-    if (awayDestination_)
-        return QString::fromStdString(destinationAwayText(*awayDestination_));
-    // A record that cannot be used comes first: no count of the card means anything then.
-    if (!earlier_.recordUsed && !listStatus_.isEmpty())
-        return listStatus_;
-    const std::vector<std::string> elsewhere = elsewhereTexts(news_);
-    if (!elsewhere.empty())
-        return fitStatus(elsewhere);
-    const std::vector<std::string> hidden = hiddenTexts(news_);
-    return hidden.empty() ? listStatus_ : fitStatus(hidden);
+    Label5->setText(fitStatus(status_.forms()));
+    Label5->setToolTip(QString::fromStdString(status_.notes()));
 }
 
 QString TForm1::fitStatus(const std::vector<std::string>& forms) const
@@ -598,7 +589,7 @@ QString TForm1::fitStatus(const std::vector<std::string>& forms) const
         if (metrics.horizontalAdvance(text) <= room)
             return text;
     }
-    return QString::fromStdString(forms.back());
+    return forms.empty() ? QString() : QString::fromStdString(forms.back());
 }
 
 void TForm1::earlierCopiesFound(const EarlierCopies& copies, LookUpFor why)
@@ -628,42 +619,29 @@ void TForm1::earlierCopiesFound(const EarlierCopies& copies, LookUpFor why)
         }
         return;
     }
-    const bool told = toldRecordTrouble();
+    using Fact = StatusLine::Fact;
+    const std::string shown = FileListBox1->Directory();
+    // The record's trouble is said once; later listings say what they have to say.
+    const bool tell = !earlier_.recordUsed && !std::exchange(recordTroubleTold_, true);
+    status_.set(Fact::RecordTrouble, tell ? std::vector<std::string>{"コピーの記録を使用できません。"}
+                                          : std::vector<std::string>(), shown);
     // Copies on a disk not connected now leave their photos new: the line says why.
-    const QString away = copies.away > 0 ? fitStatus(awayTexts(copies)) : QString();
+    status_.set(Fact::AwayCopies, awayTexts(copies), shown);
     if (copies.count() == 0) {
-        // As without a record: the box is ticked again unless the user unticked it,
-        // and a count of another folder's files goes.
+        // As without a record: the box is ticked again unless the user unticked it.
         if (std::exchange(uncheckedForNewOnes_, false))
             CheckBox1->setChecked(true);
-        if (!told && !away.isEmpty())
-            showListStatus(away);
-        else if (!told && !listStatus_.isEmpty() && Label5->text() == listStatus_)
-            showListStatus(QString());
-        return;
+        status_.clear(Fact::ListCounts);
+    } else {
+        FileListBox1->selectRows(fresh, true);
+        CheckBox1->setChecked(false);
+        uncheckedForNewOnes_ = true;
+        status_.set(Fact::ListCounts,
+                    {"新しいファイル " + std::to_string(FileListBox1->count() - copies.count()) + "個、コピー済み " +
+                     std::to_string(copies.count()) + "個"},
+                    shown);
     }
-    FileListBox1->selectRows(fresh, true);
-    CheckBox1->setChecked(false);
-    uncheckedForNewOnes_ = true;
-    showListStatus(!away.isEmpty() ? away
-                                   : QStringLiteral("新しいファイル %1個、コピー済み %2個")
-                                         .arg(FileListBox1->count() - copies.count())
-                                         .arg(copies.count()));
-}
-
-void TForm1::showListStatus(const QString& text)
-{
-    listStatus_ = text;
-    Label5->setText(idleStatus());
-}
-
-bool TForm1::toldRecordTrouble()
-{
-    if (earlier_.recordUsed || recordTroubleTold_)
-        return false;
-    recordTroubleTold_ = true;
-    showListStatus(QStringLiteral("コピーの記録を使用できません。"));
-    return true;
+    showStatusLine();
 }
 
 bool TForm1::lookingUp() const
@@ -723,9 +701,10 @@ bool TForm1::copyAll() const
     return CheckBox1->isChecked();
 }
 
-void TForm1::showStatus(const std::string& text)
+void TForm1::showStatus(const std::vector<std::string>& forms)
 {
-    Label5->setText(QString::fromStdString(text));
+    status_.set(StatusLine::Fact::Run, forms, runSource_);
+    showStatusLine();
 }
 
 void TForm1::showProgress(int position, int maximum)
@@ -738,6 +717,9 @@ void TForm1::showProgress(int position, int maximum)
 
 void TForm1::showRunning(bool running)
 {
+    status_.setRunning(running);
+    if (!running)
+        showStatusLine();
     announceRun(running);
     Button1->setText(running ? QStringLiteral("中止(&S)") : QStringLiteral(">> コピー(&C)"));
     Button2->setEnabled(!running);
@@ -763,19 +745,11 @@ void TForm1::announceRun(bool running)
     }
     desktop_.taskbar.clear();
     desktop_.sleep.release();
-    // New photos left in other folders are told again, at the end of the run.
-    QString result = Label5->text();
-    const std::vector<std::string> elsewhere = elsewhereTexts(news_);
-    if (!elsewhere.empty()) {
-        std::vector<std::string> forms;
-        for (const std::string& form : elsewhere)
-            forms.push_back(result.toStdString() + "　" + form);
-        Label5->setText(fitStatus(forms));
-        result += u'\n' + QString::fromStdString(elsewhere.front());
-    }
-    announcer_->announce(result);
+    // What the card still holds is told again, with the result.
+    const std::string result = status_.whole();
+    announcer_->announce(QString::fromStdString(result));
     if (services_.clock.steadySeconds() - runStarted_ >= noticedRunSeconds)
-        desktop_.notifications.notify(result.toStdString(), runFolder_);
+        desktop_.notifications.notify(result, runFolder_);
 }
 
 void TForm1::showFreeSpace(std::int64_t bytes)

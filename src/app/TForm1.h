@@ -7,6 +7,7 @@
 #include "DesktopServices.h"
 #include "EarlierCopies.h"
 #include "Services.h"
+#include "StatusLine.h"
 
 #include <QWidget>
 
@@ -128,7 +129,7 @@ public:
     bool copyAll() const override;
 
     // The copy run's view of the window.
-    void showStatus(const std::string& text) override;
+    void showStatus(const std::vector<std::string>& forms) override;
     void showProgress(int position, int maximum) override;
     void showRunning(bool running) override;
     void showFreeSpace(std::int64_t bytes) override;
@@ -157,19 +158,14 @@ private:
     enum class LookUpFor { Listing, RunEnd };
     void lookUpEarlierCopies(LookUpFor why);
     void earlierCopiesFound(const EarlierCopies& copies, LookUpFor why);
-    // Says once in the status line that the record could not be used.
-    bool toldRecordTrouble();
-    // What the status line says of the listed files, kept to show when start-up ends.
-    void showListStatus(const QString& text);
     // What the card holds beside the listed files: other kinds, other folders.
     void lookAtCard();
     void cardNewsFound(const CardNews& news);
     // Dims the camera folders with nothing new, where the source tree lists them.
     void markCameraFolders();
-    // What the status line says while no run goes on: a note on the card, else
-    // what it says of the listed files.
-    QString idleStatus() const;
-    QString cardNote() const;
+    // Shows what the status line has to say, fitted to its room; its notes in full
+    // are its hint.
+    void showStatusLine();
     // The first of the forms of a text that fits the status line.
     QString fitStatus(const std::vector<std::string>& forms) const;
     // The hint over a listed file: when and where it was copied, and which files of
@@ -211,7 +207,10 @@ private:
     bool uncheckedForNewOnes_ = false;
     // Whether the user clicked a file or the box since the last look-up was asked for.
     bool userChoseMeanwhile_ = false;
-    QString listStatus_;
+    // What the status line has to say.
+    StatusLine status_;
+    // The folder a run copies from: its result is about that folder's list.
+    std::string runSource_;
     // What the card holds beside the listed files, as the last look found it.
     CardNews news_;
     // The camera folder a card was opened at, until its other folders are known.

@@ -13,8 +13,8 @@ class CopyDisplay {
 public:
     virtual ~CopyDisplay() = default;
 
-    // The status line.
-    virtual void showStatus(const std::string& text) = 0;
+    // The status line: the forms of its text, longest first, for the room there is.
+    virtual void showStatus(const std::vector<std::string>& forms) = 0;
     virtual void showProgress(int position, int maximum) = 0;
     // The running look: the copy button reads "stop", quitting is disabled, the
     // cursor waits; or back to the idle look.

@@ -8,6 +8,7 @@
 #include "FolderNaming.h"
 #include "OtherPhotoQuestion.h"
 #include "Paths.h"
+#include "PhotoPairs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,7 +99,7 @@ bool CopyRun::setUp(const CopyRequest& request)
     photos_ = photoFolderOf(sourceVolume_, request.sourceFolder);
     const int count = list_.copyAll() ? list_.itemCount() : list_.selectedCount();
     if (count == 0) {
-        display_.showStatus("コピーするデータがありません。");
+        display_.showStatus({"コピーするデータがありません。"});
         return false;
     }
     progressMaximum_ = count;
@@ -106,7 +107,7 @@ bool CopyRun::setUp(const CopyRequest& request)
 
     if (byShootingDay_) {
         if (!holdDestination(request)) {
-            display_.showStatus(request.destinationFolder);
+            display_.showStatus({request.destinationFolder});
             tellDestinationAway("フォルダが作成できません");
             return false;
         }
@@ -119,7 +120,7 @@ bool CopyRun::setUp(const CopyRequest& request)
         moments_ = std::make_unique<PhotoMoments>(names, *cardMoments_);
     } else {
         const Moment moment = services_.clock.Now();
-        display_.showStatus(BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_));
+        display_.showStatus({BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_)});
         if (!holdDestination(request)) {
             tellDestinationAway("フォルダが作成できません");
             return false;
@@ -199,10 +200,10 @@ CopyRun::Place CopyRun::placeFor(const std::optional<DayMoment>& taken)
         std::string name = earlierDayFolder(dayText);
         if (name.empty()) {
             const Moment first = momentOf(moment.moment);
-            display_.showStatus(BuildRunFolderPath(destinationFolder_, pattern_, first, locale_));
+            display_.showStatus({BuildRunFolderPath(destinationFolder_, pattern_, first, locale_)});
             name = relativeName(FormatDateTime(pattern_, first, locale_));
         } else {
-            display_.showStatus(joinPath(destinationFolder_, name));
+            display_.showStatus({joinPath(destinationFolder_, name)});
         }
         named = dayNames_.emplace(day, std::move(name)).first;
     }
@@ -240,14 +241,25 @@ std::string CopyRun::earlierDayFolder(const std::string& day)
 
 void CopyRun::copyFiles()
 {
+    std::string inHand;  // the last file taken
     for (int index = 0; index < list_.itemCount(); ++index) {
-        if (display_.letEventsThrough())
-            return;
+        const bool stop = display_.letEventsThrough();
         // Another folder may have been opened meanwhile: the list can be shorter.
         if (index >= list_.itemCount())
             return;
         const bool take = list_.isSelected(index) || list_.copyAll();
-        if (take && !copyItem(index))
+        // A stop never parts the files of one photo (a RAW file and its JPEG): the
+        // photo in hand gets its other files first.
+        if (stop && !(take && samePhoto(inHand, list_.itemName(index)))) {
+            stopped_ = true;
+            for (int rest = index; rest < list_.itemCount(); ++rest)
+                leftByStop_ += list_.isSelected(rest) || list_.copyAll() ? 1 : 0;
+            return;
+        }
+        if (!take)
+            continue;
+        inHand = list_.itemName(index);
+        if (!copyItem(index))
             return;
     }
 }
@@ -351,16 +363,12 @@ void CopyRun::finish()
     if (destinationPulled_) {
         if (!toldPulled_)
             tellDestinationPulled();
-        display_.showStatus("コピー先のディスク「" + diskNameOf(destinationVolume_) + "」が取り外されました。");
+        display_.showStatus({"コピー先のディスク「" + diskNameOf(destinationVolume_) + "」が取り外されました。"});
     } else if (synced) {
-        const std::string folders = byShootingDay_ && copiedCount_ > 0
-                                        ? "撮影日ごとに" + std::to_string(filled_.size()) + "フォルダ。"
-                                        : std::string();
-        display_.showStatus(std::to_string(copiedCount_) + "個のファイルをコピーしました。" + folders +
-                            (recorded_ ? "" : "コピーの記録を書き込めませんでした。"));
+        display_.showStatus(resultForms());
     } else {
         tell("コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。");
-        display_.showStatus("コピー先ディスクへの書き込みを確認できません。");
+        display_.showStatus({"コピー先ディスクへの書き込みを確認できません。"});
     }
     // By shooting day, the one folder filled, else the destination that holds them all.
     display_.showRunFolder(!byShootingDay_ ? runFolder_.path
@@ -370,6 +378,25 @@ void CopyRun::finish()
     // A press of the button that came while the last file was copied is a late
     // stop, not the start of another run: let it find the run still going.
     display_.letEventsThrough();
+}
+
+std::vector<std::string> CopyRun::resultForms() const
+{
+    const std::string count = std::to_string(copiedCount_) + "個";
+    const std::string days = std::to_string(filled_.size()) + "フォルダ";
+    const bool byDays = byShootingDay_ && copiedCount_ > 0;
+    std::string full = count + "のファイルをコピーしました。" + (byDays ? "撮影日ごとに" + days + "。" : "");
+    std::string brief = count + "コピーしました。" + (byDays ? days + "。" : "");
+    if (stopped_) {
+        const std::string left = std::to_string(leftByStop_) + "個";
+        full = "中止しました。" + full + "残りの" + left + "はコピーしていません。";
+        brief = "中止：" + count + "コピー、" + left + "は未コピー。";
+    }
+    if (!recorded_) {
+        full += "コピーの記録を書き込めませんでした。";
+        brief = (stopped_ ? brief : count + "コピー、") + "コピーの記録を書き込めませんでした。";
+    }
+    return {full, brief};
 }
 
 bool CopyRun::syncDestination()

@@ -87,6 +87,8 @@ private:
     // Copies one list item; false ends the run.
     bool copyItem(int index);
     void finish();
+    // What the status line says of the run at its end, longest first.
+    std::vector<std::string> resultForms() const;
     // Syncs the destination's file system, which can take seconds on a slow disk,
     // on a thread of its own while events go through: the window stays alive, and
     // a press meanwhile is a late stop. Once it is synced, the copies named are
@@ -179,6 +181,9 @@ private:
     int overwriteAnswer_ = 0;
     bool keepBothForAll_ = false;
     bool aborted_ = false;
+    // Whether the user stopped the run, and how many files it was to copy still.
+    bool stopped_ = false;
+    int leftByStop_ = 0;
     int copiedCount_ = 0;
     // The folders that copies were named in.
     std::vector<std::string> filled_;

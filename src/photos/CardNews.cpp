@@ -92,7 +92,9 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
 {
     CardNews news;
     try {
-        news.hidden = hiddenPhotoCount(listFiles(shownFolder, "*"), mask);
+        const std::vector<std::string> names = listFiles(shownFolder, "*");
+        news.hidden = hiddenPhotoCount(names, mask);
+        news.hiddenJpegs = hiddenPhotoCount(names, mask, true);
     } catch (const InOutError&) {
     }
     if (!askRecord)
@@ -155,11 +157,16 @@ std::vector<std::string> elsewhereTexts(const CardNews& news)
 
 std::vector<std::string> hiddenTexts(const CardNews& news)
 {
-    if (news.hidden == 0)
+    if (news.hidden == 0 && news.hiddenJpegs == 0)
         return {};
-    const std::string count = std::to_string(news.hidden);
-    return {"JPEG以外の写真・動画が " + count + " 個あります（種類「写真と動画」で表示）",
-            "JPEG以外の写真・動画が " + count + " 個あります", "ほかの写真・動画 " + count + " 個"};
+    const std::string count = std::to_string(news.hidden + news.hiddenJpegs);
+    // A .jpeg file is a JPEG: it is never told as one of the others.
+    const std::string what = news.hiddenJpegs == 0 ? "JPEG以外の写真・動画"
+                             : news.hidden == 0    ? "一覧にないJPEG（.jpeg など）"
+                                                   : "一覧にない写真・動画";
+    const std::string brief = news.hiddenJpegs == 0 ? "JPEG以外" : news.hidden == 0 ? ".jpeg" : "一覧外";
+    return {what + "が " + count + " 個あります（種類「写真と動画」で表示）", what + "が " + count + " 個あります",
+            brief + " " + count + "個"};
 }
 
 std::string folderHint(const FolderNews& folder)

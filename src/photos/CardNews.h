@@ -32,8 +32,10 @@ struct FolderNews {
 
 // What a card holds beside the folder shown.
 struct CardNews {
-    // Photo and video files of the shown folder that the chosen kind leaves out.
+    // Photo and video files of the shown folder that the chosen kind leaves out:
+    // of other kinds than JPEG, and JPEGs under another extension (.jpeg).
     int hidden = 0;
+    int hiddenJpegs = 0;
     // The card's DCIM folder, and its camera folders but the shown one, in name
     // order; a folder that could not be read is left out. None when the record
     // was not asked, or could not be used.

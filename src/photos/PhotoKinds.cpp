@@ -65,10 +65,16 @@ bool isPhotoCompanion(std::string_view name)
     return hasExtensionAmong(name, companions);
 }
 
-int hiddenPhotoCount(const std::vector<std::string>& names, std::string_view mask)
+bool isJpeg(std::string_view name)
 {
-    return static_cast<int>(std::count_if(names.begin(), names.end(), [mask](const std::string& name) {
-        return isPhotoOrVideo(name) && !matchesMask(name, mask);
+    static const std::vector<std::string_view> jpegs = {"jpg", "jpeg", "jpe"};
+    return hasExtensionAmong(name, jpegs);
+}
+
+int hiddenPhotoCount(const std::vector<std::string>& names, std::string_view mask, bool jpegs)
+{
+    return static_cast<int>(std::count_if(names.begin(), names.end(), [mask, jpegs](const std::string& name) {
+        return isPhotoOrVideo(name) && isJpeg(name) == jpegs && !matchesMask(name, mask);
     }));
 }
 

@@ -24,7 +24,11 @@ bool isVideo(std::string_view name);
 // a voice memo.
 bool isPhotoCompanion(std::string_view name);
 
-// How many of the names are photos or videos that the mask leaves out.
-int hiddenPhotoCount(const std::vector<std::string>& names, std::string_view mask);
+// Whether a name is a JPEG's, under any of its extensions (.jpg, .jpeg, .jpe).
+bool isJpeg(std::string_view name);
+
+// How many of the names are photos or videos that the mask leaves out: of the kinds
+// other than JPEG, or JPEGs (under another extension than the mask's).
+int hiddenPhotoCount(const std::vector<std::string>& names, std::string_view mask, bool jpegs = false);
 
 }  // namespace vellicot

@@ -1,3 +1,4 @@
+#include "Announcer.h"
 #include "AutoSizeLabel.h"
 #include "Clock.h"
 #include "CurrentLocale.h"
@@ -91,7 +92,9 @@ TEST_F(CopyRunTest, CopiesEveryListedPhotoByteForByteWithItsTimeAndPermissions)
     EXPECT_EQ(copy.st_mtim.tv_sec, original.st_mtim.tv_sec);
     EXPECT_EQ(copy.st_mtim.tv_nsec, original.st_mtim.tv_nsec);
     EXPECT_EQ(fs::status(runFolder + "/img_0002.jpg").permissions(), fs::perms(0640));
-    EXPECT_EQ(form->Label5->text(), "3個のファイルをコピーしました。");
+    // The RAW file the JPEG entry leaves out is told after the result.
+    EXPECT_EQ(form->Label5->text(), "3個のファイルをコピーしました。　JPEG以外 1個");
+    EXPECT_EQ(form->Label5->toolTip(), "JPEG以外の写真・動画が 1 個あります（種類「写真と動画」で表示）");
     EXPECT_FALSE(form->DirectoryListBox1->findItems("19991110-184332", Qt::MatchExactly).isEmpty());
     EXPECT_EQ(contentsOf(source).size(), 4u);
     expectIdleLook(*form);
@@ -302,7 +305,10 @@ TEST_F(CopyRunTest, AStopPressEndsTheRunAfterTheFileInHand)
     form->Button1->click();
     EXPECT_EQ(captionDuringRun, "中止(&S)");
     EXPECT_EQ(contentsOf(runFolder).size(), 2u);
-    EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
+    // Said in full to a screen reader, in the room there is on the line.
+    EXPECT_EQ(form->Label5->text(), "中止：2個コピー、1個は未コピー。");
+    EXPECT_EQ(form->findChild<Announcer*>()->accessibleName(),
+              "中止しました。2個のファイルをコピーしました。残りの1個はコピーしていません。");
     expectIdleLook(*form);
 }
 
@@ -334,7 +340,7 @@ TEST_F(CopyRunTest, AStopPressedDuringALargeFileEndsTheRunAfterIt)
     form->Button1->click();
     EXPECT_FALSE(namedWhenPressed);
     EXPECT_TRUE(contentsOf(runFolder) == (std::map<std::string, std::string>{{"IMG_0001.JPG", photo('m', 20 << 20)}}));
-    EXPECT_EQ(form->Label5->text(), "1個のファイルをコピーしました。");
+    EXPECT_EQ(form->Label5->text(), "中止：1個コピー、1個は未コピー。");
     expectIdleLook(*form);
 }
 
@@ -358,7 +364,8 @@ TEST_F(CopyRunTest, TheDesktopHearsOfEveryRunFromItsStartToItsEnd)
     } cases[] = {
         {"copied in 9.9 s", Ending::Copied, 9.9, twoCopied, nullptr},
         {"copied in 10 s", Ending::Copied, 10, twoCopied, "2個のファイルをコピーしました。"},
-        {"stopped after 30 s", Ending::Stopped, 30, oneCopied, "1個のファイルをコピーしました。"},
+        {"stopped after 30 s", Ending::Stopped, 30, oneCopied,
+         "中止しました。1個のファイルをコピーしました。残りの1個はコピーしていません。"},
         {"a photo gone", Ending::PhotoGone, 1, twoCopied, nullptr},
     };
     for (const auto& c : cases) {
@@ -470,7 +477,9 @@ TEST_F(CopyRunTest, TheStopAcceleratorStopsAtTheKeyAndNeverStartsARun)
         QTest::qWait(300);  // longer than an animated press
         EXPECT_EQ(stateAfterKey, RunState::StopRequested) << during;
         EXPECT_EQ(contentsOf(destination / "run").size(), static_cast<size_t>(during)) << during;
-        EXPECT_EQ(form->Label5->text(), QString::number(during) + "個のファイルをコピーしました。") << during;
+        EXPECT_EQ(form->Label5->text(), during == 1 ? QStringLiteral("中止：1個コピー、1個は未コピー。")
+                                                    : QStringLiteral("2個のファイルをコピーしました。"))
+            << during;
         EXPECT_TRUE(dialogs.shown().empty()) << during;
         expectIdleLook(*form);
         changeDirectory(startFolder);

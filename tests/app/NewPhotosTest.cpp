@@ -258,7 +258,8 @@ TEST_F(NewPhotosTest, ARunOfTheWholeListLeavesNothingNewToCopy)
     waitForMarks(*form);
     EXPECT_EQ(rows(*form), "-");
     EXPECT_TRUE(form->CheckBox1->isChecked());
-    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+    // What a press said of the other folder's list went with it.
+    EXPECT_EQ(form->Label5->text(), "");
 }
 
 // Copies on a USB disk that is not connected now: the photos are new again, and the
@@ -329,8 +330,9 @@ TEST_F(NewPhotosTest, ARunTheRecordCouldNotTakeIsToldAndStaysMarked)
     ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     press(form);
     EXPECT_EQ(contentsOf(first).size(), 10u);
-    EXPECT_EQ(form.Label5->text(), "10個のファイルをコピーしました。コピーの記録を書き込めませんでした。");
-    EXPECT_EQ(form.findChild<Announcer*>()->accessibleName(), form.Label5->text());
+    EXPECT_EQ(form.Label5->text(), "10個コピー、コピーの記録を書き込めませんでした。");
+    EXPECT_EQ(form.findChild<Announcer*>()->accessibleName(),
+              "10個のファイルをコピーしました。コピーの記録を書き込めませんでした。");
     EXPECT_EQ(rows(form), "oooooooooo");
     EXPECT_FALSE(form.CheckBox1->isChecked());
     const std::string second = nextRunFolder();
@@ -413,9 +415,9 @@ TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheListAndTheCopyWorking)
         {"damaged", temp.write("damaged/copies.sqlite", std::string(8192, 'x')), false,
          "10個のファイルをコピーしました。"},
         {"locked by another program", system.recordFolder / "copies.sqlite", true,
-         "10個のファイルをコピーしました。コピーの記録を書き込めませんでした。"},
+         "10個コピー、コピーの記録を書き込めませんでした。"},
         {"on a read-only medium", readOnly.path() + "/copies.sqlite", false,
-         "10個のファイルをコピーしました。コピーの記録を書き込めませんでした。"},
+         "10個コピー、コピーの記録を書き込めませんでした。"},
     };
     for (const auto& c : cases) {
         SqliteCopyRecord record(c.path, SqliteCopyRecord::Waits{100, 100});

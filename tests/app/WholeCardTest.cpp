@@ -116,9 +116,10 @@ TEST_F(WholeCardTest, EveryKindAndEveryFolderOfTheCardIsSeenAndCopied)
         // The JPEG files copied: the end of the run names the other folders again.
         const std::string jpegs = pressCopy(*form);
         EXPECT_EQ(contentsOf(jpegs), cardFiles("101CANON", {"IMG_0101.JPG", "IMG_0102.JPG"}));
-        EXPECT_TRUE(form->Label5->text().startsWith("2個のファイルをコピーしました。　ほか"))
-            << form->Label5->text().toStdString();
+        // Both notes follow the result, in the room there is.
+        EXPECT_TRUE(form->Label5->text().startsWith("2個コピーしました。　ほか")) << form->Label5->text().toStdString();
         EXPECT_TRUE(form->Label5->text().contains("3個") || form->Label5->text().contains("100CANON 2個"));
+        EXPECT_TRUE(form->Label5->text().endsWith("JPEG以外 2個")) << form->Label5->text().toStdString();
         EXPECT_LE(form->Label5->width(), statusRoom(*form));
 
         // Photos and videos, chosen with the keyboard: the RAW file and the video show,

@@ -46,7 +46,11 @@ public:
 // events of that pass (the user's clicks, a stop press).
 class RecordingDisplay : public CopyDisplay {
 public:
-    void showStatus(const std::string& text) override { status = text; }
+    void showStatus(const std::vector<std::string>& forms) override
+    {
+        status = forms.front();
+        statusForms = forms;
+    }
     void showProgress(int position, int maximum) override
     {
         progress.push_back(std::to_string(position) + "/" + std::to_string(maximum));
@@ -71,6 +75,7 @@ public:
     void keepNotRecorded(std::vector<RecordedCopy> copies) override { notRecorded = std::move(copies); }
 
     std::string status;
+    std::vector<std::string> statusForms;
     std::vector<std::string> progress;
     std::vector<bool> running;
     std::vector<std::int64_t> freeSpaceShown;

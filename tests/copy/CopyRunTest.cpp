@@ -500,7 +500,7 @@ TEST_F(CopyRunRules, ALargeFileLetsEventsThroughAndAStopWaitsForIt)
     EXPECT_GT(writtenWhenPressed, 0);
     EXPECT_LT(writtenWhenPressed, 20 << 20);
     EXPECT_TRUE(contentsOf(runFolder) == (Contents{{"MVI_0001.MOV", photo('m', 20 << 20)}}));
-    EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
+    EXPECT_EQ(display.status, "中止しました。1個のファイルをコピーしました。残りの1個はコピーしていません。");
 }
 
 TEST_F(CopyRunRules, OnlyFilesTakenStepTheBarAndEachCopyFollowsAFreshFreeSpaceFigure)
@@ -612,14 +612,42 @@ TEST_F(CopyRunRules, AListThatGrowsShorterEndsTheRunCleanly)
     EXPECT_EQ(display.running, (std::vector<bool>{true, false}));
 }
 
-TEST_F(CopyRunRules, AStopRequestEndsTheRunAfterTheFileInHand)
+// A stop ends the run after the file in hand, but never parts the files of one
+// photo: a RAW file's JPEG, a sidecar, are copied first. The line says it stopped,
+// with what was copied and what was left.
+TEST_F(CopyRunRules, AStopEndsTheRunAfterThePhotoInHandAndSaysWhatIsLeft)
 {
-    putPhotos(3);
-    display.onEvents = [this](int pass) { display.stopRequested = pass == 2; };
-    run();
-    EXPECT_EQ(contentsOf(runFolder).size(), 2u);
-    EXPECT_EQ(display.status, "2個のファイルをコピーしました。");
-    EXPECT_EQ(display.runFolders, std::vector<std::string>{runFolder});
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        int stopAtPass;  // the press is heard before that file is looked at
+        std::vector<std::string> copied;
+        std::vector<std::string> status;
+    } cases[] = {
+        {"three JPEGs", {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}, 2, {"IMG_0001.JPG", "IMG_0002.JPG"},
+         {"中止しました。2個のファイルをコピーしました。残りの1個はコピーしていません。", "中止：2個コピー、1個は未コピー。"}},
+        {"a RAW file and its JPEG, then a sidecar",
+         {"IMG_0001.CR3", "IMG_0001.CR3.xmp", "IMG_0001.JPG", "IMG_0002.CR3", "IMG_0002.JPG"}, 1,
+         {"IMG_0001.CR3", "IMG_0001.CR3.xmp", "IMG_0001.JPG"},
+         {"中止しました。3個のファイルをコピーしました。残りの2個はコピーしていません。", "中止：3個コピー、2個は未コピー。"}},
+        {"a video and its thumbnail, the last photo: nothing is left", {"MVI_0001.MP4", "MVI_0001.THM"}, 1,
+         {"MVI_0001.MP4", "MVI_0001.THM"}, {"2個のファイルをコピーしました。", "2個コピーしました。"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(runFolder);
+        list.names = c.names;
+        for (const std::string& name : c.names)
+            card.write("DCIM/" + name, name);
+        display = RecordingDisplay();
+        display.onEvents = [&](int pass) { display.stopRequested = display.stopRequested || pass == c.stopAtPass; };
+        run();
+        std::vector<std::string> copied;
+        for (const auto& [name, bytes] : contentsOf(runFolder))
+            copied.push_back(name);
+        EXPECT_EQ(copied, c.copied) << c.what;
+        EXPECT_EQ(display.statusForms, c.status) << c.what;
+        EXPECT_EQ(display.runFolders, std::vector<std::string>{runFolder}) << c.what;
+    }
 }
 
 // Pulled (its empty mount point left on the disk beneath), or replaced by another

@@ -200,8 +200,25 @@ TEST(CardNewsTexts, TheStatusLineNamesTheFoldersWithNewPhotosLongestFirst)
                                         "ほかのフォルダに新しい写真 27個",
                                         "ほかに新しい写真 27個",
                                     }));
-    news.hidden = 12;
-    EXPECT_EQ(hiddenTexts(news).front(), "JPEG以外の写真・動画が 12 個あります（種類「写真と動画」で表示）");
+    // Other kinds, JPEGs under another extension, both: a .jpeg file is never one of
+    // the others than JPEG.
+    const struct {
+        int hidden, hiddenJpegs;
+        std::vector<std::string> texts;
+    } hiddenRows[] = {
+        {12, 0, {"JPEG以外の写真・動画が 12 個あります（種類「写真と動画」で表示）", "JPEG以外の写真・動画が 12 個あります",
+                 "JPEG以外 12個"}},
+        {0, 2, {"一覧にないJPEG（.jpeg など）が 2 個あります（種類「写真と動画」で表示）",
+                "一覧にないJPEG（.jpeg など）が 2 個あります", ".jpeg 2個"}},
+        {3, 2, {"一覧にない写真・動画が 5 個あります（種類「写真と動画」で表示）", "一覧にない写真・動画が 5 個あります",
+                "一覧外 5個"}},
+        {0, 0, {}},
+    };
+    for (const auto& row : hiddenRows) {
+        news.hidden = row.hidden;
+        news.hiddenJpegs = row.hiddenJpegs;
+        EXPECT_EQ(hiddenTexts(news), row.texts) << row.hidden << " " << row.hiddenJpegs;
+    }
     EXPECT_EQ(folderHint(news.folders[0]), "新しい写真 24個");
     EXPECT_EQ(folderHint(news.folders[1]), "新しい写真はありません（すべてコピー済み）");
     EXPECT_EQ(folderHint({"103CANON", "", 0, 0}), "この種類のファイルはありません");

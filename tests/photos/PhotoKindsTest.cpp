@@ -108,6 +108,11 @@ TEST(PhotoKinds, HiddenAreThePhotosAndVideosTheMaskLeavesOut)
     EXPECT_EQ(hiddenPhotoCount(card, photoAndVideoMask()), 0);
     EXPECT_EQ(hiddenPhotoCount(card, "*.*"), 0);
     EXPECT_EQ(hiddenPhotoCount({"INDEX.DAT"}, "*.jpg"), 0);
+    // A JPEG under another extension is a JPEG, counted apart.
+    const std::vector<std::string> jpegs = {"IMG_0001.jpeg", "IMG_0002.JPE", "IMG_0003.JPG", "IMG_0004.CR3"};
+    EXPECT_EQ(hiddenPhotoCount(jpegs, "*.jpg"), 1);
+    EXPECT_EQ(hiddenPhotoCount(jpegs, "*.jpg", true), 2);
+    EXPECT_EQ(hiddenPhotoCount(jpegs, photoAndVideoMask(), true), 0);
 }
 
 // A RAW file and its JPEG, a video and its thumbnail: one photo, whose files the
