@@ -430,6 +430,8 @@ void TForm1::Button1Click()
     }
     CopyState = RunState::Copying;
     runSource_ = DirectoryListBox2->Directory();
+    runOfAll_ = CheckBox1->isChecked();
+    status_.clear(StatusLine::Fact::LeftBehind);
     const CopyRequest request{DirectoryListBox2->Directory(),
                               DirectoryListBox2->volume(),
                               DirectoryListBox1->Directory(),
@@ -573,6 +575,20 @@ void TForm1::markCameraFolders()
     DirectoryListBox2->markRows(marks);
 }
 
+void TForm1::noteWhatTheRunLeft()
+{
+    const auto count = static_cast<size_t>(FileListBox1->count());
+    int left = 0;
+    for (size_t row = 0; !runOfAll_ && NewOnly && earlier_.copies.size() == count && row < count; ++row)
+        left += !earlier_.copies[row] && !FileListBox1->Selected(static_cast<int>(row)) ? 1 : 0;
+    const std::string photos = std::to_string(left) + "個";
+    status_.set(StatusLine::Fact::LeftBehind,
+                left == 0 ? std::vector<std::string>()
+                          : std::vector<std::string>{"このフォルダの新しい写真 " + photos + "はコピーしていません",
+                                                     "未コピー " + photos},
+                runSource_);
+}
+
 void TForm1::showStatusLine()
 {
     Label5->setText(fitStatus(status_.forms()));
@@ -701,6 +717,12 @@ bool TForm1::copyAll() const
     return CheckBox1->isChecked();
 }
 
+int TForm1::newCount() const
+{
+    const auto count = static_cast<size_t>(FileListBox1->count());
+    return earlier_.copies.size() == count ? static_cast<int>(count) - earlier_.count() : static_cast<int>(count);
+}
+
 void TForm1::showStatus(const std::vector<std::string>& forms)
 {
     status_.set(StatusLine::Fact::Run, forms, runSource_);
@@ -718,8 +740,10 @@ void TForm1::showProgress(int position, int maximum)
 void TForm1::showRunning(bool running)
 {
     status_.setRunning(running);
-    if (!running)
+    if (!running) {
+        noteWhatTheRunLeft();
         showStatusLine();
+    }
     announceRun(running);
     Button1->setText(running ? QStringLiteral("中止(&S)") : QStringLiteral(">> コピー(&C)"));
     Button2->setEnabled(!running);

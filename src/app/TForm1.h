@@ -127,6 +127,7 @@ public:
     bool isSelected(int index) const override;
     int selectedCount() const override;
     bool copyAll() const override;
+    int newCount() const override;
 
     // The copy run's view of the window.
     void showStatus(const std::vector<std::string>& forms) override;
@@ -166,6 +167,8 @@ private:
     // Shows what the status line has to say, fitted to its room; its notes in full
     // are its hint.
     void showStatusLine();
+    // After a run of the files chosen: how many new photos of the folder it left.
+    void noteWhatTheRunLeft();
     // The first of the forms of a text that fits the status line.
     QString fitStatus(const std::vector<std::string>& forms) const;
     // The hint over a listed file: when and where it was copied, and which files of
@@ -209,8 +212,10 @@ private:
     bool userChoseMeanwhile_ = false;
     // What the status line has to say.
     StatusLine status_;
-    // The folder a run copies from: its result is about that folder's list.
+    // The folder a run copies from: its result is about that folder's list; and
+    // whether it was to copy all of the list.
     std::string runSource_;
+    bool runOfAll_ = false;
     // What the card holds beside the listed files, as the last look found it.
     CardNews news_;
     // The camera folder a card was opened at, until its other folders are known.

@@ -99,7 +99,15 @@ bool CopyRun::setUp(const CopyRequest& request)
     photos_ = photoFolderOf(sourceVolume_, request.sourceFolder);
     const int count = list_.copyAll() ? list_.itemCount() : list_.selectedCount();
     if (count == 0) {
-        display_.showStatus({"コピーするデータがありません。"});
+        // New photos listed and none chosen: the user clicked one to look at it, say.
+        const int fresh = list_.copyAll() ? 0 : list_.newCount();
+        if (fresh > 0) {
+            const std::string photos = "新しい写真 " + std::to_string(fresh) + "個";
+            display_.showStatus({"コピーするデータがありません。" + photos + "は、選ぶか「全てコピーする」でコピーできます。",
+                                 "選ばれたファイルがありません（" + photos + "）。"});
+        } else {
+            display_.showStatus({"コピーするデータがありません。"});
+        }
         return false;
     }
     progressMaximum_ = count;

@@ -17,6 +17,8 @@ public:
     virtual int selectedCount() const = 0;
     // Whether every listed file is copied, selected or not.
     virtual bool copyAll() const = 0;
+    // How many listed files were not copied before (all of them when that is not known).
+    virtual int newCount() const = 0;
 };
 
 }  // namespace vellicot

@@ -108,7 +108,8 @@ TEST_F(CopyRunTest, WithCopyAllOffOnlyTheSelectedFilesAreCopied)
     const auto form = openOn(source, disk.path());
     form->CheckBox1->setChecked(false);
     form->Button1->click();
-    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+    // Nothing chosen: the line says how to copy the new photos.
+    EXPECT_EQ(form->Label5->text(), "選ばれたファイルがありません（新しい写真 3個）。");
     EXPECT_FALSE(fs::exists(runFolder));
 
     form->FileListBox1->item(0)->setSelected(true);
@@ -116,7 +117,7 @@ TEST_F(CopyRunTest, WithCopyAllOffOnlyTheSelectedFilesAreCopied)
     form->Button1->click();
     EXPECT_EQ(contentsOf(runFolder), (std::map<std::string, std::string>{{"IMG_0001.JPG", "DCIM/IMG_0001.JPG"},
                                                                            {"IMG_0003.JPG", "DCIM/IMG_0003.JPG"}}));
-    EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。");
+    EXPECT_EQ(form->Label5->text(), "2個のファイルをコピーしました。　未コピー 1個");
 }
 
 TEST_F(CopyRunTest, AnEmptyListHasNothingToCopy)

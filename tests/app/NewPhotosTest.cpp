@@ -131,7 +131,7 @@ TEST_F(NewPhotosTest, OnlyTheNewPhotosAreOfferedUntilTheUserAsksForOthers)
         EXPECT_EQ(contentsOf(first), photos({1, 2, 3}));
         // Marked at once, and no longer selected.
         EXPECT_EQ(rows(*form), "ooo-------");
-        EXPECT_EQ(form->Label5->text(), "3個のファイルをコピーしました。");
+        EXPECT_EQ(form->Label5->text(), "3個のファイルをコピーしました。　未コピー 7個");
         EXPECT_GT(darkestOf(*form, 0), darkestOf(*form, 3) + 40) << "a copied file is drawn dimmed";
         EXPECT_EQ(hintOver(*form->FileListBox1, 0), QString::fromUtf8("コピー済み：") + "1999/11/10 18:44\n" +
                                           QString::fromStdString(first) + "/IMG_0001.JPG");
@@ -517,6 +517,35 @@ TEST_F(NewPhotosTest, AChoiceMadeBeforeTheCardsLookAnswersStands)
         }
         changeDirectory(startFolder);
     }
+}
+
+// A click to look at a photo chooses it alone: the run says what it left of the
+// folder's new photos, and a second press, finding none chosen, says how to copy them.
+TEST_F(NewPhotosTest, ARunOfAClickedPhotoSaysWhatItLeftAndHowToCopyIt)
+{
+    const auto form = openCard();
+    showActive(*form);
+    clickRow(*form, 2);
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    const std::string first = nextRunFolder();
+    press(*form);
+    EXPECT_EQ(contentsOf(first), photos({3}));
+    EXPECT_EQ(form->Label5->text(), "1個のファイルをコピーしました。　未コピー 9個");
+    EXPECT_EQ(form->findChild<Announcer*>()->accessibleName(),
+              "1個のファイルをコピーしました。\nこのフォルダの新しい写真 9個はコピーしていません");
+    EXPECT_EQ(rows(*form), "--o-------");
+    const std::string second = nextRunFolder();
+    press(*form);
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_TRUE(form->Label5->text() == "コピーするデータがありません。新しい写真 9個は、選ぶか「全てコピーする」でコピーできます。" ||
+                form->Label5->text() == "選ばれたファイルがありません（新しい写真 9個）。")
+        << form->Label5->text().toStdString();
+    // The whole list ticked: nothing is left, nothing said of it.
+    form->CheckBox1->click();
+    const std::string third = nextRunFolder();
+    press(*form);
+    EXPECT_EQ(contentsOf(third).size(), 10u);
+    EXPECT_EQ(form->Label5->text(), "10個のファイルをコピーしました。");
 }
 
 }  // namespace

@@ -36,10 +36,12 @@ public:
     bool isSelected(int index) const override { return selected.count(index) > 0; }
     int selectedCount() const override { return static_cast<int>(selected.size()); }
     bool copyAll() const override { return all; }
+    int newCount() const override { return fresh < 0 ? itemCount() : fresh; }
 
     std::vector<std::string> names;
     std::set<int> selected;
     bool all = true;
+    int fresh = -1;  // all are new
 };
 
 // Records what the run shows; each time it lets events through, runs the
