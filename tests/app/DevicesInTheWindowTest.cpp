@@ -161,7 +161,8 @@ TEST_F(DevicesInTheWindowTest, TwoDevicesWithTheSamePhotosAreKeptApartInTheRecor
     EXPECT_EQ(dimmedRows(*form), "oo");
     const std::string third = nextRunFolder(disk.path());
     press(*form);
-    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+    // The camera's second slot still holds a new photo: the line says so after it.
+    EXPECT_TRUE(form->Label5->text().startsWith("コピーするデータがありません。　ほか")) << form->Label5->text().toStdString();
     EXPECT_FALSE(fs::exists(third));
 }
 
