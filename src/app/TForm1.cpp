@@ -21,6 +21,7 @@
 #include "FileExtension.h"
 #include "FolderNaming.h"
 #include "FreeSpace.h"
+#include "NamedFiles.h"
 #include "IniFile.h"
 #include "Paths.h"
 #include "PhotoKinds.h"
@@ -361,8 +362,9 @@ void TForm1::openCardFolder(const std::string& folder)
     if (!isExistingFolder(photos))
         return;
     // The newest photos show at once; once the card's other folders are known, an
-    // older one that still holds new photos is opened instead.
-    openedCard_ = NewOnly ? photos : std::string();
+    // older one that still holds new photos is opened instead. A camera folder
+    // handed over opens as named.
+    openedCard_ = NewOnly && photos != folder ? photos : std::string();
     const int fillsBefore = fills_;
     DirectoryListBox2->setDirectory(photos);
     if (fills_ == fillsBefore)
@@ -413,7 +415,7 @@ void TForm1::Button1Click()
     // (or a close) stops before anything starts.
     waitingToRun_ = true;
     stopBeforeRun_ = false;
-    while ((!openedCard_.empty() && cardLookUp_.pending()) || lookUp_.pending())
+    while (((!openedCard_.empty() || atTopOfCard()) && cardLookUp_.pending()) || lookUp_.pending())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     waitingToRun_ = false;
     if (stopBeforeRun_ || closeRequested_) {
@@ -440,18 +442,49 @@ void TForm1::Button1Click()
                               Verify,
                               CheckBox3->isChecked(),
                               DayStartHour};
+    // At the card's root or DCIM, which list no photos, the press means the new
+    // photos of every camera folder.
+    NamedFiles wholeCard(newPhotosOfTheCard());
+    CopySource& list = wholeCard.itemCount() > 0 ? static_cast<CopySource&>(wholeCard) : *this;
     try {
-        CopyRun(services_, *this, *this, CurrentLocale::values()).run(request);
+        CopyRun(services_, list, *this, CurrentLocale::values()).run(request);
     } catch (...) {
         CopyState = RunState::Idle;
         throw;
     }
     CopyState = RunState::Idle;
     lookUpEarlierCopies(LookUpFor::RunEnd);
+    if (wholeCard.itemCount() > 0)
+        lookAtCard();
     if (closeRequested_)
         close();
     else if (!cardFolder_.empty())
         openCardFolder(std::exchange(cardFolder_, {}));
+}
+
+bool TForm1::atTopOfCard() const
+{
+    const std::string& shown = DirectoryListBox2->Directory();
+    return NewOnly && !news_.dcim.empty() && (shown == news_.dcim || shown == DirectoryListBox2->volume().mountPoint);
+}
+
+std::vector<std::string> TForm1::newPhotosOfTheCard() const
+{
+    const std::vector<std::string> listed = FileListBox1->names();
+    if (!atTopOfCard() || std::any_of(listed.begin(), listed.end(), [](const std::string& name) {
+            return isPhotoOrVideo(name);
+        }))
+        return {};
+    const std::string& shown = DirectoryListBox2->Directory();
+    std::vector<std::string> names;
+    for (const FolderNews& folder : news_.folders) {
+        if (!isSameOrInside(shown, folder.path) || folder.path.size() <= shown.size())
+            continue;
+        const std::string below = folder.path.substr(withTrailingSeparator(shown).size());
+        for (const std::string& name : folder.freshNames)
+            names.push_back(below + "/" + name);
+    }
+    return names;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -167,6 +167,12 @@ private:
     // Shows what the status line has to say, fitted to its room; its notes in full
     // are its hint.
     void showStatusLine();
+    // Whether the source shows a card's root or its DCIM folder, whose camera
+    // folders the card's look has counted.
+    bool atTopOfCard() const;
+    // Then, when the list holds no photos, the new photos of every camera folder,
+    // by their paths below the folder shown, in the folders' order.
+    std::vector<std::string> newPhotosOfTheCard() const;
     // After a run of the files chosen: how many new photos of the folder it left.
     void noteWhatTheRunLeft();
     // The first of the forms of a text that fits the status line.

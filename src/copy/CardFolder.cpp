@@ -34,7 +34,11 @@ std::string newestWithPhotos(const std::string& dcim, std::string_view mask)
 
 std::string cardPhotoFolder(const std::string& folder, std::string_view mask)
 {
-    const std::string dcim = dcimFolderIn(folder);
+    std::string name = folder;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    name.erase(0, name.rfind('/') + 1);
+    const std::string dcim = isDcim(name) ? folder : dcimFolderIn(folder);
     if (dcim.empty())
         return folder;
     const std::string newest = newestWithPhotos(dcim, mask);

@@ -5,9 +5,9 @@
 
 namespace vellicot {
 
-// The folder a card opens at: the last sub-folder of its DCIM folder in name order
-// that holds a file the mask lists (cameras number them upward, so the last holds
-// the newest photos), else DCIM, else the folder itself.
+// The folder a card opens at, handed its root or its DCIM folder: the last
+// sub-folder of DCIM in name order that holds a file the mask lists (cameras number
+// them upward, so the last holds the newest photos), else DCIM, else the folder itself.
 std::string cardPhotoFolder(const std::string& folder, std::string_view mask);
 
 // The folder a camera or phone on a cable opens at: a device keeps a DCIM folder

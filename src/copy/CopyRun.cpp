@@ -314,15 +314,17 @@ bool CopyRun::copyItem(int index)
         return false;
     }
     const int folderFd = place.folder->fd.get();
+    // A file of a camera folder below the one copied from keeps its own name.
+    const std::string copyName = name.substr(name.rfind('/') + 1);
     // A copy of that name still on its way counts as there: it gets its name first.
-    if (!waitUntil([&] { return !pipeline_->holds(name); }))
+    if (!waitUntil([&] { return !pipeline_->holds(copyName); }))
         return false;
     bool replace = false;
-    std::string target = name;
+    std::string target = copyName;
     struct stat found {};
-    if (fileExistsAt(folderFd, name, &found)) {
+    if (fileExistsAt(folderFd, copyName, &found)) {
         const std::optional<std::string> beside =
-            nameBeside(folderFd, name, found, {in.info().st_size, nanosecondsOf(in.info().st_mtim)}, &replace);
+            nameBeside(folderFd, copyName, found, {in.info().st_size, nanosecondsOf(in.info().st_mtim)}, &replace);
         if (!beside)
             return !aborted_;
         target = *beside;

@@ -14,10 +14,6 @@
 namespace vellicot {
 namespace {
 
-bool isDcim(std::string_view name)
-{
-    return name.size() == 4 && startsWithFolded(name, 0, "DCIM");
-}
 
 // The DCIM folders whose camera folders are looked at, the shown folder's first: a
 // device keeps one in each of its storages.
@@ -39,6 +35,11 @@ std::string withCount(const FolderNews& folder)
 }
 
 }  // namespace
+
+bool isDcim(std::string_view name)
+{
+    return name.size() == 4 && startsWithFolded(name, 0, "DCIM");
+}
 
 std::string dcimFolderIn(const std::string& folder)
 {
@@ -124,6 +125,10 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
             }
             folder.files = static_cast<int>(names.size());
             folder.fresh = folder.files - earlier.count();
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (!earlier.copies[i])
+                    folder.freshNames.push_back(names[i]);
+            }
             news.folders.push_back(std::move(folder));
         }
     }

@@ -3,12 +3,16 @@
 #include "CopyRecord.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellicot {
 
 class FileSystem;
 struct VolumeId;
+
+// Whether a folder's name is DCIM's, in any letter case.
+bool isDcim(std::string_view name);
 
 // The DCIM folder among a folder's sub-folders, or empty; FAT cards show it in
 // whatever case the mount options make of it.
@@ -28,6 +32,7 @@ struct FolderNews {
     std::string path;
     int files = 0;  // files of the chosen kind
     int fresh = 0;  // of them, those the record does not know
+    std::vector<std::string> freshNames;  // and their names, in the list's order
 };
 
 // What a card holds beside the folder shown.

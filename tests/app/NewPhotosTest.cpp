@@ -458,11 +458,15 @@ TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheCardAtItsNewestFolder)
         const char* what;
         std::string path;
         bool locked;
+        const char* handed;  // below the card's root
         const char* opened;
     } cases[] = {
-        {"usable", home / "usable.sqlite", false, "DCIM/100CANON"},
-        {"damaged", home.write("damaged.sqlite", std::string(8192, 'x')), false, "DCIM/101CANON"},
-        {"locked", home / "locked.sqlite", true, "DCIM/101CANON"},
+        {"usable", home / "usable.sqlite", false, "", "DCIM/100CANON"},
+        {"usable, handed DCIM", home / "usable.sqlite", false, "DCIM", "DCIM/100CANON"},
+        {"usable, handed a camera folder, which opens as named", home / "usable.sqlite", false, "DCIM/101CANON",
+         "DCIM/101CANON"},
+        {"damaged", home.write("damaged.sqlite", std::string(8192, 'x')), false, "", "DCIM/101CANON"},
+        {"locked", home / "locked.sqlite", true, "", "DCIM/101CANON"},
     };
     for (const auto& c : cases) {
         SqliteCopyRecord record(c.path, SqliteCopyRecord::Waits{100, 100});
@@ -476,7 +480,7 @@ TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheCardAtItsNewestFolder)
         record.copiesFrom("serial:0000-0000", "");
         program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\n");
         TForm1 form(Services{dialogs, system.clock, system.drives, system.files, record}, desktop.services(),
-                    AppFolders{program.path(), program / "config"}, camera.path());
+                    AppFolders{program.path(), program / "config"}, *c.handed ? camera / c.handed : camera.path());
         settle(form);
         EXPECT_EQ(form.DirectoryListBox2->Directory(), camera / c.opened) << c.what;
         ::sqlite3_close(other);

@@ -7,6 +7,7 @@
 #include "FormFixture.h"
 #include "ImageMount.h"
 #include "PhotoKinds.h"
+#include "SqliteCopyRecord.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -195,6 +196,42 @@ TEST_F(WholeCardTest, NewOnlyOffLooksAtNoOtherFolder)
     settle(*form);
     for (int row = 0; row < form->DirectoryListBox2->count(); ++row)
         EXPECT_FALSE(form->DirectoryListBox2->isDimmed(row)) << form->DirectoryListBox2->rowPath(row);
+}
+
+// At the card's root or at DCIM, which list no photos, the copy button copies the
+// new photos of every camera folder, in the folders' order, into the run folder;
+// the next press finds nothing new.
+TEST_F(WholeCardTest, APressAtTheTopOfTheCardCopiesTheNewPhotosOfEveryCameraFolder)
+{
+    if (!exfat.mounted())
+        GTEST_SKIP() << "no exFAT card here: " << exfat.reason();
+    for (const bool atRoot : {false, true}) {
+        SCOPED_TRACE(atRoot ? "the card's root" : "DCIM");
+        const test::TempFolder destination;
+        const test::TempFolder record;
+        SqliteCopyRecord copies(record / "copies.sqlite");
+        program.write("vellicot.ini", "[PATH]\nSaveFolder=" + destination.path() + "\nLoadFolder=" +
+                                          (atRoot ? exfat.path() : dcim) + "\n[Settings]\nFolderNameFormat=\"'run'\"\n");
+        const auto form = std::make_unique<TForm1>(
+            Services{test::ScriptedDialogs::instance(), system.clock, system.drives, system.files, copies},
+            desktop.services(), AppFolders{program.path(), program / "config"});
+        settle(*form);
+        // The JPEGs of the three folders.
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        settle(*form);
+        Contents expected = cardFiles("100CANON", {"IMG_0001.JPG", "IMG_0002.JPG"});
+        for (const auto& [name, bytes] : cardFiles("101CANON", {"IMG_0101.JPG", "IMG_0102.JPG"}))
+            expected[name] = bytes;
+        expected["IMG_0201.JPG"] = test::readFile(dcim + "/102CANON/IMG_0201.JPG");
+        EXPECT_TRUE(contentsOf(destination / "run") == expected);
+        EXPECT_TRUE(form->Label5->text().startsWith("5個")) << form->Label5->text().toStdString();
+        EXPECT_EQ(form->Label5->toolTip(), "");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        settle(*form);
+        EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+        EXPECT_EQ(contentsOf(destination / "run").size(), 5u);
+        changeDirectory(startFolder);
+    }
 }
 
 }  // namespace

@@ -67,6 +67,17 @@ TEST(CardFolder, OpensTheNewestFolderOfPhotos)
     expectOpens(cardCases, cardPhotoFolder);
 }
 
+// Handed its DCIM folder, a card opens as handed its root; a camera folder opens as named.
+TEST(CardFolder, HandedItsDcimFolderACardOpensItsNewestFolderOfPhotos)
+{
+    const test::TempFolder card;
+    card.write("dcim/100CANON/A.JPG", "photo");
+    card.write("dcim/101CANON/B.JPG", "photo");
+    EXPECT_EQ(cardPhotoFolder(card / "dcim", "*.jpg"), card / "dcim/101CANON");
+    EXPECT_EQ(cardPhotoFolder(card / "dcim/", "*.jpg"), card / "dcim/101CANON");
+    EXPECT_EQ(cardPhotoFolder(card / "dcim/100CANON", "*.jpg"), card / "dcim/100CANON");
+}
+
 TEST(CardFolder, ADeviceOpensTheNewestFolderOfPhotosInItsStorages)
 {
     expectOpens(deviceCases, devicePhotoFolder);
