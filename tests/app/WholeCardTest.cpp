@@ -8,8 +8,10 @@
 #include "ImageMount.h"
 #include "PhotoKinds.h"
 #include "SqliteCopyRecord.h"
+#include "TmpfsMount.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <filesystem>
@@ -232,6 +234,60 @@ TEST_F(WholeCardTest, APressAtTheTopOfTheCardCopiesTheNewPhotosOfEveryCameraFold
         EXPECT_EQ(contentsOf(destination / "run").size(), 5u);
         changeDirectory(startFolder);
     }
+}
+
+// Runs the action once the run has taken its n-th file, at its next look at the window.
+template <typename Action>
+void whenTaken(TForm1& form, int n, Action action)
+{
+    QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, &form, [n, action](int value) {
+        if (value == n)
+            QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);
+    });
+}
+
+// A stop pressed once a RAW file is copied lets its JPEG follow, and the line says
+// what was left; a destination disk pulled in a run is told as pulled.
+TEST_F(WholeCardTest, AStopKeepsAPhotoWholeAndAPulledDiskIsToldAsPulled)
+{
+    if (!exfat.mounted())
+        GTEST_SKIP() << "no exFAT card here: " << exfat.reason();
+    const std::string settings = "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + dcim +
+                                 "/100CANON\n[Settings]\nFilterIndex=2\nFolderNameFormat=\"'run'\"\n";
+    {
+        const auto form = open(settings);
+        settle(*form);
+        ASSERT_EQ(form->FileListBox1->names().front(), "IMG_0001.CR3");
+        whenTaken(*form, 1, [&form] { form->Button1->click(); });
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        settle(*form);
+        EXPECT_EQ(contentsOf(disk / "run"), cardFiles("100CANON", {"IMG_0001.CR3", "IMG_0001.JPG"}));
+        EXPECT_TRUE(form->Label5->text().startsWith("中止")) << form->Label5->text().toStdString();
+        EXPECT_TRUE(form->findChild<Announcer*>()->accessibleName().startsWith(
+            "中止しました。2個のファイルをコピーしました。残りの3個はコピーしていません。"));
+        form->FormDestroy();
+    }
+    changeDirectory(startFolder);
+    std::filesystem::create_directories("/media");
+    const test::TempFolder user("/media");
+    test::TmpfsMount usb(user / "USBDISK", "size=8m");
+    VELLICOT_SKIP_UNLESS_MOUNTED(usb);
+    auto& dialogs = test::ScriptedDialogs::instance();
+    dialogs.reset();
+    const auto form = open("[PATH]\nSaveFolder=" + usb.path() + "\nLoadFolder=" + dcim +
+                           "/100CANON\n[Settings]\nFilterIndex=2\nFolderNameFormat=\"'run'\"\n");
+    settle(*form);
+    whenTaken(*form, 2, [&] {
+        usb.unmount();
+        system.clock.seconds += 1.5;  // the run's next look at the volumes is due
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    settle(*form);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, "コピー先のディスク「USBDISK」が取り外されました。\n処理を中止します。");
+    EXPECT_TRUE(form->Label5->text().startsWith("コピー先のディスク「USBDISK」が取り外されました。"))
+        << form->Label5->text().toStdString();
+    EXPECT_TRUE(contentsOf(usb.path()).empty());
 }
 
 }  // namespace
