@@ -247,8 +247,9 @@ void whenTaken(TForm1& form, int n, Action action)
 }
 
 // A stop pressed once a RAW file is copied lets its JPEG follow, and the line says
-// what was left; a destination disk pulled in a run is told as pulled.
-TEST_F(WholeCardTest, AStopKeepsAPhotoWholeAndAPulledDiskIsToldAsPulled)
+// what was left; a destination disk pulled in a run is told as pulled, and at the
+// next start as not connected.
+TEST_F(WholeCardTest, AStopKeepsAPhotoWholeAndAPulledDiskIsToldAndAskedFor)
 {
     if (!exfat.mounted())
         GTEST_SKIP() << "no exFAT card here: " << exfat.reason();
@@ -288,6 +289,22 @@ TEST_F(WholeCardTest, AStopKeepsAPhotoWholeAndAPulledDiskIsToldAsPulled)
     EXPECT_TRUE(form->Label5->text().startsWith("コピー先のディスク「USBDISK」が取り外されました。"))
         << form->Label5->text().toStdString();
     EXPECT_TRUE(contentsOf(usb.path()).empty());
+    form->FormDestroy();
+    changeDirectory(startFolder);
+    // The next start: the disk is still away, its folder left empty. It is said at
+    // once, and the copy button asks for it and copies nothing beside it.
+    dialogs.reset();
+    dialogs.answerNext(mrAbort);
+    const auto next = open();
+    settle(*next);
+    EXPECT_TRUE(next->Label5->text().startsWith("コピー先のディスク「USBDISK」が接続されていません"))
+        << next->Label5->text().toStdString();
+    QTest::mouseClick(next->Button1, Qt::LeftButton);
+    settle(*next);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
+    EXPECT_TRUE(contentsOf(usb.path()).empty());
+    EXPECT_FALSE(std::filesystem::exists(startFolder + "/run"));
 }
 
 }  // namespace
