@@ -28,6 +28,30 @@ using test::contentsOf;
 using test::photo;
 using Contents = std::map<std::string, std::string>;
 
+// Another program holding the record locked while it lives, or until let go.
+class RecordLock {
+public:
+    explicit RecordLock(const std::string& path, bool locked = true)
+    {
+        if (!locked)
+            return;
+        ::sqlite3_open(path.c_str(), &other_);
+        ::sqlite3_exec(other_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
+    ~RecordLock() { letGo(); }
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+
+    void letGo()
+    {
+        ::sqlite3_close(other_);
+        other_ = nullptr;
+    }
+
+private:
+    sqlite3* other_ = nullptr;
+};
+
 // A card of ten photos, IMG_0001.JPG to IMG_0010.JPG, and a disk to copy them to.
 class NewPhotosTest : public FormFixture {
 protected:
@@ -70,6 +94,13 @@ protected:
     }
 
     std::string nextRunFolder() { return FormFixture::nextRunFolder(disk.path()); }
+
+    // The window with a record of the test's own, and a card handed to it.
+    std::unique_ptr<TForm1> openWith(CopyRecord& record, const std::string& cardFolder = {})
+    {
+        return std::make_unique<TForm1>(Services{dialogs, system.clock, system.drives, system.files, record},
+                                        desktop.services(), AppFolders{program.path(), program / "config"}, cardFolder);
+    }
 
     static void clickRow(TForm1& form, int row)
     {
@@ -370,22 +401,19 @@ TEST_F(NewPhotosTest, AFolderCopiedWhileTheRecordIsLockedIsNotToldAsNew)
     SqliteCopyRecord record(path, SqliteCopyRecord::Waits{100, 100});
     program.write("vellicot.ini",
                   "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (camera / "DCIM/100CANON") + "\n");
-    TForm1 form(Services{dialogs, system.clock, system.drives, system.files, record}, desktop.services(),
-                AppFolders{program.path(), program / "config"});
-    settle(form);
-    sqlite3* other = nullptr;
-    ::sqlite3_open(path.c_str(), &other);
-    ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    const auto form = openWith(record);
+    settle(*form);
+    RecordLock lock(path);
     nextRunFolder();
-    press(form);
-    settle(form);
-    EXPECT_EQ(rows(form), "ooo");
-    ::sqlite3_close(other);
-    form.DirectoryListBox2->setDirectory(camera / "DCIM/101CANON");
-    settle(form);
-    ASSERT_EQ(form.FileListBox1->names(), std::vector<std::string>{name(4)});
-    EXPECT_EQ(form.Label5->toolTip(), "");
-    EXPECT_EQ(form.Label5->text().indexOf("100CANON"), -1) << form.Label5->text().toStdString();
+    press(*form);
+    settle(*form);
+    EXPECT_EQ(rows(*form), "ooo");
+    lock.letGo();
+    form->DirectoryListBox2->setDirectory(camera / "DCIM/101CANON");
+    settle(*form);
+    ASSERT_EQ(form->FileListBox1->names(), std::vector<std::string>{name(4)});
+    EXPECT_EQ(form->Label5->toolTip(), "");
+    EXPECT_EQ(form->Label5->text().indexOf("100CANON"), -1) << form->Label5->text().toStdString();
     changeDirectory(startFolder);
 }
 
@@ -470,20 +498,14 @@ TEST_F(NewPhotosTest, ARecordThatCannotBeUsedLeavesTheCardAtItsNewestFolder)
     };
     for (const auto& c : cases) {
         SqliteCopyRecord record(c.path, SqliteCopyRecord::Waits{100, 100});
-        sqlite3* other = nullptr;
-        if (c.locked) {
-            ::sqlite3_open(c.path.c_str(), &other);
-            ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-        }
+        const RecordLock lock(c.path, c.locked);
         // Found damaged (and set aside) before the card is looked at, as another
         // card's look may have found it.
         record.copiesFrom("serial:0000-0000", "");
         program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\n");
-        TForm1 form(Services{dialogs, system.clock, system.drives, system.files, record}, desktop.services(),
-                    AppFolders{program.path(), program / "config"}, *c.handed ? camera / c.handed : camera.path());
-        settle(form);
-        EXPECT_EQ(form.DirectoryListBox2->Directory(), camera / c.opened) << c.what;
-        ::sqlite3_close(other);
+        const auto form = openWith(record, *c.handed ? camera / c.handed : camera.path());
+        settle(*form);
+        EXPECT_EQ(form->DirectoryListBox2->Directory(), camera / c.opened) << c.what;
         changeDirectory(startFolder);
     }
 }
@@ -501,23 +523,20 @@ TEST_F(NewPhotosTest, AChoiceMadeBeforeTheCardsLookAnswersStands)
     SqliteCopyRecord record(path, SqliteCopyRecord::Waits{5000, 5000});
     record.copiesFrom("serial:0000-0000", "");  // made, so that it can be locked
     for (const bool click : {false, true}) {
-        sqlite3* other = nullptr;
-        ::sqlite3_open(path.c_str(), &other);
-        ::sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        RecordLock lock(path);
         program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\n");
-        TForm1 form(Services{dialogs, system.clock, system.drives, system.files, record}, desktop.services(),
-                    AppFolders{program.path(), program / "config"}, camera.path());
-        form.show();
-        ASSERT_EQ(form.DirectoryListBox2->Directory(), camera / "DCIM/101CANON");
-        ASSERT_TRUE(form.lookingAtCard());
+        const auto form = openWith(record, camera.path());
+        form->show();
+        ASSERT_EQ(form->DirectoryListBox2->Directory(), camera / "DCIM/101CANON");
+        ASSERT_TRUE(form->lookingAtCard());
         if (click)
-            clickRow(form, 1);
-        ::sqlite3_close(other);
-        settle(form);
-        EXPECT_EQ(form.DirectoryListBox2->Directory(), camera / (click ? "DCIM/101CANON" : "DCIM/100CANON")) << click;
+            clickRow(*form, 1);
+        lock.letGo();
+        settle(*form);
+        EXPECT_EQ(form->DirectoryListBox2->Directory(), camera / (click ? "DCIM/101CANON" : "DCIM/100CANON")) << click;
         if (click) {
-            EXPECT_EQ(rows(form), "-s");
-            EXPECT_FALSE(form.CheckBox1->isChecked());
+            EXPECT_EQ(rows(*form), "-s");
+            EXPECT_FALSE(form->CheckBox1->isChecked());
         }
         changeDirectory(startFolder);
     }
