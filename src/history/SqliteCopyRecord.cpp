@@ -224,6 +224,13 @@ std::vector<std::string> SqliteCopyRecord::dayFolders(const std::string& destina
 
 bool SqliteCopyRecord::ready()
 {
+    // Another file renamed over the record (a restore, a sync tool), or the record
+    // deleted, while it was open: SQLite would refuse to write to the old one ever
+    // after (SQLITE_READONLY_DBMOVED). The file at the path is opened instead, a new
+    // one when it is gone.
+    struct stat now {};
+    if (db_ && (::stat(path_.c_str(), &now) != 0 || now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino))
+        close();
     if (db_)
         return true;
     if (!openFile())
@@ -263,7 +270,7 @@ bool SqliteCopyRecord::openFile()
     }
     const int code = ::sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // A file this user may only read opens read-only: no copy could be added.
-    if (code != SQLITE_OK || ::sqlite3_db_readonly(db_, "main") != 0) {
+    if (code != SQLITE_OK || ::sqlite3_db_readonly(db_, "main") != 0 || ::stat(path_.c_str(), &opened_) != 0) {
         close();
         return false;
     }

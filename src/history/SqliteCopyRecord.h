@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <sys/stat.h>
 #include <string>
 
 struct sqlite3;
@@ -54,6 +55,8 @@ private:
     // A run adds its copies from a thread of its own while the window may look up.
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    // The file it opened, known by its device and inode.
+    struct stat opened_ {};
     std::atomic<bool> setAside_{false};
 };
 

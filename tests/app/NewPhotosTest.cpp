@@ -571,5 +571,45 @@ TEST_F(NewPhotosTest, ARunOfAClickedPhotoSaysWhatItLeftAndHowToCopyIt)
     EXPECT_EQ(form->Label5->text(), "10個のファイルをコピーしました。");
 }
 
+// The record renamed over (a restore) or deleted while the window is open: the next
+// run's rows go into the record at its path, and its photos are marked copied.
+TEST_F(NewPhotosTest, ARecordReplacedOrDeletedWhileTheWindowIsOpenTakesTheNextRun)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "renamed over");
+        const test::TempFolder home;
+        const std::string path = home / "copies.sqlite";
+        SqliteCopyRecord record(path);
+        program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + (card / "DCIM") + "\n");
+        fs::remove(card / ("DCIM/" + name(11)));
+        const auto form = openWith(record);
+        waitForMarks(*form);
+        nextRunFolder();
+        press(*form);
+        ASSERT_EQ(rows(*form), "oooooooooo");
+        if (deleted) {
+            fs::remove(path);
+        } else {
+            // An empty record of a backup put back.
+            SqliteCopyRecord(home / "restored.sqlite").copiesFrom("serial:0000-0000", "");
+            fs::rename(home / "restored.sqlite", path);
+        }
+        card.write("DCIM/" + name(11), photo('K', 2011));
+        QTest::mouseClick(form->Image3, Qt::LeftButton);
+        waitForMarks(*form);
+        nextRunFolder();
+        press(*form);
+        EXPECT_EQ(form->Label5->text().indexOf("記録"), -1) << form->Label5->text().toStdString();
+        const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
+        const auto rowsThere = SqliteCopyRecord(path).copiesFrom(photos.card, photos.relative);
+        ASSERT_TRUE(rowsThere.has_value());
+        // The record at the path knew none of them: all were new, and all are in it now.
+        EXPECT_EQ(rowsThere->size(), 11u);
+        EXPECT_EQ(rows(*form), "ooooooooooo");
+        form->FormDestroy();
+        changeDirectory(startFolder);
+    }
+}
+
 }  // namespace
 }  // namespace vellicot

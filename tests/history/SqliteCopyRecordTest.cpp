@@ -192,6 +192,31 @@ TEST(SqliteCopyRecord, TheFoldersOfAShootingDayInADestination)
     EXPECT_TRUE(record.dayFolders("/photos", "2026-12-22").empty());
 }
 
+// A record another file was renamed over (a restore, a sync tool), or that was
+// deleted, while it was open: the file at the path is used from then on.
+TEST(SqliteCopyRecord, AFileRenamedOverTheRecordOrItsDeletionIsFollowed)
+{
+    for (const bool deleted : {false, true}) {
+        const test::TempFolder temp;
+        const std::string path = temp / "copies.sqlite";
+        SqliteCopyRecord record(path);
+        ASSERT_TRUE(record.add({copyOf("serial:A", "DCIM/IMG_0001.JPG")}));
+        if (deleted) {
+            fs::remove(path);
+        } else {
+            SqliteCopyRecord restored(temp / "restored.sqlite");
+            ASSERT_TRUE(restored.add({copyOf("serial:A", "DCIM/IMG_0009.JPG")}));
+            fs::rename(temp / "restored.sqlite", path);
+        }
+        EXPECT_TRUE(record.add({copyOf("serial:A", "DCIM/IMG_0002.JPG")})) << deleted;
+        const std::vector<std::string> expected = deleted
+                                                      ? std::vector<std::string>{"DCIM/IMG_0002.JPG"}
+                                                      : std::vector<std::string>{"DCIM/IMG_0002.JPG", "DCIM/IMG_0009.JPG"};
+        EXPECT_EQ(pathsOf(record.copiesFrom("serial:A", "DCIM")), expected) << deleted;
+        EXPECT_EQ(pathsOf(SqliteCopyRecord(path).copiesFrom("serial:A", "DCIM")), expected) << deleted;
+    }
+}
+
 TEST(SqliteCopyRecord, TwoWindowsShareOneRecord)
 {
     const test::TempFolder temp;
