@@ -190,6 +190,8 @@ bool CopyRun::openFolder(const std::string& name, Folder* folder)
     if (!folder->fd.valid())
         return false;
     folder->path = joinPath(destinationFolder_, name);
+    folder->name = name;
+    folder->made = !exists;
     removeStaleTemporaries(files, folder->fd.get());
     return true;
 }
@@ -380,6 +382,9 @@ void CopyRun::finish()
         tell("コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。");
         display_.showStatus({"コピー先ディスクへの書き込みを確認できません。"});
     }
+    removeIfLeftEmpty(runFolder_);
+    for (auto& [name, folder] : folders_)
+        removeIfLeftEmpty(folder);
     // By shooting day, the one folder filled, else the destination that holds them all.
     display_.showRunFolder(!byShootingDay_ ? runFolder_.path
                                            : filled_.size() == 1 ? filled_.front() : destinationFolder_);
@@ -407,6 +412,15 @@ std::vector<std::string> CopyRun::resultForms() const
         brief = (stopped_ ? brief : count + "コピー、") + "コピーの記録を書き込めませんでした。";
     }
     return {full, brief};
+}
+
+void CopyRun::removeIfLeftEmpty(Folder& folder)
+{
+    if (!folder.made || !folder.fd.valid() || std::count(filled_.begin(), filled_.end(), folder.path) > 0)
+        return;
+    // Our temporaries are gone by now; anything else in it keeps it.
+    folder.fd.close();
+    services_.files.removeEmptyFolderAt(destination_.get(), folder.name);
 }
 
 bool CopyRun::syncDestination()

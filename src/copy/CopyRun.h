@@ -54,10 +54,12 @@ public:
     void run(const CopyRequest& request);
 
 private:
-    // A folder the run copies into, held open.
+    // A folder the run copies into, held open, and whether the run made it.
     struct Folder {
         FileDescriptor fd{-1};
         std::string path;
+        std::string name;  // in the destination folder
+        bool made = false;
     };
     // Where one file goes.
     struct Place {
@@ -87,6 +89,8 @@ private:
     // Copies one list item; false ends the run.
     bool copyItem(int index);
     void finish();
+    // A folder the run made and left empty (stopped before its first file, say) goes.
+    void removeIfLeftEmpty(Folder& folder);
     // What the status line says of the run at its end, longest first.
     std::vector<std::string> resultForms() const;
     // Syncs the destination's file system, which can take seconds on a slow disk,

@@ -650,6 +650,38 @@ TEST_F(CopyRunRules, AStopEndsTheRunAfterThePhotoInHandAndSaysWhatIsLeft)
     }
 }
 
+// A run folder the run made and left empty goes: a stop before the first file, a
+// photo gone from the card; one that was there before stays, empty or not.
+TEST_F(CopyRunRules, ARunFolderTheRunMadeAndLeftEmptyGoes)
+{
+    enum class Ending { Stopped, PhotoGone, Copied };
+    const struct {
+        const char* what;
+        bool there;  // the run folder was there before the run
+        Ending ending;
+        bool stays;
+    } cases[] = {
+        {"stopped before the first file", false, Ending::Stopped, false},
+        {"the only photo gone from the card", false, Ending::PhotoGone, false},
+        {"stopped, in a folder that was there", true, Ending::Stopped, true},
+        {"a photo copied", false, Ending::Copied, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(runFolder);
+        list.names.clear();
+        putPhotos(1);
+        if (c.there)
+            fs::create_directories(runFolder);
+        dialogs.reset();
+        display = RecordingDisplay();
+        display.stopRequested = c.ending == Ending::Stopped;
+        if (c.ending == Ending::PhotoGone)
+            fs::remove(card / "DCIM/IMG_0001.JPG");
+        run();
+        EXPECT_EQ(fs::exists(runFolder), c.stays) << c.what;
+    }
+}
+
 // Pulled (its empty mount point left on the disk beneath), or replaced by another
 // volume without a serial mounted at the same place.
 TEST_F(CopyRunRules, ADestinationVolumeTakenAwayGetsNothingWrittenUnderItsMountPoint)

@@ -51,6 +51,8 @@ public:
     virtual CallResult renameNoReplaceAt(int fromDirFd, const std::string& from, int toDirFd,
                                          const std::string& to) = 0;
     virtual CallResult unlinkAt(int dirFd, const std::string& name) = 0;
+    // Removes a folder only while it is empty (ENOTEMPTY otherwise).
+    virtual CallResult removeEmptyFolderAt(int dirFd, const std::string& name) = 0;
 
     // Starts writing the file's cached data to the disk, without waiting.
     virtual CallResult startWriteBack(int fd) = 0;

@@ -193,6 +193,11 @@ CallResult SystemFileSystem::unlinkAt(int dirFd, const std::string& name)
     return retried([&] { return ::unlinkat(dirFd, name.c_str(), 0); });
 }
 
+CallResult SystemFileSystem::removeEmptyFolderAt(int dirFd, const std::string& name)
+{
+    return retried([&] { return ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR); });
+}
+
 CallResult SystemFileSystem::startWriteBack(int fd)
 {
     return retried([&] { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); });

@@ -28,6 +28,7 @@ public:
     CallResult renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult renameNoReplaceAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult unlinkAt(int dirFd, const std::string& name) override;
+    CallResult removeEmptyFolderAt(int dirFd, const std::string& name) override;
     CallResult startWriteBack(int fd) override;
     CallResult waitWriteBack(int fd) override;
     CallResult dropCache(int fd) override;
