@@ -276,6 +276,9 @@ void TForm1::FormCreate()
 {
     SettingsPath = settingsPathFor(folders_.executableFolder, folders_.configFolder);
     const IniFile settings(SettingsPath);
+    // Never opened: a FIFO would hold the start for ever.
+    if (settings.unusable())
+        services_.dialogs.showMessage(SettingsPath + " は設定ファイルとして読めません。\n既定の設定で始めます。");
     const SavedSettings saved = readSettings(settings);
     savedFolders_ = {saved.saveFolder, saved.loadFolder};
     savedPattern_ = saved.folderNameFormat;

@@ -40,9 +40,24 @@ struct Lines {
     }
 };
 
+// Whether a file at the path is one no settings can be read from or written to: a
+// FIFO (whose reading waits for a writer for ever), a folder, a device, or a link
+// that leads nowhere (dangling, or a loop).
+bool unusableFile(const std::string& path)
+{
+    struct stat link {}, info {};
+    if (::lstat(path.c_str(), &link) != 0)
+        return false;
+    return ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode);
+}
+
 Lines readLines(const std::string& path)
 {
     Lines result;
+    if (unusableFile(path)) {
+        result.unreadable = true;
+        return result;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         struct stat info {};
@@ -138,6 +153,15 @@ std::string cleanValue(std::string_view value)
 {
     throw std::runtime_error(path + " に書き込めません");
 }
+
+}  // namespace
+
+bool IniFile::unusable() const
+{
+    return unusableFile(path_);
+}
+
+namespace {
 
 // The file a write goes to: the target of a symbolic link, so that the link stays.
 std::string writtenFile(const std::string& path)

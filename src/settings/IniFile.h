@@ -18,6 +18,10 @@ public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
 
     const std::string& fileName() const { return path_; }
+    // Whether a file is there that is none to read or write (a FIFO, a folder, a
+    // link that leads nowhere): it is never opened, reads give the fallbacks and
+    // writes fail.
+    bool unusable() const;
 
     // The stored value (surrounding blanks and one pair of quotes removed, at
     // most 2047 bytes), or fallback when the key or the file is missing.

@@ -30,8 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellicot {
 namespace {
@@ -444,15 +447,46 @@ TEST_F(TForm1Test, AFolderInShiftJisOpensAndStaysAsItWas)
     EXPECT_EQ(written.substr(0, written.find("\nLoadFolder")), "[PATH]\nSaveFolder=" + shiftJis);
 }
 
-TEST_F(TForm1Test, ASettingsFileThatCannotBeWrittenIsReportedAtShutdown)
+// A settings file that is no file (a folder, a FIFO, a link that leads nowhere) is
+// never opened: the start says so and goes on with the defaults, and the close says
+// that the settings could not be written, as for a read-only file.
+TEST_F(TForm1Test, ASettingsFileThatIsNoFileIsToldAtStartAndAtShutdown)
 {
-    program.makeFolder("vellicot.ini");
-    const auto form = open();
-    Application::guard([&form] { form->FormDestroy(); });
-    const auto& shown = test::ScriptedDialogs::instance().shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, test::ScriptedDialogs::Shown::Kind::Error);
-    EXPECT_EQ(shown[0].text, program / "vellicot.ini" + " に書き込めません.");
+    using Kind = test::ScriptedDialogs::Shown::Kind;
+    for (const char* kind : {"folder", "FIFO", "dangling link", "loop of links"}) {
+        test::ScriptedDialogs::instance().reset();
+        const test::TempFolder programFolder;
+        const std::string path = programFolder / "vellicot.ini";
+        if (std::string(kind) == "folder")
+            programFolder.makeFolder("vellicot.ini");
+        else if (std::string(kind) == "FIFO")
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        else if (std::string(kind) == "dangling link")
+            std::filesystem::create_symlink(programFolder / "gone.ini", path);
+        else {
+            std::filesystem::create_symlink(programFolder / "other.ini", path);
+            std::filesystem::create_symlink(path, programFolder / "other.ini");
+        }
+        // Beside the program, as a portable install keeps it (a link that leads
+        // nowhere is none to the system: the user's folder is taken then).
+        const bool beside = ::access(path.c_str(), F_OK) == 0;
+        const std::string settings = beside ? path : programFolder / "config/vellicot.ini";
+        if (!beside) {
+            std::filesystem::create_directories(programFolder / "config");
+            std::filesystem::copy_symlink(path, settings);
+        }
+        const auto form = std::make_unique<TForm1>(system.services(), desktop.services(),
+                                                   AppFolders{programFolder.path(), programFolder / "config"});
+        EXPECT_EQ(form->Edit1->text(), "yyyymmdd-hhnnss") << kind;
+        Application::guard([&form] { form->FormDestroy(); });
+        const auto& shown = test::ScriptedDialogs::instance().shown();
+        ASSERT_EQ(shown.size(), 2u) << kind;
+        EXPECT_EQ(shown[0].kind, Kind::Notice) << kind;
+        EXPECT_EQ(shown[0].text, settings + " は設定ファイルとして読めません。\n既定の設定で始めます。") << kind;
+        EXPECT_EQ(shown[1].kind, Kind::Error) << kind;
+        EXPECT_EQ(shown[1].text, settings + " に書き込めません.") << kind;
+        changeDirectory(startFolder);
+    }
 }
 
 TEST_F(TForm1Test, ThePatternBoxShowsAnExampleNameAsItsHint)

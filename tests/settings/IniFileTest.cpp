@@ -175,6 +175,69 @@ TEST(IniFile, AFileThatCannotBeReadOrIsReadOnlyIsNeverReplaced)
     }
 }
 
+// What the settings file may be on the disk: read as defaults without ever opening
+// one that is no file (a FIFO would wait for ever), and written only where it is a
+// file, or none, or a link to one; otherwise the write fails as for a read-only file
+// and the link stays as it was.
+TEST(IniFile, TheKindsOfFileTheSettingsMayBe)
+{
+    enum class Kind { Regular, Missing, LinkToFile, DanglingLink, LinkLoop, Fifo, Folder };
+    const struct {
+        const char* what;
+        Kind kind;
+        bool unusable;
+        bool written;
+    } cases[] = {
+        {"a file", Kind::Regular, false, true},       {"none", Kind::Missing, false, true},
+        {"a link to a file", Kind::LinkToFile, false, true},
+        {"a dangling link", Kind::DanglingLink, true, false},
+        {"a loop of links", Kind::LinkLoop, true, false}, {"a FIFO", Kind::Fifo, true, false},
+        {"a folder", Kind::Folder, true, false},
+    };
+    for (const auto& c : cases) {
+        const test::TempFolder temp;
+        const std::string path = temp / "vellicot.ini";
+        switch (c.kind) {
+        case Kind::Regular:
+            temp.write("vellicot.ini", "[Settings]\nNewOnly=0\n");
+            break;
+        case Kind::Missing:
+            break;
+        case Kind::LinkToFile:
+            std::filesystem::create_symlink(temp.write("real.ini", "[Settings]\nNewOnly=0\n"), path);
+            break;
+        case Kind::DanglingLink:
+            std::filesystem::create_symlink(temp / "gone.ini", path);
+            break;
+        case Kind::LinkLoop:
+            std::filesystem::create_symlink(temp / "other.ini", path);
+            std::filesystem::create_symlink(path, temp / "other.ini");
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+            break;
+        case Kind::Folder:
+            temp.makeFolder("vellicot.ini");
+            break;
+        }
+        const IniFile file(path);
+        EXPECT_EQ(file.unusable(), c.unusable) << c.what;
+        EXPECT_EQ(file.ReadInteger("Settings", "NewOnly", 7), c.kind == Kind::Regular || c.kind == Kind::LinkToFile ? 0 : 7)
+            << c.what;
+        bool written = true;
+        try {
+            IniFile(path).WriteInteger("Settings", "NewOnly", 1);
+        } catch (const std::runtime_error& error) {
+            written = false;
+            EXPECT_EQ(error.what(), path + " に書き込めません") << c.what;
+        }
+        EXPECT_EQ(written, c.written) << c.what;
+        EXPECT_EQ(file.ReadInteger("Settings", "NewOnly", 7), c.written ? 1 : 7) << c.what;
+        if (c.kind == Kind::DanglingLink || c.kind == Kind::LinkLoop)
+            EXPECT_TRUE(std::filesystem::is_symlink(path)) << c.what;
+    }
+}
+
 TEST(IniFile, ALinkIsWrittenThroughAndTheOwnerAndModeAreKept)
 {
     const test::TempFolder temp;
