@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -327,7 +328,9 @@ void TForm1::FormCreate()
 
 void TForm1::placeWindow(int left, int top)
 {
-    if (left == -1 && top == -1)
+    // A first start, or a place no screen shows now: centred.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    if ((left == -1 && top == -1) || !placeIsSeen(QRect(QPoint(left, top), size()), screenAreas(), titleBar))
         centreOnScreen(*this);
     else
         move(left, top);

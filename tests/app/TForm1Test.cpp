@@ -384,6 +384,16 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
     EXPECT_EQ(reopened->pos(), QPoint(224, 128));
 }
 
+// A saved place that no screen shows now (a monitor unplugged) centres the window
+// as a first start does; one a screen shows is kept.
+TEST_F(TForm1Test, ASavedPlaceNoScreenShowsCentresTheWindow)
+{
+    const QPoint centred = open()->pos();
+    EXPECT_EQ(open("[Window]\nLeft=3000\nTop=2000\n")->pos(), centred);
+    EXPECT_EQ(open("[Window]\nLeft=-2000\nTop=40\n")->pos(), centred);
+    EXPECT_EQ(open("[Window]\nLeft=24\nTop=40\n")->pos(), QPoint(24, 40));
+}
+
 // A saved file type the box does not have (a hand edit, another version's file)
 // chooses its first entry: the box is never blank, nor the list of every file.
 TEST_F(TForm1Test, AFileTypeOutOfRangeChoosesTheFirst)

@@ -106,4 +106,20 @@ bool windowsArePlaced()
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+bool placeIsSeen(const QRect& window, const QList<QRect>& screens, int titleBarHeight)
+{
+    return std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
+        const QRect seen = window.intersected(screen);
+        return seen.height() >= titleBarHeight && seen.width() >= titleBarHeight;
+    });
+}
+
+QList<QRect> screenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
+}
+
 }  // namespace vellicot
