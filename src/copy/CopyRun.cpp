@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 #include <fcntl.h>
 #include <future>
 
@@ -61,7 +62,10 @@ Moment momentOf(const ShotMoment& shot)
 
 CopyRun::CopyRun(const Services& services, CopySource& list, CopyDisplay& display, const LocaleValues& locale)
     : services_(services), list_(list), display_(display), locale_(locale),
-      reader_([this] { display_.letEventsThrough(); })
+      reader_([this] {
+          display_.letEventsThrough();
+          takeNamed();
+      })
 {
 }
 
@@ -366,6 +370,7 @@ void CopyRun::finish()
         display_.letEventsThrough();
     }
     takeCompleted();
+    batchDone();
     if (failedInPipeline_)
         tellFailure(failedInPipeline_->outcome, failedInPipeline_->source);
     // "N files copied" means they are on the medium: a sync that fails claims none,
@@ -423,14 +428,56 @@ void CopyRun::removeIfLeftEmpty(Folder& folder)
     services_.files.removeEmptyFolderAt(destination_.get(), folder.name);
 }
 
+void CopyRun::recordSoon()
+{
+    if (batch_.valid()) {
+        if (batch_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        batchDone();
+    }
+    const double now = services_.clock.steadySeconds();
+    if (recordedUpTo_ == named_.size() || now - batchStartedAt_ < 1)
+        return;
+    batchStartedAt_ = now;
+    batchEnd_ = named_.size();
+    const std::int64_t copiedAt = services_.clock.epochSeconds();
+    std::vector<int> folders;
+    for (size_t i = recordedUpTo_; i < batchEnd_; ++i) {
+        named_[i].copiedAt = copiedAt;
+        const int fd = folderHolding(parentFolder(named_[i].copyPath));
+        if (std::find(folders.begin(), folders.end(), fd) == folders.end())
+            folders.push_back(fd);
+    }
+    std::vector<RecordedCopy> rows(named_.begin() + static_cast<std::ptrdiff_t>(recordedUpTo_),
+                                   named_.begin() + static_cast<std::ptrdiff_t>(batchEnd_));
+    batch_ = std::async(std::launch::async, [this, folders, rows = std::move(rows)] {
+        for (const int fd : folders) {
+            if (!services_.files.syncFolder(fd).ok())
+                return false;
+        }
+        return services_.record.add(rows);
+    });
+}
+
+void CopyRun::batchDone()
+{
+    if (!batch_.valid())
+        return;
+    while (batch_.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        display_.letEventsThrough();
+    if (batch_.get())
+        recordedUpTo_ = batchEnd_;
+}
+
 bool CopyRun::syncDestination()
 {
+    batchDone();
     const std::int64_t now = services_.clock.epochSeconds();
-    for (RecordedCopy& copy : named_)
-        copy.copiedAt = now;
+    for (size_t i = recordedUpTo_; i < named_.size(); ++i)
+        named_[i].copiedAt = now;
     // Rows an earlier run could not write go in with this run's, in one transaction.
     std::vector<RecordedCopy> rows = display_.copiesNotRecorded();
-    rows.insert(rows.end(), named_.begin(), named_.end());
+    rows.insert(rows.end(), named_.begin() + static_cast<std::ptrdiff_t>(recordedUpTo_), named_.end());
     std::future<bool> synced = std::async(std::launch::async, [this, &rows] {
         // Once for each file system the copies went to: the day's folders share one.
         std::vector<dev_t> synced;
@@ -477,9 +524,26 @@ bool CopyRun::waitUntil(Condition condition)
     return goingOn();
 }
 
+void CopyRun::takeNamed()
+{
+    if (!pipeline_)
+        return;
+    for (CopyPipeline::Done& done : pipeline_->takeDone()) {
+        if (done.outcome.ok() && !done.dropped)
+            counted(done);
+        else
+            held_.push_back(std::move(done));
+    }
+    if (!destinationPulled_)
+        recordSoon();
+}
+
 bool CopyRun::takeCompleted()
 {
-    for (CopyPipeline::Done& done : pipeline_->takeDone()) {
+    std::vector<CopyPipeline::Done> completed = std::exchange(held_, {});
+    for (CopyPipeline::Done& done : pipeline_->takeDone())
+        completed.push_back(std::move(done));
+    for (CopyPipeline::Done& done : completed) {
         if (done.outcome.failed == CopyOutcome::Step::NameTaken)
             nameTakenMeanwhile(done);
         else if (done.outcome.ok() && !done.dropped)
@@ -487,6 +551,8 @@ bool CopyRun::takeCompleted()
         else if (!done.dropped && !failedInPipeline_)
             failedInPipeline_ = std::move(done);
     }
+    if (!destinationPulled_)
+        recordSoon();
     return goingOn();
 }
 

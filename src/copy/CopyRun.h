@@ -11,6 +11,7 @@
 #include "Volumes.h"
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,6 +102,13 @@ private:
     bool syncDestination();
     // Counts a copy that got its name, for the status line and the record.
     void counted(const CopyPipeline::Done& done);
+    // Adds the copies named in the last second or so to the record, on a thread of
+    // its own, once their folders' entries are on the disk: a kill or a power cut
+    // forgets at most the last of them. Copies a batch could not add go in at the end.
+    void recordSoon();
+    // Waits for the batch on its way, letting events through; counts it recorded
+    // when it was.
+    void batchDone();
 
     // Lets events through while a condition does not hold yet, counting the
     // copies completed meanwhile; false when one of them failed.
@@ -109,6 +117,10 @@ private:
     // Counts the copies completed so far; false once one has failed or the user
     // aborted.
     bool takeCompleted();
+    // Counts the copies named so far while a file is being read, for the record;
+    // the others (one whose name was taken, one that failed) wait for the next
+    // takeCompleted, which may ask a question.
+    void takeNamed();
     bool goingOn() const { return !failedInPipeline_ && !aborted_; }
     // A file of the copy's name appeared after it was looked for: it is met as an
     // existing file now, and the copy replaces it or is dropped.
@@ -174,10 +186,18 @@ private:
     std::map<ShootingDay, std::string> dayNames_;
     Folder runFolder_;
     std::vector<RecordedCopy> named_;
+    // The copies named that the record holds already: the first recordedUpTo_, and
+    // the batch on its way up to batchEnd_.
+    size_t recordedUpTo_ = 0;
+    size_t batchEnd_ = 0;
+    std::future<bool> batch_;
+    double batchStartedAt_ = 0;  // on the clock's steady seconds
     double cardCheckedAt_ = 0;  // on the clock's steady seconds
     bool askedSinceCardCheck_ = true;
     bool verify_ = true;
     std::unique_ptr<CopyPipeline> pipeline_;
+    // Copies completed while a file was read that were not named.
+    std::vector<CopyPipeline::Done> held_;
     // The first copy that failed after it was handed over, told at the end.
     std::optional<CopyPipeline::Done> failedInPipeline_;
     int progressMaximum_ = 0;

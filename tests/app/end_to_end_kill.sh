@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kills the real program (SIGKILL) in the middle of copying a large photo from a
-# tmpfs card, then checks that no photo stands half-written under its name. With
+# tmpfs card, then checks that no photo stands half-written under its name, and
+# that the photo named before the kill is in the record. With
 # a preload library given, the program's disk refuses unnamed files and copies
 # take the hidden-temporary route: the killed copy leaves its temporary, and the
 # next run in that folder must remove it. Exits 77 (skipped) without root.
@@ -47,6 +48,10 @@ cd "$work"
   # The first photo gets its name on a thread of its own while the second is written:
   # the kill waits for both, or a slow build would catch the first still unnamed.
   timeout 60 bash -c "until [ -e photos/run/IMG_0001.JPG ] && ./copying $PWD/photos/run $program; do sleep 0.01; done"
+  # The first photo was named a moment ago (its row goes in within a second, the
+  # first at once), the second is still being written.
+  sleep 0.5
+  ./copying "$PWD/photos/run" "$program" || { echo "the large photo was copied before the kill"; exit 1; }
   kill -KILL "$program"
   wait "$program" || true
 '
@@ -59,9 +64,10 @@ if [ -n "$preload" ] && [ -z "$leftovers" ]; then echo "the killed copy left no 
 if [ -n "$(find "$run" -mindepth 1 ! -name 'IMG_0001.JPG' ! -name '.vellicot-*')" ]; then
   echo "unexpected files: $(ls -A "$run")"; exit 1
 fi
-# A killed run adds nothing to the record of copies: its photos stay new.
+# The killed run recorded the photo it had named before: the next window
+# knows it; the photo it was writing is not recorded.
 rows() { sqlite3 "$work/copies.sqlite" "SELECT CAST(path AS TEXT) FROM copies ORDER BY path"; }
-if [ -n "$(rows)" ]; then echo "a killed run wrote to the record: $(rows)"; exit 1; fi
+if [ "$(rows)" != "DCIM/IMG_0001.JPG" ]; then echo "the record after the kill: $(rows)"; exit 1; fi
 
 # The next run in that folder copies the rest and removes what the killed one left.
 rm "$card/DCIM/IMG_0001.JPG"
@@ -74,5 +80,7 @@ rm "$card/DCIM/IMG_0001.JPG"
 cmp "$card/DCIM/IMG_0002.JPG" "$run/IMG_0002.JPG"
 leftovers="$(find "$run" -mindepth 1 -name '.vellicot-*')"
 if [ -n "$leftovers" ]; then echo "the next run left the stale temporary: $leftovers"; exit 1; fi
-if [ "$(rows)" != "DCIM/IMG_0002.JPG" ]; then echo "the record after the next run: $(rows)"; exit 1; fi
-echo "no half-written photo under its name, nothing in the record from the killed run, and nothing left after the next run"
+if [ "$(rows)" != "$(printf 'DCIM/IMG_0001.JPG\nDCIM/IMG_0002.JPG')" ]; then
+  echo "the record after the next run: $(rows)"; exit 1
+fi
+echo "no half-written photo under its name, the photo named before the kill in the record, and nothing left after the next run"

@@ -237,6 +237,12 @@ CallResult FaultyFileSystem::syncFileSystem(int fd)
     return synced;
 }
 
+CallResult FaultyFileSystem::syncFolder(int fd)
+{
+    ++foldersSynced_;
+    return SystemFileSystem::syncFolder(fd);
+}
+
 CallResult FaultyFileSystem::statusAt(int dirFd, const std::string& path, struct stat& info, int flags)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(slowFirstStatusMs_.exchange(0)));

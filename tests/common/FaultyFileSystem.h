@@ -76,6 +76,9 @@ public:
     CallResult renameAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult renameNoReplaceAt(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) override;
     CallResult syncFileSystem(int fd) override;
+    CallResult syncFolder(int fd) override;
+    // How many times a folder's entries were flushed.
+    int foldersSynced() const { return foldersSynced_; }
     CallResult statusAt(int dirFd, const std::string& path, struct stat& info, int flags) override;
 
 private:
@@ -102,6 +105,7 @@ private:
     std::atomic<int> slowWriteBackMs_{0};
     std::atomic<int> slowSyncMs_{0};
     std::atomic<bool> syncing_{false};
+    std::atomic<int> foldersSynced_{0};
     std::atomic<int> slowFirstStatusMs_{0};
     std::vector<Event> events_;
 };

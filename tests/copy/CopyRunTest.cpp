@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/statvfs.h>
@@ -392,6 +394,38 @@ TEST_F(CopyRunRules, TheRecordGetsTheCopiesNamedOnceTheRunIsSynced)
     }
 }
 
+// A copy is recorded within about a second of its name, once its folder's entries
+// are on the disk, while the run goes on: a kill forgets at most the last second.
+TEST_F(CopyRunRules, ACopyIsRecordedSoonAfterItIsNamed)
+{
+    putPhotos(6, 50'000);
+    const test::TempFolder home;
+    SqliteCopyRecord record(home / "copies.sqlite");
+    test::FaultyFileSystem files;
+    const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
+    files.slowWriteBack(50);
+    size_t rowsDuringRun = 0;
+    int foldersSyncedBefore = -1;
+    display.onEvents = [&](int) {
+        // A card slower than the disk: the copies are named as the next are read.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        system.clock.seconds += 0.4;
+        // Another window's look at the record, once the run has taken its fourth
+        // photo and before its last.
+        const std::string& taken = display.progress.back();
+        if ((taken != "4/6" && taken != "5/6") || rowsDuringRun > 0)
+            return;
+        rowsDuringRun = SqliteCopyRecord(home / "copies.sqlite").copiesFrom(photos.card, photos.relative)->size();
+        foldersSyncedBefore = files.foldersSynced();
+    };
+    run(files, disk.path(), true, &record);
+    EXPECT_GE(rowsDuringRun, 1u);
+    EXPECT_LT(rowsDuringRun, 6u);
+    EXPECT_GE(foldersSyncedBefore, 1);
+    EXPECT_EQ(record.copiesFrom(photos.card, photos.relative)->size(), 6u);
+    EXPECT_EQ(display.status, "6個のファイルをコピーしました。");
+}
+
 // Rows a record could not take go in with the next run's, once it can take them.
 TEST_F(CopyRunRules, RowsTheRecordCouldNotTakeGoInWithTheNextRun)
 {
@@ -712,7 +746,7 @@ TEST_F(CopyRunRules, ADestinationVolumeTakenAwayGetsNothingWrittenUnderItsMountP
 
 // A disk pulled during a run is told as pulled, by its name, whether its writes fail
 // or, pulled lazily, go on without an error into a disk that is gone; the copies
-// are claimed neither on the status line nor in the record.
+// are not claimed on the status line, nor any named after the pull in the record.
 TEST_F(CopyRunRules, ADestinationPulledDuringTheRunIsToldAsPulled)
 {
     for (const bool writesFail : {false, true}) {
@@ -743,8 +777,10 @@ TEST_F(CopyRunRules, ADestinationPulledDuringTheRunIsToldAsPulled)
         ASSERT_EQ(kindsShown(), std::vector<Kind>{Kind::Notice});
         EXPECT_EQ(dialogs.shown()[0].text, "コピー先のディスク「usb」が取り外されました。\n処理を中止します。");
         EXPECT_EQ(display.status, "コピー先のディスク「usb」が取り外されました。");
+        // Only a copy named before the pull may have been recorded as it was named.
         const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
-        EXPECT_TRUE(record.copiesFrom(photos.card, photos.relative).value().empty());
+        for (const RecordedCopy& row : record.copiesFrom(photos.card, photos.relative).value())
+            EXPECT_EQ(fs::path(row.path).filename(), "IMG_0001.JPG");
         EXPECT_EQ(display.running, (std::vector<bool>{true, false}));
         // No photo after the pull is read for a disk that is gone.
         EXPECT_EQ(display.freeSpaceShown.size(), 2u);

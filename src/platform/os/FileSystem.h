@@ -71,6 +71,8 @@ public:
     virtual CallResult freeSpace(int fd) = 0;
     // Flushes everything written to the file system that holds fd onto its medium.
     virtual CallResult syncFileSystem(int fd) = 0;
+    // Flushes a folder's entries (the names given in it) onto its medium.
+    virtual CallResult syncFolder(int fd) = 0;
 };
 
 }  // namespace vellicot

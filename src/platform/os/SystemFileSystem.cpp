@@ -240,6 +240,11 @@ CallResult SystemFileSystem::freeSpace(int fd)
     return CallResult::success(static_cast<long>(figures.f_bavail * figures.f_frsize));
 }
 
+CallResult SystemFileSystem::syncFolder(int fd)
+{
+    return retried([&] { return ::fsync(fd); });
+}
+
 CallResult SystemFileSystem::syncFileSystem(int fd)
 {
     const CallResult synced = retried([&] { return ::syncfs(fd); });

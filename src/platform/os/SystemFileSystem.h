@@ -35,6 +35,7 @@ public:
     mode_t creationMask() override { return creationMask_; }
     CallResult freeSpace(int fd) override;
     CallResult syncFileSystem(int fd) override;
+    CallResult syncFolder(int fd) override;
 
 private:
     mode_t creationMask_;
