@@ -21,6 +21,13 @@ void writeText(IniFile& file, std::string_view section, std::string_view key, co
         file.WriteString(section, key, value);
 }
 
+// Whether the file holds the key now, even with an empty value.
+bool holds(const IniFile& file, std::string_view section, std::string_view key)
+{
+    constexpr std::string_view missing = "\x01";
+    return file.ReadString(section, key, missing) != missing;
+}
+
 }  // namespace
 
 SavedSettings readSettings(const IniFile& file)
@@ -53,11 +60,16 @@ void writeSettings(IniFile& file, const SavedSettings& settings)
     writeText(file, "PATH", "LoadFolder", settings.loadFolder);
     writeText(file, "Settings", "FolderNameFormat", settings.folderNameFormat);
     file.WriteBool("Settings", "Preview", settings.preview);
-    file.WriteBool("Settings", "Verify", settings.verify);
-    file.WriteBool("Settings", "NewOnly", settings.newOnly);
+    // The keys the window has no control for stay as the file holds them now: a
+    // hand edit made while the window was open is kept. Missing, they are written.
+    if (!holds(file, "Settings", "Verify"))
+        file.WriteBool("Settings", "Verify", settings.verify);
+    if (!holds(file, "Settings", "NewOnly"))
+        file.WriteBool("Settings", "NewOnly", settings.newOnly);
     file.WriteInteger("Settings", "FilterIndex", settings.filterIndex);
     file.WriteBool("Settings", "ByShootingDay", settings.byShootingDay);
-    file.WriteInteger("Settings", "DayStartHour", settings.dayStartHour);
+    if (!holds(file, "Settings", "DayStartHour"))
+        file.WriteInteger("Settings", "DayStartHour", settings.dayStartHour);
     file.WriteInteger("Window", "Left", settings.left);
     file.WriteInteger("Window", "Top", settings.top);
 }

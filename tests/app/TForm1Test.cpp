@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -382,6 +383,20 @@ TEST_F(TForm1Test, ShutdownWritesTheSettingsThatTheNextStartRestores)
     EXPECT_TRUE(reopened->CheckBox3->isChecked());
     EXPECT_EQ(reopened->DayStartHour, 4);
     EXPECT_EQ(reopened->pos(), QPoint(224, 128));
+}
+
+// A hand edit of a key the window has no control for, made while it was open, is
+// kept at close.
+TEST_F(TForm1Test, AHandEditWhileTheWindowIsOpenIsKept)
+{
+    const auto form = open("[Settings]\nDayStartHour=0\nVerify=1\n");
+    const std::string path = program / "vellicot.ini";
+    const std::string edited = "[Settings]\nDayStartHour=5\nVerify=0\n";
+    std::ofstream(path, std::ios::trunc) << edited;
+    form->FormDestroy();
+    const std::string written = test::readFile(path);
+    EXPECT_NE(written.find("DayStartHour=5\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("Verify=0\n"), std::string::npos) << written;
 }
 
 // A saved place that no screen shows now (a monitor unplugged) centres the window

@@ -90,6 +90,34 @@ SavedSettings with(std::string load, std::string format, bool preview, int left,
     return settings;
 }
 
+// The keys the window has no control for keep the file's values at a write (a hand
+// edit made while the window was open); missing, they are written with the window's.
+TEST(SavedSettings, KeysWithoutAControlKeepTheFilesValues)
+{
+    const struct {
+        const char* file;
+        const char* kept;
+    } cases[] = {
+        {"[Settings]\nDayStartHour=5\nVerify=0\nNewOnly=0\n", "DayStartHour=5 Verify=0 NewOnly=0"},
+        {"[Settings]\nDayStartHour=\n", "DayStartHour= Verify=1 NewOnly=1"},
+        {"", "DayStartHour=0 Verify=1 NewOnly=1"},
+    };
+    for (const auto& c : cases) {
+        const test::TempFolder temp;
+        IniFile file(temp.write("vellicot.ini", c.file));
+        SavedSettings settings;  // the window's: DayStartHour 0, Verify and NewOnly on
+        writeSettings(file, settings);
+        const std::string written = test::readFile(file.fileName());
+        std::string kept;
+        for (const char* key : {"DayStartHour=", "Verify=", "NewOnly="}) {
+            const size_t at = written.find(std::string("\n") + key);
+            ASSERT_NE(at, std::string::npos) << key << " in " << written;
+            kept += (kept.empty() ? "" : " ") + written.substr(at + 1, written.find('\n', at + 1) - at - 1);
+        }
+        EXPECT_EQ(kept, c.kept) << c.file;
+    }
+}
+
 TEST(SavedSettings, ReadsWithDefaults)
 {
     const ReadCase cases[] = {
