@@ -6,6 +6,7 @@
 #include "DriveReadiness.h"
 #include "FileCopy.h"
 #include "FolderNaming.h"
+#include "GvfsDevices.h"
 #include "OtherPhotoQuestion.h"
 #include "Paths.h"
 #include "PhotoPairs.h"
@@ -350,7 +351,8 @@ bool CopyRun::copyItem(int index)
     WrittenCopy written;
     CopyOutcome started;
     reader_.read([&](const CardReader::BetweenChunks& betweenChunks) {
-        started = startCopy(services_.files, in, folderFd, verify_, betweenChunks, &written);
+        started = startCopy(services_.files, in, folderFd, verify_, betweenChunks, &written,
+                            sourceVolume_.fileSystem == gvfsFileSystem ? CopyMode::AsNewFile : CopyMode::FromPhoto);
     });
     if (!started.ok()) {
         tellFailure(started, source);

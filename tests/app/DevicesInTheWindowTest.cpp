@@ -4,6 +4,8 @@
 #include "DriveComboBox.h"
 #include "FileListBox.h"
 #include "FormFixture.h"
+#include "SqliteCopyRecord.h"
+#include "SystemFileSystem.h"
 #include "GvfsSession.h"
 #include "LocaleValues.h"
 #include "PhotoFixtures.h"
@@ -304,6 +306,38 @@ TEST_F(DevicesInTheWindowTest, AnEndedGvfsEndsTheRunAsAPulledCard)
         expected.push_back(run + "/" + entry.first);
     std::sort(copies.begin(), copies.end());
     EXPECT_EQ(copies, expected);
+}
+
+// gvfs shows a camera's files to their owner alone (-r--------): copies from it get
+// the mode of a new file, so that a media server or another account can read them.
+TEST_F(DevicesInTheWindowTest, CopiesFromADeviceGetTheModeOfANewFile)
+{
+    const std::string camA = mountCamera("camA.zip");
+    struct stat photo {};
+    ASSERT_EQ(::stat((camA + "/store_00010001/DCIM/100NIKON/DSC_0001.JPG").c_str(), &photo), 0);
+    EXPECT_EQ(photo.st_mode & 0077, 0u) << "gvfs grants the file to its owner alone";
+    for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+        // The user's umask, as the program reads it when it starts.
+        const mode_t before = ::umask(mask);
+        SystemFileSystem files;
+        ::umask(before);
+        const test::TempFolder home;
+        SqliteCopyRecord record(home / "copies.sqlite");
+        program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\n");
+        const auto form = std::make_unique<TForm1>(Services{dialogs, system.clock, system.drives, files, record},
+                                                   desktop.services(), AppFolders{program.path(), program / "config"},
+                                                   camA);
+        settle(*form);
+        const std::string run = nextRunFolder(disk.path());
+        press(*form);
+        ASSERT_TRUE(holdsThePhotos(run)) << std::oct << mask;
+        for (const char* name : {"DSC_0001.JPG", "DSC_0002.JPG"}) {
+            struct stat copy {};
+            ASSERT_EQ(::stat((run + "/" + name).c_str(), &copy), 0);
+            EXPECT_EQ(copy.st_mode & 07777, 0666 & ~mask) << std::oct << mask << " " << name;
+        }
+        changeDirectory(startFolder);
+    }
 }
 
 }  // namespace

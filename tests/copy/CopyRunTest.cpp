@@ -779,7 +779,8 @@ TEST_F(CopyRunRules, ADestinationPulledDuringTheRunIsToldAsPulled)
         EXPECT_EQ(display.status, "コピー先のディスク「usb」が取り外されました。");
         // Only a copy named before the pull may have been recorded as it was named.
         const PhotoFolder photos = photoFolderOf(volumeOf(card.path()), card / "DCIM");
-        for (const RecordedCopy& row : record.copiesFrom(photos.card, photos.relative).value())
+        const std::vector<RecordedCopy> rows = record.copiesFrom(photos.card, photos.relative).value();
+        for (const RecordedCopy& row : rows)
             EXPECT_EQ(fs::path(row.path).filename(), "IMG_0001.JPG");
         EXPECT_EQ(display.running, (std::vector<bool>{true, false}));
         // No photo after the pull is read for a disk that is gone.

@@ -303,7 +303,7 @@ CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd
 }
 
 CopyOutcome startCopy(FileSystem& files, SourceFile& in, int folderFd, bool verify,
-                      const std::function<void()>& betweenChunks, WrittenCopy* written)
+                      const std::function<void()>& betweenChunks, WrittenCopy* written, CopyMode mode)
 {
     const struct stat& info = in.info();
     const CopyOutcome created = Temporary::create(files, folderFd, &written->temporary);
@@ -321,9 +321,10 @@ CopyOutcome startCopy(FileSystem& files, SourceFile& in, int folderFd, bool veri
     // Cards (FAT, exFAT) report every file executable and writable by all: a copy
     // takes the photo's read and write bits through the umask, as a new file does,
     // so that a photo kept read-only on the card stays so.
-    const CallResult mode = files.setMode(out, info.st_mode & 0666 & ~files.creationMask());
-    if (!mode.ok())
-        return fromCall(mode);
+    const mode_t bits = mode == CopyMode::AsNewFile ? 0666 : info.st_mode & 0666;
+    const CallResult moded = files.setMode(out, bits & ~files.creationMask());
+    if (!moded.ok())
+        return fromCall(moded);
     const timespec times[2] = {info.st_atim, info.st_mtim};
     const CallResult timed = files.setTimes(out, times);
     if (!timed.ok())

@@ -71,10 +71,16 @@ struct WrittenCopy {
 // chunk of a large file, so that the window can stay alive.
 CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd, bool verify,
                       const std::function<void()>& betweenChunks, WrittenCopy* written);
+// Where a copy's permission bits come from: the photo's read and write bits through
+// the umask (a card's), or a new file's (0666 through the umask), for a device whose
+// file system grants every file to its owner alone, as gvfs shows a camera's.
+enum class CopyMode { FromPhoto, AsNewFile };
+
 // The same for a source already opened, whose head may have been read: those bytes
 // are written first, and the source is read on from where its head ends.
 CopyOutcome startCopy(FileSystem& files, SourceFile& source, int folderFd, bool verify,
-                      const std::function<void()>& betweenChunks, WrittenCopy* written);
+                      const std::function<void()>& betweenChunks, WrittenCopy* written,
+                      CopyMode mode = CopyMode::FromPhoto);
 
 // Waits until the copy's data has reached the disk; when it is to be verified,
 // drops its cached pages, reads it back from the disk and compares; only then
