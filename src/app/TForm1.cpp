@@ -60,6 +60,12 @@ static void registerPictures()
 namespace vellicot {
 namespace {
 
+// While a drive is asked whether it answers, the window paints and hears the user.
+void letEventsMeanwhile()
+{
+    QCoreApplication::processEvents();
+}
+
 constexpr int clientWidth = 529;
 constexpr int clientHeight = 259;
 constexpr int freeSpaceLabelWidth = 180;
@@ -297,7 +303,7 @@ void TForm1::FormCreate()
     const std::string saveFolder = settingText(saved.saveFolder);
     const std::string loadFolder = settingText(saved.loadFolder);
     if (cardFolder_.empty() && saved.hasSavedSourceFolder())
-        CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(loadFolder));
+        CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(loadFolder), letEventsMeanwhile);
     // A folder on a disk not connected now is no place to copy to, least of all the
     // empty folder it was mounted on.
     if (!saved.saveFolder.empty())
@@ -360,7 +366,7 @@ void TForm1::openCard(const std::string& folder)
 void TForm1::openCardFolder(const std::string& folder)
 {
     const std::string root = driveRootOfPath(folder);
-    if (!CheckDriveReady(services_.dialogs, services_.drives, root))
+    if (!CheckDriveReady(services_.dialogs, services_.drives, root, letEventsMeanwhile))
         return;
     // A camera or phone keeps its DCIM folders in storages of its own.
     const bool device = isGvfsDeviceFolder(root);
@@ -522,7 +528,7 @@ void TForm1::ShowFreeSpace()
 
 void TForm1::Image3Click()
 {
-    if (!CheckDriveReady(services_.dialogs, services_.drives, DriveComboBox2->Drive()))
+    if (!CheckDriveReady(services_.dialogs, services_.drives, DriveComboBox2->Drive(), letEventsMeanwhile))
         return;
     DirectoryListBox2->Update();
     FileListBox1->Update();

@@ -97,7 +97,8 @@ bool CopyRun::setUp(const CopyRequest& request)
     pattern_ = request.pattern;
     byShootingDay_ = request.byShootingDay;
     dayStartHour_ = request.dayStartHour;
-    if (!CheckDriveReady(services_.dialogs, services_.drives, request.sourceVolume.mountPoint))
+    if (!CheckDriveReady(services_.dialogs, services_.drives, request.sourceVolume.mountPoint,
+                         [this] { display_.letEventsThrough(); }))
         return false;
     // The card that answered is the run's: the one put in at a retry too.
     sourceVolume_ = services_.drives.volumeHolding(request.sourceVolume.mountPoint);

@@ -2,12 +2,34 @@
 
 #include "Dialogs.h"
 #include "Drives.h"
+#include "SlowCall.h"
+
+#include <memory>
 
 namespace vellicot {
 
-bool CheckDriveReady(Dialogs& dialogs, Drives& drives, const std::string& root)
+bool CheckDriveReady(Dialogs& dialogs, Drives& drives, const std::string& root,
+                     const std::function<void()>& meanwhile)
 {
-    while (!drives.answers(root)) {
+    std::unique_ptr<SlowCall<bool>> asked;
+    for (;;) {
+        if (drives.listed(root)) {
+            if (!asked)
+                asked = std::make_unique<SlowCall<bool>>([&drives, root] { return drives.folderAnswers(root); });
+            const std::optional<bool> answer =
+                asked->waitFor(std::chrono::milliseconds(driveAnswerDeadlineMs), meanwhile);
+            if (answer && *answer)
+                return true;
+            if (!answer) {
+                // Asked again at a retry, the late answer is the one waited for.
+                if (dialogs.messageDlg(root + " が応答しません。\n"
+                                              "カメラやディスクを確かめて「再試行」ボタンを押して下さい。",
+                                       DialogType::Warning, mbAbort | mbRetry) == mrAbort)
+                    return false;
+                continue;
+            }
+            asked.reset();
+        }
         const int answer = dialogs.messageDlg(
             "メディアがセットされていないか、ドライブの準備ができていません。\n"
             "メディアをセットして「再試行」ボタンを押して下さい。",
@@ -15,7 +37,6 @@ bool CheckDriveReady(Dialogs& dialogs, Drives& drives, const std::string& root)
         if (answer == mrAbort)
             return false;
     }
-    return true;
 }
 
 }  // namespace vellicot

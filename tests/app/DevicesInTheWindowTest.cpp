@@ -340,5 +340,47 @@ TEST_F(DevicesInTheWindowTest, CopiesFromADeviceGetTheModeOfANewFile)
     }
 }
 
+// F5 on a device that has stopped answering (its back end held): the window goes on
+// painting while the device is asked, says after 2 s that it does not answer, and a
+// retry takes the device's late answer once it answers again.
+TEST_F(DevicesInTheWindowTest, F5OnADeviceThatStopsAnsweringLeavesTheWindowAliveAndSaysSo)
+{
+    putLargePhotos(1);
+    const std::string local = gvfs.mount("localtest://" + photos.path());
+    const auto form = openAt({}, local + photos.path() + "/DCIM/100CANON");
+    showActive(*form);
+    struct PaintCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    form->installEventFilter(&counter);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, [&] { form->update(); });
+    repaint.start(10);
+    int paintsBeforeTheQuestion = -1;
+    dialogs.answerNext(mrRetry, [&] {
+        paintsBeforeTheQuestion = counter.paints;
+        gvfs.holdBackEnds(false);
+    });
+    gvfs.holdBackEnds(true);
+    const auto pressed = std::chrono::steady_clock::now();
+    QTest::keyClick(form->FileListBox1, Qt::Key_F5);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    repaint.stop();
+    gvfs.holdBackEnds(false);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, form->DriveComboBox2->Drive() + " が応答しません。\n"
+                                       "カメラやディスクを確かめて「再試行」ボタンを押して下さい。");
+    EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
+    // About 2 s of waiting, 10 ms a repaint asked for: the window painted throughout.
+    EXPECT_GE(paintsBeforeTheQuestion, 50);
+    EXPECT_GE(seconds, 2.0);
+    EXPECT_EQ(form->FileListBox1->names(), std::vector<std::string>{"IMG_1001.JPG"});
+}
+
 }  // namespace
 }  // namespace vellicot

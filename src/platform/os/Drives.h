@@ -13,8 +13,11 @@ class Drives {
 public:
     virtual ~Drives() = default;
 
-    // Whether the volume at root can be read now: a medium is in the drive.
-    virtual bool answers(const std::string& root) = 0;
+    // Whether a volume is mounted at root now (on the window's thread).
+    virtual bool listed(const std::string& root) = 0;
+    // Whether the volume at root can be read: a medium is in the drive. Called from
+    // a thread of its own, since a stalled device holds it up.
+    virtual bool folderAnswers(const std::string& root) = 0;
     // Whether the volume is still mounted where it was, the same device.
     virtual bool isMounted(const VolumeId& volume) = 0;
     // The volume that holds a folder now.
@@ -25,7 +28,8 @@ public:
 
 class SystemDrives : public Drives {
 public:
-    bool answers(const std::string& root) override { return volumeAnswers(root); }
+    bool listed(const std::string& root) override { return volumeListed(root); }
+    bool folderAnswers(const std::string& root) override { return vellicot::folderAnswers(root); }
     bool isMounted(const VolumeId& volume) override { return isMountedThere(volume); }
     VolumeId volumeHolding(const std::string& folder) override { return volumeOf(folder); }
     std::int64_t diskFree(const VolumeId& volume) override

@@ -488,10 +488,20 @@ bool isMountedThere(const VolumeId& volume)
 
 bool volumeAnswers(const std::string& root)
 {
+    return volumeListed(root) && folderAnswers(root);
+}
+
+bool volumeListed(const std::string& root)
+{
     if (root != "/" && !isListed(root)) {
         snapshot.reset();  // the user is asked for the medium: a retry reads the table again
         return false;
     }
+    return true;
+}
+
+bool folderAnswers(const std::string& root)
+{
     struct statvfs figures {};
     if (::statvfs(root.c_str(), &figures) != 0)
         return false;

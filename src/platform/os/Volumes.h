@@ -85,6 +85,11 @@ std::string driveRootOfPath(const std::string& path);
 // Whether the volume at root answers: root is a mount point now, its file system
 // reports its figures and its folder can be read.
 bool volumeAnswers(const std::string& root);
+// Its two halves: whether root is a mount point now (the mount table is read: on
+// the window's thread), and whether its file system reports its figures and its
+// folder can be read (from any thread: a stalled device holds these calls up).
+bool volumeListed(const std::string& root);
+bool folderAnswers(const std::string& root);
 
 // The volume serial of a volume on a device: the FAT or exFAT volume id, the NTFS
 // serial, the ext4 or Btrfs UUID, as udev names its /dev/disk/by-uuid link in
