@@ -26,13 +26,13 @@ constexpr const char* schema =
     " shooting_day TEXT);"
     "CREATE INDEX IF NOT EXISTS copies_by_photo ON copies (card, path);"
     "CREATE INDEX IF NOT EXISTS copies_by_copy ON copies (copy);"
-    "CREATE INDEX IF NOT EXISTS copies_by_day ON copies (shooting_day, copy);";
+    "CREATE INDEX IF NOT EXISTS copies_by_day ON copies (shooting_day, copy) WHERE shooting_day IS NOT NULL;";
 // What a record of the first and of the second version lacks.
 constexpr const char* fromVersion1 = "ALTER TABLE copies ADD COLUMN day_from_file_time INTEGER NOT NULL DEFAULT 0;";
 constexpr const char* fromVersion2 =
     "ALTER TABLE copies ADD COLUMN shooting_day TEXT;"
     "CREATE INDEX IF NOT EXISTS copies_by_copy ON copies (copy);"
-    "CREATE INDEX IF NOT EXISTS copies_by_day ON copies (shooting_day, copy);";
+    "CREATE INDEX IF NOT EXISTS copies_by_day ON copies (shooting_day, copy) WHERE shooting_day IS NOT NULL;";
 // The rows of a card, or of one folder of it (?2 <= path < ?3), but those whose copy a
 // later row names for another photo: that copy was replaced.
 std::string selectCopies(bool wholeCard)
