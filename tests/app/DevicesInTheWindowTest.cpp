@@ -31,6 +31,16 @@ const char* const insertMedium = "メディアがセットされていないか�
 // Devices the desktop mounted through its gvfs, on the test's private bus: cameras
 // as zips of a card with a storage folder (the archive back end), and the
 // localtest back end, which shows the whole system.
+// Counts the paint events of the widget it watches.
+struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
 class DevicesInTheWindowTest : public FormFixture {
 protected:
     DevicesInTheWindowTest()
@@ -203,14 +213,7 @@ TEST_F(DevicesInTheWindowTest, ADeviceHeldUpInARunLeavesTheWindowAlive)
     const auto form = openAt({}, local + photos.path() + "/DCIM/100CANON");
     showActive(*form);
 
-    struct PaintCounter : QObject {
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-        int paints = 0;
-    } counter;
+    PaintCounter counter;
     const std::string run = nextRunFolder(disk.path());
     std::atomic<bool> held{false};
     std::thread release;
@@ -349,14 +352,7 @@ TEST_F(DevicesInTheWindowTest, F5OnADeviceThatStopsAnsweringLeavesTheWindowAlive
     const std::string local = gvfs.mount("localtest://" + photos.path());
     const auto form = openAt({}, local + photos.path() + "/DCIM/100CANON");
     showActive(*form);
-    struct PaintCounter : QObject {
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-        int paints = 0;
-    } counter;
+    PaintCounter counter;
     form->installEventFilter(&counter);
     QTimer repaint;
     QObject::connect(&repaint, &QTimer::timeout, [&] { form->update(); });
