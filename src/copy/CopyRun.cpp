@@ -165,12 +165,17 @@ bool CopyRun::holdDestination(const CopyRequest& request)
 
 bool CopyRun::fitsOrAgreed()
 {
+    // The list is the window's: it is read here, and only the card on the reading thread.
+    std::vector<std::string> sources;
+    for (int index = 0; index < list_.itemCount(); ++index) {
+        if (list_.copyAll() || list_.isSelected(index))
+            sources.push_back(sourcePrefix_ + list_.itemName(index));
+    }
     std::int64_t bytes = 0;
     reader_.read([&](const CardReader::BetweenChunks&) {
-        for (int index = 0; index < list_.itemCount(); ++index) {
+        for (const std::string& source : sources) {
             struct stat info {};
-            if ((list_.copyAll() || list_.isSelected(index)) &&
-                services_.files.statusAt(AT_FDCWD, sourcePrefix_ + list_.itemName(index), info, 0).ok())
+            if (services_.files.statusAt(AT_FDCWD, source, info, 0).ok())
                 bytes += info.st_size;
         }
     });
@@ -383,7 +388,7 @@ void CopyRun::finish()
     if (destinationPulled_) {
         if (!toldPulled_)
             tellDestinationPulled();
-        display_.showStatus({"コピー先のディスク「" + diskNameOf(destinationVolume_) + "」が取り外されました。"});
+        display_.showStatus({pulledText()});
     } else if (synced) {
         display_.showStatus(resultForms());
     } else {
@@ -592,9 +597,10 @@ std::optional<std::string> CopyRun::nameBeside(int folderFd, const std::string& 
         *replace = agreesToReplace();
         return *replace ? std::optional<std::string>(name) : std::nullopt;
     }
-    std::string kept;
-    for (int n = 2; kept.empty() || nameTaken(folderFd, kept); ++n)
-        kept = keptBothName(name, n);
+    int n = 2;
+    std::string kept = keptBothName(name, n);
+    while (nameTaken(folderFd, kept))
+        kept = keptBothName(name, ++n);
     int answer = keepBothForAll_ ? opKeepBoth : askAboutOtherPhoto(name, found, card, kept);
     keepBothForAll_ = keepBothForAll_ || answer == opKeepBothForAll;
     aborted_ = answer == opAbort;
@@ -724,10 +730,15 @@ int CopyRun::askAboutOtherPhoto(const std::string& name, const FileFacts& there,
                                  otherPhotoChoices(), opSkip);
 }
 
+std::string CopyRun::pulledText() const
+{
+    return "コピー先のディスク「" + diskNameOf(destinationVolume_) + "」が取り外されました。";
+}
+
 void CopyRun::tellDestinationPulled()
 {
     toldPulled_ = true;
-    tell("コピー先のディスク「" + diskNameOf(destinationVolume_) + "」が取り外されました。\n処理を中止します。");
+    tell(pulledText() + "\n処理を中止します。");
 }
 
 void CopyRun::tellDestinationAway(const std::string& otherwise)

@@ -152,7 +152,9 @@ private:
     int askOverwrite();
     int askAboutOtherPhoto(const std::string& name, const FileFacts& there, const FileFacts& card,
                            const std::string& keptAs);
-    // The destination's disk was pulled during the run.
+    // The destination's disk was pulled during the run: the status line's text, and
+    // the notice.
+    std::string pulledText() const;
     void tellDestinationPulled();
     // What failed on the destination: its disk not connected, else otherwise.
     void tellDestinationAway(const std::string& otherwise);

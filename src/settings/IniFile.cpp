@@ -154,15 +154,6 @@ std::string cleanValue(std::string_view value)
     throw std::runtime_error(path + " に書き込めません");
 }
 
-}  // namespace
-
-bool IniFile::unusable() const
-{
-    return unusableFile(path_);
-}
-
-namespace {
-
 // The file a write goes to: the target of a symbolic link, so that the link stays.
 std::string writtenFile(const std::string& path)
 {
@@ -224,6 +215,11 @@ void replaceFile(const std::string& path, const std::string& content, const std:
 }
 
 }  // namespace
+
+bool IniFile::unusable() const
+{
+    return unusableFile(path_);
+}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const
 {

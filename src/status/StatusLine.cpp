@@ -59,10 +59,10 @@ void StatusLine::showing(const std::string& folder)
     }
 }
 
-const StatusLine::Said* StatusLine::lead() const
+std::optional<Fact> StatusLine::lead() const
 {
     const auto found = std::find_if(std::begin(leads), std::end(leads), [this](Fact fact) { return has(fact); });
-    return found == std::end(leads) ? nullptr : &facts_.at(*found);
+    return found == std::end(leads) ? std::nullopt : std::optional<Fact>(*found);
 }
 
 std::vector<std::string> StatusLine::forms() const
@@ -74,14 +74,14 @@ std::vector<std::string> StatusLine::forms() const
         if (has(fact))
             notes.push_back(&facts_.at(fact).forms);
     }
-    const Said* first = lead();
+    const std::optional<Fact> first = lead();
     std::vector<const std::vector<std::string>*> parts;
     if (first)
-        parts.push_back(&first->forms);
+        parts.push_back(&facts_.at(*first).forms);
     parts.insert(parts.end(), notes.begin(), notes.end());
     std::vector<std::string> forms;
     addShortening(parts, forms);
-    if (first && has(Fact::ListCounts) && first == &facts_.at(Fact::ListCounts) && !notes.empty())
+    if (first == Fact::ListCounts && !notes.empty())
         addShortening(notes, forms);
     return forms;
 }
@@ -90,8 +90,8 @@ std::string StatusLine::whole() const
 {
     if (running_)
         return has(Fact::Run) ? facts_.at(Fact::Run).forms.front() : std::string();
-    const Said* first = lead();
-    const std::string text = first ? first->forms.front() : std::string();
+    const std::optional<Fact> first = lead();
+    const std::string text = first ? facts_.at(*first).forms.front() : std::string();
     const std::string said = notes();
     return text.empty() ? said : said.empty() ? text : text + "\n" + said;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ private:
         std::vector<std::string> forms;
         std::string about;
     };
-    // The lead fact's, none when no lead is set.
-    const Said* lead() const;
+    // The lead fact set, none when no lead is.
+    std::optional<Fact> lead() const;
 
     std::map<Fact, Said> facts_;
     bool running_ = false;
