@@ -110,7 +110,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, FileSyste
         line.notice = quoted(arguments[0]) + "はフォルダではありません。" + savedFoldersOpen;
         return line;
     }
-    const std::string folder = path->front() == '/' ? *path : joinPath(currentFolder, *path);
+    const std::string folder = absolutePath(currentFolder, *path);
     const CallResult opened = files.openAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY);
     const FileDescriptor held(opened, files);
     if (!opened.ok()) {

@@ -18,10 +18,12 @@
 #include "DriveReadiness.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
+#include "FolderCalls.h"
 #include "FileExtension.h"
 #include "FolderNaming.h"
 #include "FreeSpace.h"
 #include "IniFile.h"
+#include "InOutError.h"
 #include "NamedFiles.h"
 #include "Paths.h"
 #include "PhotoKinds.h"
@@ -32,6 +34,7 @@
 #include "SettingText.h"
 #include "SettingsLocation.h"
 #include "SharpPicture.h"
+#include "SlowCall.h"
 #include "StatusLine.h"
 #include "Volumes.h"
 
@@ -48,6 +51,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <cerrno>
 #include <utility>
 
 // The pictures are compiled into this library; a static library needs them
@@ -64,6 +68,17 @@ namespace {
 void letEventsMeanwhile()
 {
     QCoreApplication::processEvents();
+}
+
+// The drive root of a path, asked on a thread of its own: a stalled device would
+// hold the window. One that has not answered in time is the volume the path names.
+std::string driveRootInTime(const std::string& path)
+{
+    const std::string from = currentDirectory();
+    SlowCall<std::string> asked([absolute = absolutePath(from, path)] { return driveRootOfPath(absolute); });
+    const std::optional<std::string> root =
+        asked.waitFor(std::chrono::milliseconds(driveAnswerDeadlineMs), letEventsMeanwhile);
+    return root ? *root : rootNamedBy(from, path);
 }
 
 constexpr int clientWidth = 529;
@@ -261,6 +276,12 @@ void TForm1::linkControls()
     DriveComboBox2->setDirList(DirectoryListBox2);
     DirectoryListBox2->setFileList(FileListBox1);
     FilterComboBox1->setFileList(FileListBox1);
+    for (const FolderCalls* calls :
+         {&DirectoryListBox1->folderCalls(), &DirectoryListBox2->folderCalls(), &FileListBox1->folderCalls()}) {
+        connect(calls, &FolderCalls::silent, this,
+                [this, calls](const QString& root) { volumeSilent(calls, root.toStdString()); });
+        connect(calls, &FolderCalls::answered, this, [this, calls] { volumeSilent(calls, {}); });
+    }
     connect(Button1, &QPushButton::clicked, this, [this] { Application::guard([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Application::guard([this] { Button2Click(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Application::guard([this] { Edit1Change(); }); });
@@ -302,22 +323,28 @@ void TForm1::FormCreate()
     const int fillsBefore = fills_;
     const std::string saveFolder = settingText(saved.saveFolder);
     const std::string loadFolder = settingText(saved.loadFolder);
-    if (cardFolder_.empty() && saved.hasSavedSourceFolder())
-        CheckDriveReady(services_.dialogs, services_.drives, driveRootOfPath(loadFolder), letEventsMeanwhile);
+    // A source whose drive was not made ready (a card not in, a device that does
+    // not answer) is not opened.
+    const bool sourceReady =
+        !cardFolder_.empty() || !saved.hasSavedSourceFolder() ||
+        CheckDriveReady(services_.dialogs, services_.drives, driveRootInTime(loadFolder), letEventsMeanwhile);
     // A folder on a disk not connected now is no place to copy to, least of all the
     // empty folder it was mounted on.
     if (!saved.saveFolder.empty())
         awayDestination_ = awayDiskOfFolder(services_.files, saveFolder);
-    if (!awayDestination_ && isExistingFolder(saveFolder))
-        DirectoryListBox1->setDirectory(saveFolder);
+    if (!awayDestination_)
+        DirectoryListBox1->setDirectory(saveFolder, true);
     if (!cardFolder_.empty())
         openCardFolder(std::exchange(cardFolder_, {}));
-    else if (isExistingFolder(loadFolder))
-        DirectoryListBox2->setDirectory(loadFolder);
+    else if (sourceReady)
+        DirectoryListBox2->setDirectory(loadFolder, true);
     // The saved folder was the one listed already: its files are looked up now.
     if (fills_ == fillsBefore)
         FileListBox1Filled();
-    changeDirectory(DirectoryListBox1->Directory());
+    // A tree that never opened a folder (the one started in is gone) has none.
+    if (DirectoryListBox1->Directory().empty())
+        throw InOutError::fromErrno(ENOENT, {});
+    setCurrentDirectory(DirectoryListBox1->Directory());
     ShowFreeSpace();
     if (awayDestination_)
         status_.set(StatusLine::Fact::DestinationAway, {destinationAwayText(*awayDestination_)});
@@ -365,22 +392,43 @@ void TForm1::openCard(const std::string& folder)
 
 void TForm1::openCardFolder(const std::string& folder)
 {
-    const std::string root = driveRootOfPath(folder);
+    const std::string root = driveRootInTime(folder);
     if (!CheckDriveReady(services_.dialogs, services_.drives, root, letEventsMeanwhile))
         return;
     // A camera or phone keeps its DCIM folders in storages of its own.
-    const bool device = isGvfsDeviceFolder(root);
-    const std::string photos = (device ? devicePhotoFolder : cardPhotoFolder)(folder, FileListBox1->Mask());
-    if (!isExistingFolder(photos))
-        return;
-    // The newest photos show at once; once the card's other folders are known, an
-    // older one that still holds new photos is opened instead. A camera folder
-    // handed over opens as named.
-    openedCard_ = NewOnly && photos != folder ? photos : std::string();
-    const int fillsBefore = fills_;
-    DirectoryListBox2->setDirectory(photos);
-    if (fills_ == fillsBefore)
-        FileListBox1Filled();
+    const auto photoFolder = isGvfsDeviceFolder(root) ? devicePhotoFolder : cardPhotoFolder;
+    DirectoryListBox2->folderCalls().run<std::string>(
+        root,
+        [photoFolder, folder, mask = FileListBox1->Mask()] {
+            const std::string photos = photoFolder(folder, mask);
+            return isExistingFolder(photos) ? photos : std::string();
+        },
+        [this, folder](const std::string& photos) {
+            if (photos.empty())
+                return;
+            // The newest photos show at once; once the card's other folders are known,
+            // an older one that still holds new photos is opened instead. A camera
+            // folder handed over opens as named.
+            openedCard_ = NewOnly && photos != folder ? photos : std::string();
+            const int fillsBefore = fills_;
+            DirectoryListBox2->setDirectory(photos);
+            if (fills_ == fillsBefore)
+                FileListBox1Filled();
+        });
+}
+
+void TForm1::volumeSilent(const QObject* control, const std::string& root)
+{
+    if (root.empty())
+        silentVolumes_.erase(control);
+    else
+        silentVolumes_[control] = root;
+    if (silentVolumes_.empty())
+        status_.clear(StatusLine::Fact::VolumeSilent);
+    else
+        status_.set(StatusLine::Fact::VolumeSilent,
+                    {silentVolumes_.begin()->second + " が応答しません。", "カメラやディスクが応答しません。"});
+    showStatusLine();
 }
 
 void TForm1::FormDestroy()
@@ -437,9 +485,10 @@ void TForm1::Button1Click()
     }
     if (awayDestination_) {
         const std::string saved = settingText(savedFolders_.first);
-        if (!WaitForDestinationDisk(services_.dialogs, services_.files, saved, *awayDestination_))
+        // Never into the folder shown meanwhile: a disk that does not answer is not back.
+        if (!WaitForDestinationDisk(services_.dialogs, services_.files, saved, *awayDestination_) ||
+            !DirectoryListBox1->setDirectory(saved))
             return;
-        DirectoryListBox1->setDirectory(saved);
         ShowFreeSpace();
     }
     CopyState = RunState::Copying;
@@ -523,7 +572,13 @@ void TForm1::DriveComboBox1Change()
 
 void TForm1::ShowFreeSpace()
 {
-    Label2->setText(QString::fromStdString(freeSpaceCaption(services_.drives.diskFree(DirectoryListBox1->volume()))));
+    // Asked on a thread of its own: a disk that does not answer (a share that hangs)
+    // shows no figure.
+    SlowCall<std::int64_t> asked(
+        [&drives = services_.drives, volume = DirectoryListBox1->volume()] { return drives.diskFree(volume); });
+    const std::optional<std::int64_t> bytes =
+        asked.waitFor(std::chrono::milliseconds(driveAnswerDeadlineMs), letEventsMeanwhile);
+    Label2->setText(QString::fromStdString(freeSpaceCaption(bytes ? *bytes : -1)));
 }
 
 void TForm1::Image3Click()

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -152,6 +153,8 @@ private:
     void placeWindow(int left, int top);
     // Asks for the card's volume to be ready, then opens its newest photos.
     void openCardFolder(const std::string& folder);
+    // A file control's volume has not answered (root), or has (empty root).
+    void volumeSilent(const QObject* control, const std::string& root);
     void announceRun(bool running);
     // The files copied before are looked up when the list was read, and when a run
     // ends: then the files it copied are dimmed and left unselected, so that a
@@ -204,6 +207,8 @@ private:
     // the user has chosen no other folder: the tree shows another meanwhile, no run
     // copies into it, and the saved folder stays in the settings.
     std::optional<std::string> awayDestination_;
+    // The volumes that do not answer a file control, by the control.
+    std::map<const QObject*, std::string> silentVolumes_;
     // A card the desktop opened the program for, or one handed over during a run.
     std::string cardFolder_;
     // The earlier copies of the listed files, as the last look-up found them.

@@ -29,6 +29,9 @@ constexpr int startUpBusWithin = 500;  // ms
 
 int main(int argc, char** argv)
 {
+    // A card that holds the process's working folder cannot be ejected: the program
+    // keeps its folder as its own.
+    vellicot::leaveWorkingFolder();
     vellicot::SystemFileSystem files;
     const vellicot::CommandLine line = vellicot::readCommandLine(
         std::vector<std::string>(argv + 1, argv + argc), files, vellicot::currentDirectory());

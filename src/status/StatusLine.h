@@ -16,6 +16,7 @@ public:
     // every note set follows it.
     enum class Fact {
         // Leads.
+        VolumeSilent,     // a card, device or disk shown does not answer
         DestinationAway,  // the saved destination's disk is not connected
         Run,              // a run's folder while it goes, then its result
         RecordTrouble,    // the record of copies cannot be used

@@ -1,6 +1,7 @@
 #include "AutoSizeLabel.h"
 #include "CurrentLocale.h"
 #include "DirectoryListBox.h"
+#include "DirectoryListing.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
 #include "FormFixture.h"
@@ -8,7 +9,9 @@
 #include "SystemFileSystem.h"
 #include "GvfsSession.h"
 #include "LocaleValues.h"
+#include "Paths.h"
 #include "PhotoFixtures.h"
+#include "SlowCall.h"
 #include "Volumes.h"
 
 #include <QPushButton>
@@ -344,8 +347,10 @@ TEST_F(DevicesInTheWindowTest, CopiesFromADeviceGetTheModeOfANewFile)
 }
 
 // F5 on a device that has stopped answering (its back end held): the window goes on
-// painting while the device is asked, says after 2 s that it does not answer, and a
-// retry takes the device's late answer once it answers again.
+// painting while the device is asked, says after 2 s that it does not answer (the
+// readiness check asks; a device whose back end answers that check from what gvfs
+// knows already but not the listing is said on the status line), and the device's
+// late answer is taken once it answers again (by a retry, where it was asked).
 TEST_F(DevicesInTheWindowTest, F5OnADeviceThatStopsAnsweringLeavesTheWindowAliveAndSaysSo)
 {
     putLargePhotos(1);
@@ -357,25 +362,45 @@ TEST_F(DevicesInTheWindowTest, F5OnADeviceThatStopsAnsweringLeavesTheWindowAlive
     QTimer repaint;
     QObject::connect(&repaint, &QTimer::timeout, [&] { form->update(); });
     repaint.start(10);
-    int paintsBeforeTheQuestion = -1;
+    int paintsBeforeTheAnswer = -1;
     dialogs.answerNext(mrRetry, [&] {
-        paintsBeforeTheQuestion = counter.paints;
+        paintsBeforeTheAnswer = counter.paints;
         gvfs.holdBackEnds(false);
     });
-    gvfs.holdBackEnds(true);
+    ASSERT_GE(gvfs.holdBackEnds(true), 1);
+    // The user presses a while after the device stopped: what the kernel kept of
+    // its files (a second's worth) has gone stale by then.
+    QTest::qWait(1500);
+    // Among many other sessions' daemons, gvfs has been seen to answer a listing
+    // with its back ends held: the window's waits are then not tried here (the
+    // tests of a held FUSE daemon try them).
+    const std::string folder = form->DirectoryListBox2->Directory();
+    SlowCall<bool> listing([folder] { return !listSubfolders(parentFolder(folder)).empty(); });
+    if (listing.waitFor(std::chrono::milliseconds(300), {})) {
+        gvfs.holdBackEnds(false);
+        GTEST_SKIP() << "gvfs answered with its back ends held";
+    }
     const auto pressed = std::chrono::steady_clock::now();
     QTest::keyClick(form->FileListBox1, Qt::Key_F5);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    if (dialogs.shown().empty()) {
+        paintsBeforeTheAnswer = counter.paints;
+        EXPECT_NE(form->Label5->text().indexOf(QStringLiteral("が応答しません。")), -1)
+            << form->Label5->text().toStdString();
+    } else {
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, form->DriveComboBox2->Drive() + " が応答しません。\n"
+                                           "カメラやディスクを確かめて「再試行」ボタンを押して下さい。");
+        EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
+    }
     repaint.stop();
     gvfs.holdBackEnds(false);
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].text, form->DriveComboBox2->Drive() + " が応答しません。\n"
-                                       "カメラやディスクを確かめて「再試行」ボタンを押して下さい。");
-    EXPECT_EQ(dialogs.shown()[0].buttons, DialogButtons(mbAbort | mbRetry));
     // About 2 s of waiting, 10 ms a repaint asked for: the window painted throughout.
-    EXPECT_GE(paintsBeforeTheQuestion, 50);
+    EXPECT_GE(paintsBeforeTheAnswer, 50);
     EXPECT_GE(seconds, 2.0);
-    EXPECT_EQ(form->FileListBox1->names(), std::vector<std::string>{"IMG_1001.JPG"});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return form->FileListBox1->names() == std::vector<std::string>{"IMG_1001.JPG"}; }, 10'000));
+    EXPECT_EQ(form->Label5->text().indexOf(QStringLiteral("が応答しません。")), -1);
 }
 
 }  // namespace

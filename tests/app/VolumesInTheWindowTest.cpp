@@ -5,6 +5,8 @@
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "FormFixture.h"
+#include "ImageMount.h"
+#include "PhotoFixtures.h"
 #include "ScriptedDialogs.h"
 #include "TmpfsMount.h"
 
@@ -14,6 +16,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace vellicot {
@@ -331,6 +334,53 @@ TEST_F(VolumesInTheWindowTest, RefreshingWithTheCardOutAsksForItAndReadsItWhenIt
     clickRefresh(*form);
     EXPECT_EQ(fileNames(*form->FileListBox1), QStringList{"IMG_0002.JPG"});
     EXPECT_EQ(dialogs.shown().size(), 2u);
+}
+
+// Neither the card nor the destination disk the window shows is held busy by it:
+// each comes off with a plain umount while the window is open, as the desktop's
+// eject does it, and the window then tells each as gone: F5 asks for the card, the
+// copy button says the disk is not connected.
+TEST_F(VolumesInTheWindowTest, TheCardAndTheDiskShownComeOffWithAPlainUmount)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a card needs root";
+    const test::TempFolder place;
+    const std::string cardImage = place / "card.img";
+    auto card = std::make_unique<test::ImageMount>(place / "card", cardImage, 16, test::ImageMount::Format::Exfat);
+    if (!card->mounted())
+        GTEST_SKIP() << card->reason();
+    auto disk =
+        std::make_unique<test::ImageMount>(place / "disk", place / "disk.img", 16, test::ImageMount::Format::Exfat);
+    ASSERT_TRUE(disk->mounted()) << disk->reason();
+    const std::string photos = card->path() + "/DCIM/100CANON";
+    std::filesystem::create_directories(photos);
+    std::ofstream(photos + "/IMG_0001.JPG", std::ios::binary) << test::photo('1', 1000);
+    const auto form = open("[PATH]\nSaveFolder=" + disk->path() + "\nLoadFolder=" + photos + "\n");
+    settle(*form);
+    showActive(*form);
+    ASSERT_EQ(form->DirectoryListBox2->Directory(), photos);
+    ASSERT_EQ(form->DirectoryListBox1->Directory(), disk->path());
+
+    EXPECT_TRUE(test::runTool({"umount", card->path()})) << "the card is held busy";
+    EXPECT_TRUE(test::runTool({"umount", disk->path()})) << "the disk is held busy";
+    auto& dialogs = test::ScriptedDialogs::instance();
+    dialogs.reset();
+    dialogs.answerNext(mrAbort);
+    QTest::keyClick(form->FileListBox1, Qt::Key_F5);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, "メディアがセットされていないか、ドライブの準備ができていません。\n"
+                                       "メディアをセットして「再試行」ボタンを押して下さい。");
+
+    // The card back in, the disk still off.
+    card.reset();
+    card = std::make_unique<test::ImageMount>(place / "card", cardImage, 16, test::ImageMount::Format::Exfat);
+    ASSERT_TRUE(card->mounted()) << card->reason();
+    dialogs.reset();
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->CopyState == RunState::Idle; }));
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().text, "コピー先のディスク「disk」が接続されていません。\n処理を中止します。");
+    EXPECT_TRUE(std::filesystem::is_empty(disk->path()));
 }
 
 }  // namespace

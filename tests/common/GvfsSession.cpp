@@ -211,8 +211,9 @@ std::string GvfsSession::archiveLocation(const std::string& zipFile)
     return "archive://" + escaped + "/";
 }
 
-void GvfsSession::holdBackEnds(bool held) const
+int GvfsSession::holdBackEnds(bool held) const
 {
+    int signalled = 0;
     // gvfsd starts each back end as a child of its own.
     for (const std::string& entry : entriesOf("/proc")) {
         if (entry.find_first_not_of("0123456789") != std::string::npos)
@@ -224,9 +225,10 @@ void GvfsSession::holdBackEnds(bool held) const
         int parent = 0;
         char state = 0;
         if (end != std::string::npos && std::sscanf(line.c_str() + end + 1, " %c %d", &state, &parent) == 2 &&
-            parent == daemon_)
-            ::kill(std::stoi(entry), held ? SIGSTOP : SIGCONT);
+            parent == daemon_ && ::kill(std::stoi(entry), held ? SIGSTOP : SIGCONT) == 0)
+            ++signalled;
     }
+    return signalled;
 }
 
 void GvfsSession::killDaemon()

@@ -31,7 +31,8 @@ public:
     void killDaemon();
     // Stops gvfsd's back ends (SIGSTOP), as a device that stops answering holds
     // every call on it up, or lets them go on (SIGCONT). From any thread.
-    void holdBackEnds(bool held) const;
+    // Returns how many back ends it signalled.
+    int holdBackEnds(bool held) const;
 
 private:
     std::map<std::string, std::string> folders_;  // by location

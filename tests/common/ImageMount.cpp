@@ -1,8 +1,11 @@
 #include "ImageMount.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <pwd.h>
 
@@ -79,15 +82,49 @@ ImageMount::ImageMount(std::string mountPoint, const std::string& image, int meg
 
 ImageMount::~ImageMount()
 {
+    hold(false);
     bool failed = false;
     if (mounted_)
-        run("umount '" + mountPoint_ + "'", &failed);
+        run("umount '" + mountPoint_ + "' || umount -l '" + mountPoint_ + "'", &failed);
     // A FUSE daemon still holds the device for a moment after the unmount, and the
     // device is let go only then: wait, so that the next disk can take it by name.
     if (!loopDevice_.empty())
         run("losetup -d '" + loopDevice_ + "' && for i in $(seq 100); do losetup '" + loopDevice_ +
                 "' > /dev/null 2>&1 || break; sleep 0.05; done",
             &failed);
+}
+
+int ImageMount::daemon() const
+{
+    // The daemon was started with the mount point as its last argument.
+    const std::string tail = std::string(1, '\0') + mountPoint_ + std::string(1, '\0');
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const bool fuse = line.rfind("mount.exfat", 0) == 0 || line.rfind("ntfs-3g", 0) == 0;
+        if (fuse && line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            return std::stoi(name);
+    }
+    return 0;
+}
+
+void ImageMount::hold(bool held)
+{
+    if (held_.exchange(held) == held)
+        return;
+    if (const int pid = daemon(); pid > 0)
+        ::kill(pid, held ? SIGSTOP : SIGCONT);
+}
+
+void ImageMount::killDaemon()
+{
+    if (const int pid = daemon(); pid > 0)
+        ::kill(pid, SIGKILL);
+    held_ = false;
 }
 
 }  // namespace vellicot::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace vellicot::test {
@@ -35,7 +36,19 @@ public:
     const std::string& path() const { return mountPoint_; }
     const std::string& loopDevice() const { return loopDevice_; }
 
+    // Stops the FUSE daemon that serves the disk (SIGSTOP), as a card reader or a
+    // share that stops answering holds every call on its files; false lets it go on.
+    // From any thread.
+    void hold(bool held);
+    // Ends the FUSE daemon (SIGKILL), as a device that dies: every call on the disk
+    // fails from then on.
+    void killDaemon();
+
 private:
+    // The FUSE daemon's process, 0 for a disk the kernel serves.
+    int daemon() const;
+    std::atomic<bool> held_{false};
+
     std::string mountPoint_;
     std::string loopDevice_;
     std::string reason_;

@@ -24,6 +24,11 @@ std::string joinPath(std::string_view folder, std::string_view name)
     return result;
 }
 
+std::string absolutePath(std::string_view from, std::string_view path)
+{
+    return !path.empty() && path.front() == '/' ? std::string(path) : joinPath(from, path);
+}
+
 bool isSameOrInside(std::string_view folder, std::string_view path)
 {
     if (folder == "/")
@@ -66,20 +71,57 @@ std::string executableFolder()
     return parentFolder(std::string_view(buffer, static_cast<size_t>(length)));
 }
 
+namespace {
+
+std::string& programFolder()
+{
+    static std::string folder = [] {
+        char buffer[PATH_MAX];
+        return ::getcwd(buffer, sizeof buffer) == nullptr ? std::string() : std::string(buffer);
+    }();
+    return folder;
+}
+
+}  // namespace
+
 std::string currentDirectory()
 {
-    char buffer[PATH_MAX];
-    if (::getcwd(buffer, sizeof buffer) == nullptr)
-        return {};
-    return buffer;
+    return programFolder();
+}
+
+void setCurrentDirectory(const std::string& folder)
+{
+    programFolder() = folder;
+}
+
+std::string enteredFolder(const std::string& from, const std::string& path)
+{
+    if (path.empty())
+        throw InOutError::fromErrno(ENOENT, path);
+    const std::string absolute = absolutePath(from, path);
+    char resolved[PATH_MAX];
+    if (::realpath(absolute.c_str(), resolved) == nullptr)
+        throw InOutError::fromErrno(errno, path);
+    struct stat info {};
+    if (::stat(resolved, &info) != 0)
+        throw InOutError::fromErrno(errno, path);
+    if (!S_ISDIR(info.st_mode))
+        throw InOutError::fromErrno(ENOTDIR, path);
+    // Entering a folder takes the right to search it.
+    if (::access(resolved, X_OK) != 0)
+        throw InOutError::fromErrno(errno, path);
+    return resolved;
 }
 
 void changeDirectory(const std::string& path)
 {
-    if (path.empty())
-        throw InOutError::fromErrno(ENOENT, path);
-    if (::chdir(path.c_str()) != 0)
-        throw InOutError::fromErrno(errno, path);
+    setCurrentDirectory(enteredFolder(currentDirectory(), path));
+}
+
+int leaveWorkingFolder()
+{
+    programFolder();
+    return ::chdir("/") == 0 ? 0 : errno;
 }
 
 }  // namespace vellicot

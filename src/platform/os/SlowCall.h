@@ -44,6 +44,13 @@ public:
         return state_->answer;
     }
 
+    // The answer when it has come, without waiting.
+    std::optional<Answer> answerIfCome() const
+    {
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->answer;
+    }
+
 private:
     struct State {
         std::mutex mutex;

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <pwd.h>
 #include <sstream>
@@ -210,8 +212,21 @@ void expandGvfs(std::vector<Volume>& volumes)
 // Snapshots are taken on the window's thread, while no copy runs; the table is
 // read from the copy's reading thread too.
 std::atomic<int> snapshotHolders{0};
+// The window's thread holds a reading while a folder is looked at on another.
+std::mutex snapshotMutex;
 std::optional<std::vector<Volume>> snapshot;
 std::atomic<int> readings{0};
+
+// Whether a mount point is a folder, by what the system knows of it already: asked
+// afresh, a FUSE daemon or a network server that has stopped answering would hold
+// the reading of the whole mount table.
+bool isKnownFolder(const std::string& mountPoint)
+{
+    struct statx info {};
+    if (::statx(AT_FDCWD, mountPoint.c_str(), AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, STATX_TYPE, &info) != 0)
+        return false;
+    return (info.stx_mask & STATX_TYPE) == 0 || S_ISDIR(info.stx_mode);
+}
 
 std::vector<Volume> readVolumes()
 {
@@ -219,7 +234,7 @@ std::vector<Volume> readVolumes()
     std::vector<Volume> volumes = parseMountInfo(readMountInfo());
     // Single files bind-mounted into place (as containers do) are no drives.
     volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
-                                 [](const Volume& v) { return !isExistingFolder(v.mountPoint); }),
+                                 [](const Volume& v) { return !isKnownFolder(v.mountPoint); }),
                   volumes.end());
     expandGvfs(volumes);
     for (Volume& volume : volumes) {
@@ -372,6 +387,7 @@ std::vector<Volume> mountedVolumes()
 {
     if (snapshotHolders == 0)
         return readVolumes();
+    const std::lock_guard<std::mutex> lock(snapshotMutex);
     if (!snapshot)
         snapshot = readVolumes();
     return *snapshot;
@@ -384,6 +400,7 @@ MountTableSnapshot::MountTableSnapshot()
 
 MountTableSnapshot::~MountTableSnapshot()
 {
+    const std::lock_guard<std::mutex> lock(snapshotMutex);
     if (--snapshotHolders == 0)
         snapshot.reset();
 }
@@ -395,7 +412,7 @@ int mountTableReadings()
 
 std::string driveRootOfPath(const std::string& path)
 {
-    const std::string absolute = !path.empty() && path.front() == '/' ? path : joinPath(currentDirectory(), path);
+    const std::string absolute = absolutePath(currentDirectory(), path);
     const std::vector<Volume> volumes = mountedVolumes();
     const std::vector<std::string> parts = componentsOf(absolute);
     std::string existing = realPath(absolute);
@@ -494,6 +511,7 @@ bool volumeAnswers(const std::string& root)
 bool volumeListed(const std::string& root)
 {
     if (root != "/" && !isListed(root)) {
+        const std::lock_guard<std::mutex> lock(snapshotMutex);
         snapshot.reset();  // the user is asked for the medium: a retry reads the table again
         return false;
     }
@@ -512,7 +530,7 @@ bool folderAnswers(const std::string& root)
 std::int64_t DiskFree(const std::string& path)
 {
     struct statvfs figures {};
-    if (::statvfs(path.empty() ? "." : path.c_str(), &figures) != 0)
+    if (::statvfs(path.empty() ? currentDirectory().c_str() : path.c_str(), &figures) != 0)
         return -1;
     return static_cast<std::int64_t>(figures.f_bavail) * static_cast<std::int64_t>(figures.f_frsize);
 }

@@ -6,7 +6,9 @@
 #include "DriveFolders.h"
 #include "DrivePictures.h"
 #include "FileListBox.h"
+#include "FolderCalls.h"
 #include "GvfsDevices.h"
+#include "InOutError.h"
 #include "Paths.h"
 #include "SharpPicture.h"
 #include "Volumes.h"
@@ -16,6 +18,9 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+
+#include <cerrno>
+#include <optional>
 
 namespace vellicot {
 namespace {
@@ -49,14 +54,26 @@ public:
 
 }  // namespace
 
+// What entering a folder finds, learnt on a thread of its own.
+struct DirectoryListBox::FolderLook {
+    std::string entered;
+    VolumeId volume;
+    std::vector<std::string> subfolders;
+    std::optional<InOutError> error;
+};
+
+// A tree starts at the current directory; none when it is gone.
 DirectoryListBox::DirectoryListBox(QWidget* parent)
-    : QListWidget(parent), directory_(currentDirectory()), volume_(volumeOf(directory_))
+    : QListWidget(parent),
+      directory_(isExistingFolder(currentDirectory()) ? currentDirectory() : std::string()),
+      volume_(volumeOf(directory_)),
+      calls_(new FolderCalls(this))
 {
     setItemDelegate(new IndentedRowDelegate(this));
     setIconSize(QSize(14, 14));
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { openLater(item); });
-    buildRows();
+    buildRows(listSubfolders(directory_));
 }
 
 // The folder opens after the view has finished with the click or key, since opening
@@ -85,23 +102,55 @@ void DirectoryListBox::setFileList(FileListBox* fileList)
         fileList_->setDirectory(directory_);
 }
 
-void DirectoryListBox::setDirectory(const std::string& path)
+bool DirectoryListBox::setDirectory(const std::string& path, bool quietlyIfGone)
 {
-    changeDirectory(path);
-    const std::string entered = currentDirectory();
+    const std::string from = currentDirectory();
+    return calls_->run<FolderLook>(
+        rootNamedBy(from, path),
+        [from, path] {
+            FolderLook look;
+            try {
+                look.entered = enteredFolder(from, path);
+            } catch (const InOutError& error) {
+                look.error = error;
+                return look;
+            }
+            look.volume = volumeOf(look.entered);
+            look.subfolders = listSubfolders(look.entered);
+            return look;
+        },
+        [this, quietlyIfGone](FolderLook& look) { enter(look, quietlyIfGone); });
+}
+
+void DirectoryListBox::enter(FolderLook& look, bool quietlyIfGone)
+{
+    if (look.error) {
+        const int why = look.error->errorNumber();
+        if (quietlyIfGone && (why == ENOENT || why == ENOTDIR))
+            return;
+        throw *look.error;
+    }
+    setCurrentDirectory(look.entered);
     // Opening a folder takes its volume anew, even the folder already shown.
-    volume_ = volumeOf(entered);
-    if (entered == directory_)
+    volume_ = look.volume;
+    if (look.entered == directory_)
         return;
-    directory_ = entered;
-    buildRows();
+    directory_ = look.entered;
+    buildRows(look.subfolders);
     notifyChange();
 }
 
 void DirectoryListBox::Update()
 {
-    buildRows();
-    notifyChange();
+    const std::string folder = directory_;
+    calls_->run<std::vector<std::string>>(
+        rootNamedBy("/", folder), [folder] { return listSubfolders(folder); },
+        [this, folder](std::vector<std::string>& subfolders) {
+            if (folder != directory_)
+                return;
+            buildRows(subfolders);
+            notifyChange();
+        });
 }
 
 std::string DirectoryListBox::rowPath(int row) const
@@ -167,7 +216,7 @@ std::string DirectoryListBox::deviceRoot() const
     return device ? root : std::string();
 }
 
-void DirectoryListBox::buildRows()
+void DirectoryListBox::buildRows(const std::vector<std::string>& subfolders)
 {
     clear();
     const QIcon open = sharpPicture(QStringLiteral(":/widgets/folder-open.png"));
@@ -199,7 +248,7 @@ void DirectoryListBox::buildRows()
         start = end + 1;
     }
     setCurrentRow(count() - 1);
-    for (const std::string& name : listSubfolders(directory_))
+    for (const std::string& name : subfolders)
         addRow(closed, name, joinPath(directory_, name), level + 1);
 }
 

@@ -50,12 +50,19 @@ void DriveComboBox::chooseDrive(const std::string& root)
     const std::string previous = drive_;
     drive_ = root;
     if (dirList_) {
+        bool entered = false;
         try {
-            dirList_->setDirectory(DriveFolders::folderOf(root));
+            entered = dirList_->setDirectory(DriveFolders::folderOf(root));
         } catch (...) {
             drive_ = previous;
             selectDrive();
             throw;
+        }
+        // A volume that answers late moves the box with the tree when it does.
+        if (!entered) {
+            drive_ = previous;
+            selectDrive();
+            return;
         }
     }
     selectDrive();

@@ -29,7 +29,8 @@ public:
     std::string nameOf(const std::string& root) const;
 
     // The user's choice of a volume; throws InOutError when its folder cannot be
-    // entered, leaving the box as it was.
+    // entered, leaving the box as it was, as does a volume that does not answer in
+    // time until its answer comes.
     void chooseDrive(const std::string& root);
     // The linked tree has moved onto another volume.
     void followDirectory(const std::string& root);

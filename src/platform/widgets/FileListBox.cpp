@@ -1,6 +1,8 @@
 #include "FileListBox.h"
 
 #include "DirectoryListing.h"
+#include "FolderCalls.h"
+#include "InOutError.h"
 #include "Paths.h"
 
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+
+#include <optional>
 
 namespace vellicot {
 namespace {
@@ -74,20 +78,16 @@ bool isNavigationKey(int key)
 
 }  // namespace
 
-FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent), calls_(new FolderCalls(this))
 {
     setSelectionMode(QAbstractItemView::MultiSelection);
     setItemDelegate(new FixedHeightDelegate(this));
     setUniformItemSizes(true);
 }
 
-void FileListBox::setDirectory(const std::string& folder)
+bool FileListBox::setDirectory(const std::string& folder)
 {
-    if (folder == directory_)
-        return;
-    changeDirectory(folder);
-    directory_ = currentDirectory();
-    Update();
+    return folder == directory_ || list(folder);
 }
 
 void FileListBox::setMask(const std::string& mask)
@@ -100,15 +100,43 @@ void FileListBox::setMask(const std::string& mask)
 
 void FileListBox::Update()
 {
-    changeDirectory(directory_);
-    names_ = listFiles(directory_, mask_);
-    dimmed_.clear();
-    clear();
-    setUpdatesEnabled(false);
-    for (const std::string& name : names_)
-        addItem(new QListWidgetItem(QString::fromStdString(name)));
-    setUpdatesEnabled(true);
-    emit filled();
+    list(directory_);
+}
+
+bool FileListBox::list(const std::string& folder)
+{
+    struct Listing {
+        std::string entered;
+        std::vector<std::string> names;
+        std::optional<InOutError> error;
+    };
+    const std::string from = currentDirectory();
+    return calls_->run<Listing>(
+        rootNamedBy(from, folder),
+        [from, folder, mask = mask_] {
+            Listing listing;
+            try {
+                listing.entered = enteredFolder(from, folder);
+                listing.names = listFiles(listing.entered, mask);
+            } catch (const InOutError& error) {
+                listing.error = error;
+            }
+            return listing;
+        },
+        [this](Listing& listing) {
+            if (listing.error)
+                throw *listing.error;
+            setCurrentDirectory(listing.entered);
+            directory_ = listing.entered;
+            names_ = std::move(listing.names);
+            dimmed_.clear();
+            clear();
+            setUpdatesEnabled(false);
+            for (const std::string& name : names_)
+                addItem(new QListWidgetItem(QString::fromStdString(name)));
+            setUpdatesEnabled(true);
+            emit filled();
+        });
 }
 
 bool FileListBox::isDimmed(int row) const

@@ -8,6 +8,8 @@
 
 namespace vellicot {
 
+class FolderCalls;
+
 // The files of one folder that match a mask, sorted without regard to case.
 // Each click of the left button toggles the clicked item's selection and makes it
 // the focus item, as Space does for the focus item; nothing else selects.
@@ -20,8 +22,10 @@ public:
 
     const std::string& Directory() const { return directory_; }
     // Lists another folder, making it the current directory; nothing happens when
-    // the folder is the one already listed. Throws InOutError.
-    void setDirectory(const std::string& folder);
+    // the folder is the one already listed. Throws InOutError. Returns whether it
+    // is listed: a folder whose volume does not answer in time is listed when its
+    // answer comes.
+    bool setDirectory(const std::string& folder);
 
     const std::string& Mask() const { return mask_; }
     void setMask(const std::string& mask);
@@ -29,6 +33,8 @@ public:
     // Makes the folder the current directory and reads its names again; on an
     // error the old entries stay. Throws InOutError.
     void Update();
+    // Its calls on the file system, which say when a volume does not answer.
+    FolderCalls& folderCalls() const { return *calls_; }
 
     // The full path of the focus item when it is selected, else empty.
     std::string FileName() const;
@@ -60,6 +66,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Lists folder with the mask, asked on a thread of its own.
+    bool list(const std::string& folder);
+
+    FolderCalls* calls_;
     std::string directory_;
     std::string mask_ = "*.jpg";
     std::function<QString(int row)> rowHint_;
