@@ -16,6 +16,7 @@
 #include "SystemFileSystem.h"
 #include "TForm1.h"
 
+#include <QDir>
 #include <QIcon>
 #include <QStandardPaths>
 
@@ -73,7 +74,9 @@ int main(int argc, char** argv)
         vellicot::SystemDrives drives;
         const vellicot::AppFolders folders{
             vellicot::executableFolder(),
-            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()};
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString(),
+            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString(),
+            QDir::homePath().toStdString()};
         vellicot::SqliteCopyRecord record(vellicot::recordPathFor(
             folders.executableFolder, folders.configFolder,
             QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString()));

@@ -107,7 +107,7 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
         const std::string storage =
             dcim == news.dcim ? std::string() : parentFolder(dcim).substr(volume.mountPoint.size() + 1) + "/";
         for (const std::string& name : listSubfolders(dcim)) {
-            FolderNews folder{storage + name, joinPath(dcim, name), 0, 0, {}};
+            FolderNews folder{storage + name, joinPath(dcim, name)};
             if (folder.path == shownFolder)
                 continue;
             std::vector<std::string> names;

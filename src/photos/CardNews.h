@@ -32,7 +32,7 @@ struct FolderNews {
     std::string path;
     int files = 0;  // files of the chosen kind
     int fresh = 0;  // of them, those the record does not know
-    std::vector<std::string> freshNames;  // and their names, in the list's order
+    std::vector<std::string> freshNames = {};  // and their names, in the list's order
 };
 
 // What a card holds beside the folder shown.

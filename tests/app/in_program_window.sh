@@ -10,7 +10,7 @@ shift
 "$here/on_x_server.sh" 1024x768x24 bash -c '
   set -euo pipefail
   ./vellicot "${@:2}" & program=$!
-  window=$(timeout 30 xdotool search --sync --name "^Vellicot ver\.0\.11$" | head -n 1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vellicot ver\.0\.11$" | head -n 1)
   xdotool windowfocus --sync "$window"
   eval "$1"
   timeout 30 bash -c "while kill -0 $program 2>/dev/null; do sleep 0.1; done"

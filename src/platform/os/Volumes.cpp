@@ -462,6 +462,24 @@ std::string fileSystemIdentity(const Volume& volume, const std::string& byUuidFo
     return volumeIdentity(volumeSerial(volume, byUuidFolder), fileSystemIdOf(volume.mountPoint));
 }
 
+std::string firstCardOf(const std::vector<Volume>& volumes, const std::string& user)
+{
+    for (const Volume& volume : volumes) {
+        const std::vector<std::string> parts = componentsOf(volume.mountPoint);
+        const bool removable = (parts.size() == 3 && parts[0] == "media" && parts[1] == user) ||
+                               (parts.size() == 4 && parts[0] == "run" && parts[1] == "media" && parts[2] == user);
+        if (removable || volume.isGvfsDevice())
+            return volume.mountPoint;
+    }
+    return {};
+}
+
+std::string firstCard()
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    return user ? firstCardOf(mountedVolumes(), user->pw_name) : std::string();
+}
+
 bool isGvfsDeviceFolder(const std::string& folder)
 {
     const std::vector<Volume> volumes = mountedVolumes();

@@ -108,6 +108,13 @@ std::string volumeIdentity(std::string_view serial, std::uint64_t fileSystemId);
 // The identity of a mounted volume by the rule above.
 std::string fileSystemIdentity(const Volume& volume, const std::string& byUuidFolder = "/dev/disk/by-uuid");
 
+// The first card among the volumes, as the desktop mounts one for the user named:
+// a folder of /media/USER or /run/media/USER, or a camera or phone through gvfs;
+// empty when none is.
+std::string firstCardOf(const std::vector<Volume>& volumes, const std::string& user);
+// The first card mounted now for the user running the program.
+std::string firstCard();
+
 // Whether a folder is a device's in this user's gvfs mount, as the mount table
 // stands now.
 bool isGvfsDeviceFolder(const std::string& folder);

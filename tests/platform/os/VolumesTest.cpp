@@ -71,6 +71,32 @@ TEST(Volumes, DriveRootIsTheLongestMountPointAboveThePath)
         EXPECT_EQ(driveRootOf(path, volumes), root) << path;
 }
 
+// A first start reads the first card the desktop mounted for the user: not a disk
+// of the system, another user's card, a mount of one's own elsewhere, nor a folder
+// inside a card.
+TEST(Volumes, TheFirstCardIsTheFirstTheDesktopMountedForTheUser)
+{
+    const auto volume = [](const char* mountPoint, const char* fileSystem = "vfat", const char* source = "/dev/sdb1") {
+        return Volume{mountPoint, fileSystem, source, {}, 0};
+    };
+    const struct {
+        const char* name;
+        std::vector<Volume> volumes;
+        const char* card;
+    } cases[] = {
+        {"none", {volume("/", "ext4", "/dev/sda2"), volume("/boot/efi"), volume("/mnt/backup")}, ""},
+        {"under /media", {volume("/"), volume("/media/ann/EOS_DIGITAL")}, "/media/ann/EOS_DIGITAL"},
+        {"under /run/media", {volume("/"), volume("/run/media/ann/NIKON")}, "/run/media/ann/NIKON"},
+        {"another user's", {volume("/media/bob/CARD"), volume("/media/ann/CARD")}, "/media/ann/CARD"},
+        {"not a user's folder", {volume("/media/ann"), volume("/media/CARD"), volume("/media/ann/CARD/x")}, ""},
+        {"a camera through gvfs", {volume("/run/user/1000/gvfs/gphoto2:host=Canon_Inc._Canon_Digital_Camera",
+                                          "fuse.gvfsd-fuse", "gphoto2:host=Canon_Inc._Canon_Digital_Camera")},
+         "/run/user/1000/gvfs/gphoto2:host=Canon_Inc._Canon_Digital_Camera"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(firstCardOf(c.volumes, "ann"), c.card) << c.name;
+}
+
 TEST(Volumes, AMountedVolumeAnswersAndOneTakenOutDoesNot)
 {
     const test::TempFolder temp;
