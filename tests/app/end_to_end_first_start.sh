@@ -11,7 +11,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 first_start() {  # $1: the Pictures folder expected
   rm -rf "$work/home/.config/vellicot"
-  (cd "$work/elsewhere" && HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+  # A runtime folder of its own: the devices of other tests' gvfs sessions are not its cards.
+  (cd "$work/elsewhere" && HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
      "$here/in_program_window.sh" 'xdotool key Escape')
   local written="$work/home/.config/vellicot/vellicot.ini"
   if [ ! -d "$1" ]; then echo "no folder $1"; exit 1; fi
@@ -20,6 +21,7 @@ first_start() {  # $1: the Pictures folder expected
 }
 
 mkdir -p "$work/home/.config" "$work/elsewhere"
+mkdir -m 0700 "$work/runtime"
 cp "$binary" "$work/elsewhere/vellicot"
 first_start "$work/home/Pictures"
 printf 'XDG_PICTURES_DIR="$HOME/Fotos"\n' > "$work/home/.config/user-dirs.dirs"
