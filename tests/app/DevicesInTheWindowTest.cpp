@@ -46,6 +46,18 @@ struct PaintCounter : QObject {
 
 class DevicesInTheWindowTest : public FormFixture {
 protected:
+    // Whether gvfs holds a listing of the folder while its back ends are held, a
+    // second and a half after they were (what the kernel kept has gone stale by
+    // then). Among many other sessions' daemons gvfs has been seen to answer all
+    // the same: the window's waits are then not tried here (the tests of a held
+    // FUSE daemon try them).
+    bool holdsAListing(const std::string& folder) const
+    {
+        QTest::qWait(1500);
+        SlowCall<bool> listing([folder] { return !listSubfolders(folder).empty(); });
+        return !listing.waitFor(std::chrono::milliseconds(300), {});
+    }
+
     DevicesInTheWindowTest()
     {
         ::setenv("TZ", "UTC0", 1);
@@ -213,6 +225,11 @@ TEST_F(DevicesInTheWindowTest, ADeviceHeldUpInARunLeavesTheWindowAlive)
     constexpr int photoCount = 6;
     const Contents originals = putLargePhotos(photoCount);
     const std::string local = gvfs.mount("localtest://" + photos.path());
+    ASSERT_GE(gvfs.holdBackEnds(true), 1);
+    const bool holds = holdsAListing(local + photos.path() + "/DCIM");
+    gvfs.holdBackEnds(false);
+    if (!holds)
+        GTEST_SKIP() << "gvfs answered with its back ends held";
     const auto form = openAt({}, local + photos.path() + "/DCIM/100CANON");
     showActive(*form);
 
@@ -368,15 +385,8 @@ TEST_F(DevicesInTheWindowTest, F5OnADeviceThatStopsAnsweringLeavesTheWindowAlive
         gvfs.holdBackEnds(false);
     });
     ASSERT_GE(gvfs.holdBackEnds(true), 1);
-    // The user presses a while after the device stopped: what the kernel kept of
-    // its files (a second's worth) has gone stale by then.
-    QTest::qWait(1500);
-    // Among many other sessions' daemons, gvfs has been seen to answer a listing
-    // with its back ends held: the window's waits are then not tried here (the
-    // tests of a held FUSE daemon try them).
-    const std::string folder = form->DirectoryListBox2->Directory();
-    SlowCall<bool> listing([folder] { return !listSubfolders(parentFolder(folder)).empty(); });
-    if (listing.waitFor(std::chrono::milliseconds(300), {})) {
+    // The user presses a while after the device stopped.
+    if (!holdsAListing(parentFolder(form->DirectoryListBox2->Directory()))) {
         gvfs.holdBackEnds(false);
         GTEST_SKIP() << "gvfs answered with its back ends held";
     }

@@ -232,7 +232,9 @@ TEST_F(VolumesInTheWindowTest, TheFreeSpaceLabelShowsTheDestinationVolume)
 
 TEST_F(VolumesInTheWindowTest, ChoosingADestinationVolumeShowsItsFreeSpace)
 {
-    test::TmpfsMount disk(program / "disk", "size=2m", "DISK");
+    // Where the desktop mounts media: a RAM disk elsewhere is no drive of the box's.
+    const test::TempFolder media("/media");
+    test::TmpfsMount disk(media / "disk", "size=2m", "DISK");
     VELLICOT_SKIP_UNLESS_MOUNTED(disk);
     const auto form = open();
     form->DriveComboBox1->showPopup();

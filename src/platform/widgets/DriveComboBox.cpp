@@ -5,6 +5,7 @@
 #include "DirectoryListBox.h"
 #include "DriveFolders.h"
 #include "DrivePictures.h"
+#include "ListedDrives.h"
 #include "Paths.h"
 #include "Volumes.h"
 
@@ -82,7 +83,7 @@ void DriveComboBox::refreshVolumes()
 {
     const QSignalBlocker quiet(this);
     clear();
-    const std::vector<Volume> volumes = mountedVolumes();
+    const std::vector<Volume> volumes = listedDrives();
     const bool devices = std::any_of(volumes.begin(), volumes.end(), [](const Volume& v) { return v.isGvfsDevice(); });
     const std::map<std::string, std::string> names =
         devices && deviceNames_ ? deviceNames_->deviceNames() : std::map<std::string, std::string>();

@@ -10,8 +10,8 @@ class DeviceNames;
 class DirectoryListBox;
 struct Volume;
 
-// Lists the mounted volumes, then the devices the desktop mounted, by the names it
-// gives them; its Drive is the chosen volume's mount point.
+// Lists the drives the desktop lists (see listedDrives), the devices it mounted
+// last, by the names it gives them; its Drive is the chosen volume's mount point.
 // Choosing a volume moves the linked folder tree to the folder last shown on that
 // volume, and only then reports the change.
 class DriveComboBox : public QComboBox {

@@ -1,6 +1,6 @@
 #include "DrivePictures.h"
 
-#include "GvfsDevices.h"
+#include "ListedDrives.h"
 #include "SharpPicture.h"
 #include "Volumes.h"
 
@@ -8,11 +8,20 @@ namespace vellicot {
 
 QIcon drivePicture(const Volume& volume)
 {
-    const auto device = volume.fileSystem == gvfsFileSystem ? gvfsDeviceOf(volume.source) : std::nullopt;
-    if (device && device->kind == DeviceKind::Camera)
+    switch (driveKindNow(volume)) {
+    case DriveKind::Camera:
         return sharpPicture(QStringLiteral(":/widgets/camera.png"));
-    if (device && device->kind == DeviceKind::Phone)
+    case DriveKind::Phone:
         return sharpPicture(QStringLiteral(":/widgets/phone.png"));
+    case DriveKind::Card:
+        return sharpPicture(QStringLiteral(":/widgets/card.png"));
+    case DriveKind::RemovableDisk:
+        return sharpPicture(QStringLiteral(":/widgets/removable.png"));
+    case DriveKind::NetworkShare:
+        return sharpPicture(QStringLiteral(":/widgets/network.png"));
+    case DriveKind::SystemDisk:
+        break;
+    }
     return sharpPicture(QStringLiteral(":/widgets/drive.png"));
 }
 

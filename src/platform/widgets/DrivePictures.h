@@ -6,8 +6,9 @@ namespace vellicot {
 
 struct Volume;
 
-// The picture of a drive: a camera or a phone for the devices the desktop names
-// so, a disk for every other volume.
+// The picture of a drive, by its kind: a camera or a phone for the devices the
+// desktop names so, a memory card, a removable disk, a network share, the system's
+// disk.
 QIcon drivePicture(const Volume& volume);
 
 }  // namespace vellicot

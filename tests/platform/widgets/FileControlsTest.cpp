@@ -222,11 +222,13 @@ TEST_F(FileControlsTest, AFolderThatCannotBeEnteredLeavesEverythingAsItWas)
 
 TEST_F(FileControlsTest, TheDriveBoxFollowsTheTreeAcrossVolumesAndReturnsToTheLastFolder)
 {
-    test::TmpfsMount medium(card / "mnt", "size=1m");
+    // Where the desktop mounts media: a RAM disk elsewhere is no drive of the box's.
+    const test::TempFolder media("/media");
+    test::TmpfsMount medium(media / "mnt", "size=1m");
     VELLICOT_SKIP_UNLESS_MOUNTED(medium);
     const std::string photos = medium.path() + "/DCIM";
     changeDirectory(card.path());
-    card.makeFolder("mnt/DCIM");
+    media.makeFolder("mnt/DCIM");
 
     DriveComboBox drive;
     drive.setDirList(&tree);
