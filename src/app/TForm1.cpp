@@ -333,14 +333,15 @@ void TForm1::FormCreate()
     // empty folder it was mounted on.
     if (!saved.saveFolder.empty())
         awayDestination_ = awayDiskOfFolder(services_.files, saveFolder);
-    // A first start copies into the user's Pictures and reads the first card found,
-    // else shows the home folder.
-    const bool firstStart = saved.saveFolder == SavedSettings::defaultFolder && !folders_.picturesFolder.empty();
+    // A first start (no folder saved) copies into the user's Pictures and reads the
+    // first card found, else shows the home folder.
+    const bool firstStart = saved.saveFolder == SavedSettings::defaultFolder && !saved.hasSavedSourceFolder() &&
+                            !folders_.picturesFolder.empty();
     if (firstStart)
         services_.files.makeFolderAt(AT_FDCWD, folders_.picturesFolder, 0755);
     if (!awayDestination_)
         DirectoryListBox1->setDirectory(firstStart ? folders_.picturesFolder : saveFolder, true);
-    if (cardFolder_.empty() && !saved.hasSavedSourceFolder() && !folders_.homeFolder.empty()) {
+    if (firstStart && cardFolder_.empty()) {
         const std::string card = firstCard();
         if (card.empty())
             DirectoryListBox2->setDirectory(folders_.homeFolder, true);

@@ -43,8 +43,9 @@ enum class RunState { Idle = 0, Copying = 1, StopRequested = 2 };
 struct AppFolders {
     std::string executableFolder;
     std::string configFolder;
-    // Where a first start opens the destination (made when missing) and, with no
-    // card in, the source; none: the folder the program was started in.
+    // Where a first start (no folder saved) opens the destination (made when
+    // missing) and, with no card in, the source; none: the folder the program was
+    // started in.
     std::string picturesFolder = {};
     std::string homeFolder = {};
 };
