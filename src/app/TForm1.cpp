@@ -48,6 +48,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QSysInfo>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -316,6 +317,7 @@ void TForm1::FormCreate()
     CheckBox3->setChecked(saved.byShootingDay);
     DayStartHour = saved.dayStartHour;
     Verify = saved.verify;
+    AscMhl = saved.ascMhl;
     NewOnly = saved.newOnly;
     // Chosen before any folder is listed, so that each is listed once, with its mask.
     FilterComboBox1->choose(saved.filterIndex);
@@ -516,7 +518,10 @@ void TForm1::Button1Click()
                               Edit1->text().toStdString(),
                               Verify,
                               CheckBox3->isChecked(),
-                              DayStartHour};
+                              DayStartHour,
+                              AscMhl,
+                              QSysInfo::machineHostName().toStdString(),
+                              Application::version};
     // At the card's root or DCIM, which list no photos, the press means the new
     // photos of every camera folder.
     NamedFiles wholeCard(newPhotosOfTheCard());

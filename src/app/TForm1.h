@@ -88,6 +88,8 @@ public:
     std::string SettingsPath;
     // Whether copies are read back and compared before they get their names.
     bool Verify = true;
+    // Whether each folder a run fills gets its ASC MHL history (AscMhl=1, set by hand).
+    bool AscMhl = false;
     // Whether the files copied before are dimmed and only the new ones selected.
     bool NewOnly = true;
     // The hour at which a shooting day starts, for runs by shooting day.

@@ -7,6 +7,7 @@
 #include "FileCopy.h"
 #include "FolderNaming.h"
 #include "GvfsDevices.h"
+#include "MhlHistory.h"
 #include "OtherPhotoQuestion.h"
 #include "Paths.h"
 #include "PhotoPairs.h"
@@ -97,6 +98,10 @@ bool CopyRun::setUp(const CopyRequest& request)
     pattern_ = request.pattern;
     byShootingDay_ = request.byShootingDay;
     dayStartHour_ = request.dayStartHour;
+    ascMhl_ = request.ascMhl;
+    hostName_ = request.hostName;
+    toolVersion_ = request.toolVersion;
+    startedAt_ = services_.clock.epochSeconds();
     if (!CheckDriveReady(services_.dialogs, services_.drives, request.sourceVolume.mountPoint,
                          [this] { display_.letEventsThrough(); }))
         return false;
@@ -391,6 +396,8 @@ void CopyRun::finish()
         display_.showStatus({pulledText()});
     } else if (synced) {
         display_.showStatus(resultForms());
+        if (ascMhl_ && copiedCount_ > 0 && !writeHistories())
+            tell("ASC MHL の履歴を書き込めませんでした。");
     } else {
         tell("コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。");
         display_.showStatus({"コピー先ディスクへの書き込みを確認できません。"});
@@ -509,6 +516,39 @@ bool CopyRun::syncDestination()
     if (ok)
         display_.keepNotRecorded(recorded_ ? std::vector<RecordedCopy>() : std::move(rows));
     return ok;
+}
+
+bool CopyRun::writeHistories()
+{
+    std::vector<std::pair<int, MhlGeneration>> histories;
+    for (const std::string& folder : filled_) {
+        MhlGeneration generation;
+        generation.folderName = folder.substr(folder.rfind('/') + 1);
+        generation.created = startedAt_;
+        generation.hostName = hostName_;
+        generation.toolVersion = toolVersion_;
+        for (const RecordedCopy& copy : named_) {
+            // A copy not read back was never hashed: it has no place in a history.
+            if (parentFolder(copy.copyPath) != folder || copy.hash.empty())
+                continue;
+            const std::int64_t seconds = copy.modifiedNs / 1000000000 - (copy.modifiedNs % 1000000000 < 0 ? 1 : 0);
+            generation.files.push_back(
+                {copy.copyPath.substr(folder.size() + 1), static_cast<std::uint64_t>(copy.size), seconds, copy.hash});
+        }
+        if (!generation.files.empty())
+            histories.emplace_back(folderHolding(folder), std::move(generation));
+    }
+    // On a thread of its own, as the sync: the window goes on answering.
+    std::future<bool> written = std::async(std::launch::async, [this, &histories] {
+        for (auto& [fd, generation] : histories) {
+            if (!addMhlGeneration(services_.files, fd, std::move(generation)).ok())
+                return false;
+        }
+        return true;
+    });
+    while (written.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        display_.letEventsThrough();
+    return written.get();
 }
 
 int CopyRun::folderHolding(const std::string& path) const

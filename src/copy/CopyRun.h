@@ -41,6 +41,11 @@ struct CopyRequest {
     // folder named from the run's start; and the hour at which such a day starts.
     bool byShootingDay = false;
     int dayStartHour = 0;
+    // Whether each folder the run fills gets the run's ASC MHL history beside its
+    // photos, and what its manifests say made them.
+    bool ascMhl = false;
+    std::string hostName = {};
+    std::string toolVersion = {};
 };
 
 // One run of the copy button: checks the card, names and makes the run folder,
@@ -100,6 +105,9 @@ private:
     // added to the record; a record that cannot be written fails nothing, but the
     // status line says so and the display keeps the rows for the next run.
     bool syncDestination();
+    // Adds the run to the ASC MHL history of each folder it filled, by the card's
+    // hashes of the copies named there; false when a history could not be written.
+    bool writeHistories();
     // Counts a copy that got its name, for the status line and the record.
     void counted(const CopyPipeline::Done& done);
     // Adds the copies named in the last second or so to the record, on a thread of
@@ -197,6 +205,10 @@ private:
     double cardCheckedAt_ = 0;  // on the clock's steady seconds
     bool askedSinceCardCheck_ = true;
     bool verify_ = true;
+    bool ascMhl_ = false;
+    std::string hostName_;
+    std::string toolVersion_;
+    std::int64_t startedAt_ = 0;  // seconds since the epoch
     std::unique_ptr<CopyPipeline> pipeline_;
     // Copies completed while a file was read that were not named.
     std::vector<CopyPipeline::Done> held_;

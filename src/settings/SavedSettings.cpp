@@ -45,6 +45,7 @@ SavedSettings readSettings(const IniFile& file)
     settings.filterIndex = file.ReadInteger("Settings", "FilterIndex", 0);
     settings.byShootingDay = file.ReadBool("Settings", "ByShootingDay", false);
     settings.dayStartHour = file.ReadInteger("Settings", "DayStartHour", 0);
+    settings.ascMhl = file.ReadBool("Settings", "AscMhl", false);
     if (settings.dayStartHour < 0 || settings.dayStartHour > 23)
         settings.dayStartHour = 0;
     settings.left = file.ReadInteger("Window", "Left", -1);

@@ -27,6 +27,9 @@ struct SavedSettings {
     // 04:00 with the evening before.
     bool byShootingDay = false;
     int dayStartHour = 0;
+    // Whether each folder a run fills gets its ASC MHL history beside the photos:
+    // a key set by hand, read and never written.
+    bool ascMhl = false;
     int left = -1;
     int top = -1;
 
@@ -35,7 +38,7 @@ struct SavedSettings {
 };
 
 // Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Verify, NewOnly, FilterIndex,
-// ByShootingDay, DayStartHour, Left, Top (an hour out of 0 to 23 counts as 0).
+// ByShootingDay, DayStartHour, AscMhl, Left, Top (an hour out of 0 to 23 counts as 0).
 // An empty LoadFolder counts as the default.
 SavedSettings readSettings(const IniFile& file);
 

@@ -118,8 +118,11 @@ protected:
     void run(FileSystem& files, const std::string& destination, bool verify = true, CopyRecord* record = nullptr)
     {
         const Services services{dialogs, system.clock, system.drives, files, record ? *record : system.record};
-        const CopyRequest places{card / "DCIM",          volumeOf(card.path()), destination,
-                                 volumeOf(destination), "'run'",               verify};
+        CopyRequest places{card / "DCIM",          volumeOf(card.path()), destination,
+                           volumeOf(destination), "'run'",               verify};
+        places.ascMhl = ascMhl;
+        places.hostName = "studio";
+        places.toolVersion = "0.11";
         CopyRun(services, list, display, LocaleValues::defaults()).run(places);
     }
     void run() { run(system.files, disk.path()); }
@@ -137,6 +140,8 @@ protected:
     const test::TempFolder card;
     const test::TempFolder disk;
     const std::string runFolder = disk / "run";
+    // Whether runs leave an ASC MHL history.
+    bool ascMhl = false;
     ListSource list;
     RecordingDisplay display;
 };

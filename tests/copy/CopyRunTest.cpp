@@ -1,3 +1,5 @@
+#include "AscMhl.h"
+#include "C4Id.h"
 #include "ContentHash.h"
 #include "CopyRunFixture.h"
 #include "ImageMount.h"
@@ -14,6 +16,8 @@
 #include <optional>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -950,6 +954,51 @@ TEST_F(CopyRunRules, ARunRemovesTheTemporariesOfAKilledRunFromItsFolderAndThoseB
     EXPECT_TRUE(fs::exists(disk / "19991109-120000/deeper/.vellicot-Deep03"));
     EXPECT_TRUE(fs::exists(disk / ".vellicot-Top004"));
     EXPECT_TRUE(fs::exists(disk / "held/.vellicot-Held05"));
+}
+
+// What xxhsum, the xxHash project's own tool, prints as a file's XXH3-128.
+std::string xxhsumOf(const std::string& path)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(("xxhsum -H2 '" + path + "'").c_str(), "r"), ::pclose);
+    char line[256] = {};
+    if (!pipe || !::fgets(line, sizeof line, pipe.get()))
+        return {};
+    return std::string(line).substr(0, 32);
+}
+
+// AscMhl=1: the run folder gets the run's ASC MHL history beside the photos, a
+// manifest naming each copy with the card's XXH3-128 (as xxhsum prints the copy's)
+// and the chain naming the manifest by its C4 id. With Verify=0 nothing was hashed,
+// and no history is written.
+TEST_F(CopyRunRules, ARunLeavesItsAscMhlHistoryWithTheCardsHashes)
+{
+    putPhotos(3);
+    ascMhl = true;
+    run();
+    ASSERT_EQ(fs::exists(runFolder + "/IMG_0003.JPG"), true);
+    const std::string name = "0001_run_1999-11-10_184332Z.mhl";
+    const std::string manifest = test::readFile(runFolder + "/ascmhl/" + name);
+    EXPECT_NE(manifest.find("<process>transfer</process>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("<hostname>studio</hostname>"), std::string::npos) << manifest;
+    for (const char* photo : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}) {
+        const std::string hash = xxhsumOf(runFolder + "/" + photo);
+        ASSERT_EQ(hash.size(), 32u) << "xxhsum gave nothing";
+        EXPECT_NE(manifest.find(std::string(">") + photo + "</path>\n      <xxh128 action=\"original\" "
+                                "hashdate=\"1999-11-10T18:43:32+00:00\">" + hash + "</xxh128>"),
+                  std::string::npos)
+            << photo << "\n" << manifest;
+    }
+    EXPECT_EQ(test::readFile(runFolder + "/ascmhl/ascmhl_chain.xml"), mhlChain({{1, name, c4IdOf(manifest)}}));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(runFolder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "ascmhl"}))
+        << "the photos and one folder for the history";
+
+    const test::TempFolder other;
+    run(system.files, other.path(), false);
+    ASSERT_TRUE(fs::exists(other / "run/IMG_0001.JPG"));
+    EXPECT_FALSE(fs::exists(other / "run/ascmhl"));
 }
 
 }  // namespace

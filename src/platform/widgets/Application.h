@@ -21,6 +21,7 @@ class Application : public QApplication {
 
 public:
     static constexpr const char* title = "Vellicot ver.0.11";
+    static constexpr const char* version = "0.11";
 
     Application(int& argc, char** argv);
 
