@@ -1,6 +1,7 @@
 #include "PreviewBox.h"
 
 #include "Dialogs.h"
+#include "FolderCalls.h"
 #include "JpegPicture.h"
 
 #include <QGuiApplication>
@@ -8,11 +9,12 @@
 #include <QScreen>
 
 #include <new>
+#include <stdexcept>
 
 namespace vellicot {
 
 PreviewBox::PreviewBox(const QImage& startPicture, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), startPicture_(startPicture), dialogs_(dialogs),
+    : QWidget(parent), startPicture_(startPicture), dialogs_(dialogs), calls_(new FolderCalls(this)),
       paletteScreen_(QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->depth() <= 8)
 {
 }
@@ -21,8 +23,29 @@ PreviewBox::~PreviewBox() = default;
 
 void PreviewBox::loadFile(const std::string& path)
 {
-    picture_ = JpegPicture::load(path);
-    update();
+    struct Loaded {
+        std::shared_ptr<JpegPicture> picture;
+        std::string error;
+    };
+    calls_->run<Loaded>(
+        rootNamedBy("/", path),
+        [path] {
+            Loaded loaded;
+            try {
+                loaded.picture = JpegPicture::load(path);
+            } catch (const std::bad_alloc&) {
+                loaded.error = "メモリが不足しています";
+            } catch (const std::exception& error) {
+                loaded.error = error.what();
+            }
+            return loaded;
+        },
+        [this](Loaded& loaded) {
+            if (!loaded.error.empty())
+                throw std::runtime_error(loaded.error);
+            picture_ = std::move(loaded.picture);
+            update();
+        });
 }
 
 // The first paint after a load decodes; a failure is reported once, after the

@@ -9,6 +9,7 @@
 namespace vellicot {
 
 class Dialogs;
+class FolderCalls;
 class JpegPicture;
 
 // The preview: the start picture until a JPEG file loads, then that picture,
@@ -23,10 +24,14 @@ public:
     ~PreviewBox() override;
 
     // Loads a JPEG file in place of the picture shown. On failure the picture
-    // shown stays and the error is thrown.
+    // shown stays and the error is thrown. The file is read on a thread of its own:
+    // one on a card that does not answer in time shows when it comes, unless
+    // another was asked for meanwhile.
     void loadFile(const std::string& path);
 
     const JpegPicture* picture() const { return picture_.get(); }
+    // Its calls on the card, which say when a volume does not answer.
+    FolderCalls& folderCalls() const { return *calls_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,7 +41,8 @@ private:
 
     QImage startPicture_;
     Dialogs& dialogs_;
-    std::unique_ptr<JpegPicture> picture_;
+    std::shared_ptr<JpegPicture> picture_;
+    FolderCalls* calls_;
     bool paletteScreen_;
 };
 

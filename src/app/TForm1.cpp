@@ -279,7 +279,8 @@ void TForm1::linkControls()
     DirectoryListBox2->setFileList(FileListBox1);
     FilterComboBox1->setFileList(FileListBox1);
     for (const FolderCalls* calls :
-         {&DirectoryListBox1->folderCalls(), &DirectoryListBox2->folderCalls(), &FileListBox1->folderCalls()}) {
+         {&DirectoryListBox1->folderCalls(), &DirectoryListBox2->folderCalls(), &FileListBox1->folderCalls(),
+          &Image4->folderCalls()}) {
         connect(calls, &FolderCalls::silent, this,
                 [this, calls](const QString& root) { volumeSilent(calls, root.toStdString()); });
         connect(calls, &FolderCalls::answered, this, [this, calls] { volumeSilent(calls, {}); });

@@ -4,6 +4,8 @@
 #include "FileListBox.h"
 #include "FormFixture.h"
 #include "ImageMount.h"
+#include "PhotoFixtures.h"
+#include "PreviewBox.h"
 #include "ScriptedDialogs.h"
 #include "Volumes.h"
 
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 using Contents = std::map<std::string, std::string>;
 
 // The ways the user reaches a card whose reader stops answering.
-enum class Reach { StartUp, Refresh, DriveBox, FolderOpened, CopyButton, DestinationDriveBox };
+enum class Reach { StartUp, Refresh, DriveBox, FolderOpened, CopyButton, DestinationDriveBox, Preview };
 // What the card does after ten seconds of silence.
 enum class Ending { AnswersAgain, Dies };
 
@@ -51,6 +53,8 @@ const Stall stalls[] = {
     {"CopyButton", Reach::CopyButton, Ending::AnswersAgain},
     // The card's reader as the destination disk: its free space too is asked.
     {"DestinationDriveBox", Reach::DestinationDriveBox, Ending::AnswersAgain},
+    // A photo clicked for its preview.
+    {"Preview", Reach::Preview, Ending::AnswersAgain},
 };
 
 // The longest time the window's thread went without an event, as a timer that
@@ -127,7 +131,7 @@ TEST_P(StalledVolumesTest, TheWindowAnswersThroughoutSaysSoClosesByEscAndLosesNo
     const std::string photos = root + "/DCIM/100CANON";
     fs::create_directories(photos);
     for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"})
-        std::ofstream(photos + "/" + name, std::ios::binary) << test::photo(name[7], 40'000);
+        std::ofstream(photos + "/" + name, std::ios::binary) << test::jpegPhoto(40'000 + name[7]);
     const Contents originals = test::contentsOf(photos);
     ASSERT_EQ(originals.size(), 3u);
     // Mounted again, so that nothing of the card is known before the window asks.
@@ -190,6 +194,11 @@ TEST_P(StalledVolumesTest, TheWindowAnswersThroughoutSaysSoClosesByEscAndLosesNo
     case Reach::CopyButton:
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         break;
+    case Reach::Preview: {
+        FileListBox& files = *form->FileListBox1;
+        QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, files.visualItemRect(files.item(1)).center());
+        break;
+    }
     }
     const double actionSeconds = since();
     QTest::qWait(static_cast<int>(std::max(0.0, 10.0 - since()) * 1000));
@@ -220,7 +229,10 @@ TEST_P(StalledVolumesTest, TheWindowAnswersThroughoutSaysSoClosesByEscAndLosesNo
     release.reset();
     if (stall.ending == Ending::AnswersAgain) {
         // A late answer still wanted is used.
-        if (!asks) {
+        if (stall.reach == Reach::Preview) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form->Image4->picture() != nullptr; }, 5000));
+            EXPECT_EQ(form->Label5->text().indexOf(QStringLiteral("が応答しません。")), -1);
+        } else if (!asks) {
             const bool destination = stall.reach == Reach::DestinationDriveBox;
             const DirectoryListBox& tree = destination ? *form->DirectoryListBox1 : *form->DirectoryListBox2;
             // A drive opens at the folder last shown on it, by either tree.
