@@ -47,8 +47,9 @@ protected:
                   const LocaleValues& locale = LocaleValues::defaults())
     {
         const Services services{dialogs, system.clock, system.drives, files, system.record};
-        const CopyRequest request{card / "DCIM", volumeOf(card.path()), disk.path(), volumeOf(disk.path()),
-                                  pattern,       true,                  true,        dayStartHour};
+        CopyRequest request{card / "DCIM", volumeOf(card.path()), disk.path(), volumeOf(disk.path()),
+                            pattern,       true,                  true,        dayStartHour};
+        request.ascMhl = ascMhl;
         CopyRun(services, list, display, locale).run(request);
     }
     void runByDay(const std::string& pattern, int dayStartHour) { runByDay(system.files, pattern, dayStartHour); }
@@ -302,6 +303,28 @@ TEST_F(ShootingDayRuns, FaultsEndTheRunAsForOneFolder)
         EXPECT_EQ(notice.substr(notice.size() - std::min(notice.size(), row.notice.size())), row.notice) << row.what;
         EXPECT_EQ(display.status, row.status) << row.what;
         EXPECT_EQ(display.running, (std::vector<bool>{true, false})) << row.what;
+    }
+}
+
+// With AscMhl=1 by shooting day, each day's folder gets a history of its own photos.
+TEST_F(ShootingDayRuns, EachDaysFolderGetsTheHistoryOfItsOwnPhotos)
+{
+    putJpeg("IMG_0001.JPG", "2026:12:09 08:15:02");
+    putJpeg("IMG_0002.JPG", "2026:12:10 06:47:33");
+    ascMhl = true;
+    runByDay("yyyymmdd-hhnnss", 0);
+    const struct {
+        const char* folder;
+        const char* photo;
+        const char* other;
+    } days[] = {{"20261209-081502", "IMG_0001.JPG", "IMG_0002.JPG"},
+                {"20261210-064733", "IMG_0002.JPG", "IMG_0001.JPG"}};
+    for (const auto& day : days) {
+        const std::string manifest = test::readFile(disk / day.folder + "/ascmhl/0001_" + day.folder +
+                                                    "_1999-11-10_184332Z.mhl");
+        EXPECT_NE(manifest.find(std::string(">") + day.photo + "</path>"), std::string::npos) << day.folder;
+        EXPECT_EQ(manifest.find(day.other), std::string::npos) << day.folder;
+        EXPECT_TRUE(fs::exists(disk / day.folder + "/ascmhl/ascmhl_chain.xml")) << day.folder;
     }
 }
 
