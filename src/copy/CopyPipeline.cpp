@@ -73,8 +73,9 @@ void CopyPipeline::work()
         waiting_.pop_front();
         const bool drop = failed_;
         lock.unlock();
-        Done done{job.source, {}, drop, {}, job.name, job.cardName, job.copy.size, job.copy.modified, job.copy.expected,
-                  job.folder, job.dayFromFileTime, job.shootingDay};
+        Done done{job.source,        {},           drop,      {}, job.name, job.cardName, job.copy.size,
+                  job.copy.modified, job.copy.expected, job.copy.readBack, job.folder, job.dayFromFileTime,
+                  job.shootingDay};
         if (!drop)
             done.outcome = completeCopy(files_, job.copy, job.name, job.replace);
         const off_t size = job.copy.size;

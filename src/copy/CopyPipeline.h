@@ -39,11 +39,12 @@ public:
         WrittenCopy unnamed;
         std::string name;
         std::string cardName;
-        // What the copy was made of: the photo's size and time, and the hash of
-        // its bytes when it was read back.
+        // What the copy was made of: the photo's size and time, the hash of its
+        // bytes when they were hashed, and whether the copy was read back.
         off_t size = 0;
         timespec modified{};
         std::optional<ContentHash::Value> hash;
+        bool readBack = false;
         std::string folder;
         bool dayFromFileTime = false;
         std::string shootingDay;

@@ -362,7 +362,9 @@ bool CopyRun::copyItem(int index)
     WrittenCopy written;
     CopyOutcome started;
     reader_.read([&](const CardReader::BetweenChunks& betweenChunks) {
-        started = startCopy(services_.files, in, folderFd, verify_, betweenChunks, &written,
+        // A history names each copy by the card's hash: one not read back is hashed all the same.
+        const CopyCheck check = verify_ ? CopyCheck::ReadBack : ascMhl_ ? CopyCheck::Hash : CopyCheck::None;
+        started = startCopy(services_.files, in, folderFd, check, betweenChunks, &written,
                             sourceVolume_.fileSystem == gvfsFileSystem ? CopyMode::AsNewFile : CopyMode::FromPhoto);
     });
     if (!started.ok()) {
@@ -528,7 +530,6 @@ bool CopyRun::writeHistories()
         generation.hostName = hostName_;
         generation.toolVersion = toolVersion_;
         for (const RecordedCopy& copy : named_) {
-            // A copy not read back was never hashed: it has no place in a history.
             if (parentFolder(copy.copyPath) != folder || copy.hash.empty())
                 continue;
             const std::int64_t seconds = copy.modifiedNs / 1000000000 - (copy.modifiedNs % 1000000000 < 0 ? 1 : 0);
@@ -625,7 +626,7 @@ void CopyRun::nameTakenMeanwhile(CopyPipeline::Done& done)
     if (named.ok())
         counted(done);
     else if (named.failed != CopyOutcome::Step::NameTaken && !failedInPipeline_)
-        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}, {}, 0, {}, {}, {}, false, {}};
+        failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}, {}, 0, {}, {}, false, {}, false, {}};
 }
 
 std::optional<std::string> CopyRun::nameBeside(int folderFd, const std::string& name, const struct stat& there,
@@ -667,7 +668,7 @@ void CopyRun::counted(const CopyPipeline::Done& done)
     copy.modifiedNs = nanosecondsOf(done.modified);
     copy.hash = done.hash ? done.hash->hex() : std::string();
     copy.copyPath = joinPath(done.folder, done.name);
-    copy.verified = done.hash.has_value();
+    copy.verified = done.readBack;
     copy.dayFromFileTime = done.dayFromFileTime;
     copy.shootingDay = done.shootingDay;
     if (std::find(filled_.begin(), filled_.end(), done.folder) == filled_.end())

@@ -968,8 +968,8 @@ std::string xxhsumOf(const std::string& path)
 
 // AscMhl=1: the run folder gets the run's ASC MHL history beside the photos, a
 // manifest naming each copy with the card's XXH3-128 (as xxhsum prints the copy's)
-// and the chain naming the manifest by its C4 id. With Verify=0 nothing was hashed,
-// and no history is written.
+// and the chain naming the manifest by its C4 id. With Verify=0 the card's bytes are
+// hashed all the same, and the copies are not read back.
 TEST_F(CopyRunRules, ARunLeavesItsAscMhlHistoryWithTheCardsHashes)
 {
     putPhotos(3);
@@ -996,9 +996,15 @@ TEST_F(CopyRunRules, ARunLeavesItsAscMhlHistoryWithTheCardsHashes)
         << "the photos and one folder for the history";
 
     const test::TempFolder other;
-    run(system.files, other.path(), false);
-    ASSERT_TRUE(fs::exists(other / "run/IMG_0001.JPG"));
-    EXPECT_FALSE(fs::exists(other / "run/ascmhl"));
+    test::FaultyFileSystem watched;
+    run(watched, other.path(), false);
+    const std::string unverified = test::readFile(other / "run/ascmhl/" + name);
+    EXPECT_NE(unverified.find(">IMG_0001.JPG</path>\n      <xxh128 action=\"original\" "
+                              "hashdate=\"1999-11-10T18:43:32+00:00\">" + xxhsumOf(other / "run/IMG_0001.JPG")),
+              std::string::npos)
+        << unverified;
+    for (const test::FaultyFileSystem::Event& event : watched.events())
+        EXPECT_NE(event.kind, test::FaultyFileSystem::Event::Kind::ReadBack) << "a copy was read back";
 }
 
 }  // namespace

@@ -299,10 +299,10 @@ CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd
     const CallResult opened = SourceFile::open(files, source, &in);
     if (!opened.ok())
         return failedAt(Step::Source, opened.error);
-    return startCopy(files, in, folderFd, verify, betweenChunks, written);
+    return startCopy(files, in, folderFd, verify ? CopyCheck::ReadBack : CopyCheck::None, betweenChunks, written);
 }
 
-CopyOutcome startCopy(FileSystem& files, SourceFile& in, int folderFd, bool verify,
+CopyOutcome startCopy(FileSystem& files, SourceFile& in, int folderFd, CopyCheck check,
                       const std::function<void()>& betweenChunks, WrittenCopy* written, CopyMode mode)
 {
     const struct stat& info = in.info();
@@ -312,7 +312,7 @@ CopyOutcome startCopy(FileSystem& files, SourceFile& in, int folderFd, bool veri
 
     const int out = written->temporary.fd();
     std::optional<ContentHash> hash;
-    if (verify)
+    if (check != CopyCheck::None)
         hash.emplace();
     ChunkCounter chunks(betweenChunks);
     const CopyOutcome bytes = copyBytes(files, in, out, hash ? &*hash : nullptr, chunks);
@@ -332,6 +332,7 @@ CopyOutcome startCopy(FileSystem& files, SourceFile& in, int folderFd, bool veri
     written->size = info.st_size;
     written->modified = info.st_mtim;
     written->expected = hash ? std::optional<ContentHash::Value>(hash->value()) : std::nullopt;
+    written->readBack = check == CopyCheck::ReadBack;
     return fromCall(files.startWriteBack(out));
 }
 
@@ -341,7 +342,7 @@ CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::str
     const CallResult onDisk = files.waitWriteBack(fd);
     if (!onDisk.ok())
         return fromCall(onDisk);
-    if (written.expected) {
+    if (written.readBack) {
         files.dropCache(fd);
         ContentHash hash;
         std::vector<char> buffer(bufferSize);

@@ -60,8 +60,10 @@ struct WrittenCopy {
     off_t size = 0;
     // The source's modification time, which the copy takes.
     timespec modified{};
-    // The hash of the bytes read from the card, when the copy is to be verified.
+    // The hash of the bytes read from the card, when they were hashed.
     std::optional<ContentHash::Value> expected;
+    // Whether the copy is read back from the disk and compared before it is named.
+    bool readBack = false;
 };
 
 // Writes a copy of source into a temporary in the folder: its bytes (hashed as
@@ -71,6 +73,11 @@ struct WrittenCopy {
 // chunk of a large file, so that the window can stay alive.
 CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd, bool verify,
                       const std::function<void()>& betweenChunks, WrittenCopy* written);
+// What is made sure of a copy: nothing more than its write-back; the card's bytes
+// hashed as they are read (for a history that names them); or hashed and the copy
+// read back from the disk and compared before it is named.
+enum class CopyCheck { None, Hash, ReadBack };
+
 // Where a copy's permission bits come from: the photo's read and write bits through
 // the umask (a card's), or a new file's (0666 through the umask), for a device whose
 // file system grants every file to its owner alone, as gvfs shows a camera's.
@@ -78,11 +85,11 @@ enum class CopyMode { FromPhoto, AsNewFile };
 
 // The same for a source already opened, whose head may have been read: those bytes
 // are written first, and the source is read on from where its head ends.
-CopyOutcome startCopy(FileSystem& files, SourceFile& source, int folderFd, bool verify,
+CopyOutcome startCopy(FileSystem& files, SourceFile& source, int folderFd, CopyCheck check,
                       const std::function<void()>& betweenChunks, WrittenCopy* written,
                       CopyMode mode = CopyMode::FromPhoto);
 
-// Waits until the copy's data has reached the disk; when it is to be verified,
+// Waits until the copy's data has reached the disk; when it is to be read back,
 // drops its cached pages, reads it back from the disk and compares; only then
 // gives it its name, replacing a file of that name only when replace is set. On
 // failure it gets none and leaves nothing behind.
