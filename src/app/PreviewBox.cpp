@@ -28,7 +28,7 @@ void PreviewBox::loadFile(const std::string& path)
         std::string error;
     };
     calls_->run<Loaded>(
-        rootNamedBy("/", path),
+        path,
         [path] {
             Loaded loaded;
             try {

@@ -415,7 +415,7 @@ void TForm1::openCardFolder(const std::string& folder)
     // A camera or phone keeps its DCIM folders in storages of its own.
     const auto photoFolder = isGvfsDeviceFolder(root) ? devicePhotoFolder : cardPhotoFolder;
     DirectoryListBox2->folderCalls().run<std::string>(
-        root,
+        folder,
         [photoFolder, folder, mask = FileListBox1->Mask()] {
             const std::string photos = photoFolder(folder, mask);
             return isExistingFolder(photos) ? photos : std::string();

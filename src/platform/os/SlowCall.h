@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace vellicot {
 
@@ -29,7 +30,29 @@ public:
 
     // Waits for the answer for at most the deadline, calling meanwhile (which lets
     // the window's events through) every few milliseconds; none when it has not come.
+    // The answer stays for a later wait.
     std::optional<Answer> waitFor(std::chrono::milliseconds deadline, const std::function<void()>& meanwhile)
+    {
+        std::unique_lock<std::mutex> lock = waitedFor(deadline, meanwhile);
+        return state_->answer;
+    }
+
+    // The same, the answer taken away: a large one is not copied.
+    std::optional<Answer> takeWithin(std::chrono::milliseconds deadline, const std::function<void()>& meanwhile)
+    {
+        std::unique_lock<std::mutex> lock = waitedFor(deadline, meanwhile);
+        return std::exchange(state_->answer, std::nullopt);
+    }
+
+    // The answer, taken away, when it has come; none without waiting otherwise.
+    std::optional<Answer> takeIfCome()
+    {
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        return std::exchange(state_->answer, std::nullopt);
+    }
+
+private:
+    std::unique_lock<std::mutex> waitedFor(std::chrono::milliseconds deadline, const std::function<void()>& meanwhile)
     {
         const auto end = std::chrono::steady_clock::now() + deadline;
         std::unique_lock<std::mutex> lock(state_->mutex);
@@ -41,17 +64,9 @@ public:
                 lock.lock();
             }
         }
-        return state_->answer;
+        return lock;
     }
 
-    // The answer when it has come, without waiting.
-    std::optional<Answer> answerIfCome() const
-    {
-        const std::lock_guard<std::mutex> lock(state_->mutex);
-        return state_->answer;
-    }
-
-private:
     struct State {
         std::mutex mutex;
         std::condition_variable answered;

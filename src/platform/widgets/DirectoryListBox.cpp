@@ -106,7 +106,7 @@ bool DirectoryListBox::setDirectory(const std::string& path, bool quietlyIfGone)
 {
     const std::string from = currentDirectory();
     return calls_->run<FolderLook>(
-        rootNamedBy(from, path),
+        absolutePath(from, path),
         [from, path] {
             FolderLook look;
             try {
@@ -144,7 +144,7 @@ void DirectoryListBox::Update()
 {
     const std::string folder = directory_;
     calls_->run<std::vector<std::string>>(
-        rootNamedBy("/", folder), [folder] { return listSubfolders(folder); },
+        folder, [folder] { return listSubfolders(folder); },
         [this, folder](std::vector<std::string>& subfolders) {
             if (folder != directory_)
                 return;

@@ -112,7 +112,7 @@ bool FileListBox::list(const std::string& folder)
     };
     const std::string from = currentDirectory();
     return calls_->run<Listing>(
-        rootNamedBy(from, folder),
+        absolutePath(from, folder),
         [from, folder, mask = mask_] {
             Listing listing;
             try {

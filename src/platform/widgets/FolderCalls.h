@@ -33,24 +33,26 @@ class FolderCalls : public QObject {
 public:
     explicit FolderCalls(QObject* parent);
 
-    // Asks call about a folder of the volume at root; use takes its answer on the
-    // window's thread. Returns whether use has run (the answer came in time).
+    // Asks call about path (an absolute one); use takes its answer on the window's
+    // thread. Returns whether use has run (the answer came in time). The volume told
+    // as not answering is the one the path names, looked up only then: reading the
+    // mount table costs more than a folder's listing.
     template <typename Answer>
-    bool run(const std::string& root, std::function<Answer()> call, std::function<void(Answer&)> use)
+    bool run(const std::string& path, std::function<Answer()> call, std::function<void(Answer&)> use)
     {
         const unsigned ticket = ++tickets_;
         late_ = {};
         poll_.stop();
         const auto asked = std::make_shared<SlowCall<Answer>>(std::move(call));
-        std::optional<Answer> answer = asked->waitFor(std::chrono::milliseconds(folderAnswerDeadlineMs), meanwhile);
+        std::optional<Answer> answer = asked->takeWithin(std::chrono::milliseconds(folderAnswerDeadlineMs), meanwhile);
         // A call made while this one was waited for replaced it.
         if (ticket != tickets_)
             return false;
         if (!answer) {
-            silentRoot_ = root;
-            emit silent(QString::fromStdString(root));
+            silentRoot_ = rootNamedBy("/", path);
+            emit silent(QString::fromStdString(silentRoot_));
             late_ = [asked, use]() -> std::function<void()> {
-                auto lateAnswer = std::make_shared<std::optional<Answer>>(asked->answerIfCome());
+                auto lateAnswer = std::make_shared<std::optional<Answer>>(asked->takeIfCome());
                 if (!*lateAnswer)
                     return {};
                 return [lateAnswer, use] { use(**lateAnswer); };
