@@ -442,9 +442,15 @@ void TForm1::volumeSilent(const QObject* control, const std::string& root)
         silentVolumes_[control] = root;
     if (silentVolumes_.empty())
         status_.clear(StatusLine::Fact::VolumeSilent);
-    else
+    else {
+        // By the name its drive box gives it: a device's folder is a long name of the desktop's making.
+        const std::string& silent = silentVolumes_.begin()->second;
+        std::string name = DriveComboBox2->nameOf(silent);
+        if (name.empty())
+            name = DriveComboBox1->nameOf(silent);
         status_.set(StatusLine::Fact::VolumeSilent,
-                    {silentVolumes_.begin()->second + " が応答しません。", "カメラやディスクが応答しません。"});
+                    {(name.empty() ? silent : name) + " が応答しません。", "カメラやディスクが応答しません。"});
+    }
     showStatusLine();
 }
 

@@ -213,8 +213,11 @@ TEST_P(StalledVolumesTest, TheWindowAnswersThroughoutSaysSoClosesByEscAndLosesNo
         EXPECT_EQ(dialogs.shown()[0].text, silent);
     } else {
         EXPECT_TRUE(dialogs.shown().empty());
-        EXPECT_NE(form->Label5->text().indexOf(QStringLiteral("が応答しません。")), -1)
-            << form->Label5->text().toStdString();
+        // Named as the drive box names the card, where the line has the room.
+        const QString said = QString::fromStdString(form->DriveComboBox2->nameOf(root)) + " が応答しません。";
+        const QString line = form->Label5->text();
+        EXPECT_TRUE(line.startsWith(said) || line.startsWith(QStringLiteral("カメラやディスクが応答しません。")))
+            << line.toStdString();
         EXPECT_EQ(form->DriveComboBox2->Drive(), stall.reach == Reach::DriveBox ? diskDrive : root)
             << "the box moved before its tree";
         EXPECT_EQ(form->DriveComboBox1->Drive(), diskDrive) << "the box moved before its tree";
