@@ -6,7 +6,7 @@
 namespace vellicot {
 namespace {
 
-// Ids of the C4 specification's kind, the last one short of 88 digits and padded.
+// Ids of known inputs; the last one's number is short of 88 digits and padded with 1s.
 TEST(AscMhl, TheC4IdIsTheSha512InBase58PaddedTo88Digits)
 {
     const std::pair<std::string, std::string> cases[] = {
