@@ -79,7 +79,7 @@ std::string driveRootInTime(const std::string& path)
     const std::string from = currentDirectory();
     SlowCall<std::string> asked([absolute = absolutePath(from, path)] { return driveRootOfPath(absolute); });
     const std::optional<std::string> root =
-        asked.waitFor(std::chrono::milliseconds(driveAnswerDeadlineMs), letEventsMeanwhile);
+        asked.waitFor(answerDeadline, letEventsMeanwhile);
     return root ? *root : rootNamedBy(from, path);
 }
 
@@ -603,7 +603,7 @@ void TForm1::ShowFreeSpace()
     SlowCall<std::int64_t> asked(
         [&drives = services_.drives, volume = DirectoryListBox1->volume()] { return drives.diskFree(volume); });
     const std::optional<std::int64_t> bytes =
-        asked.waitFor(std::chrono::milliseconds(driveAnswerDeadlineMs), letEventsMeanwhile);
+        asked.waitFor(answerDeadline, letEventsMeanwhile);
     Label2->setText(QString::fromStdString(freeSpaceCaption(bytes ? *bytes : -1)));
 }
 

@@ -3,6 +3,7 @@
 #include "CardMoments.h"
 #include "CopyDisplay.h"
 #include "CopySource.h"
+#include "DestinationReadiness.h"
 #include "DriveReadiness.h"
 #include "FileCopy.h"
 #include "FolderNaming.h"
@@ -787,7 +788,7 @@ void CopyRun::tellDestinationAway(const std::string& otherwise)
     if (services_.drives.isMounted(destinationVolume_))
         tell(otherwise);
     else
-        tell("コピー先のディスク「" + diskNameOf(destinationVolume_) + "」が接続されていません。\n処理を中止します。");
+        tell(destinationAwayText(diskNameOf(destinationVolume_)) + "。\n処理を中止します。");
 }
 
 void CopyRun::tell(const std::string& text)

@@ -17,7 +17,7 @@ bool CheckDriveReady(Dialogs& dialogs, Drives& drives, const std::string& root,
             if (!asked)
                 asked = std::make_unique<SlowCall<bool>>([&drives, root] { return drives.folderAnswers(root); });
             const std::optional<bool> answer =
-                asked->waitFor(std::chrono::milliseconds(driveAnswerDeadlineMs), meanwhile);
+                asked->waitFor(answerDeadline, meanwhile);
             if (answer && *answer)
                 return true;
             if (!answer) {

@@ -8,9 +8,6 @@ namespace vellicot {
 class Dialogs;
 class Drives;
 
-// How long a volume has to answer before the user is told it does not.
-constexpr int driveAnswerDeadlineMs = 2000;
-
 // Makes sure the volume at root can be read. While it cannot, asks the user to
 // insert the medium and retry; returns false only when the user gives up (Abort).
 // The volume is asked on a thread of its own while meanwhile lets the window's

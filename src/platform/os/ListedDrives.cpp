@@ -34,10 +34,6 @@ constexpr std::array<std::string_view, 5> systemFileSystems = {
     "devtmpfs", "overlay", "rpc_pipefs", "nfsd", "selinuxfs",
 };
 
-constexpr std::array<std::string_view, 10> networkFileSystems = {
-    "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "ceph", "afs", "davfs",
-};
-
 template <size_t N>
 bool isOneOf(std::string_view value, const std::array<std::string_view, N>& set)
 {
@@ -53,21 +49,6 @@ bool hasOption(std::string_view options, std::string_view option)
         start = end + 1;
     }
     return false;
-}
-
-// fstab writes a blank of a mount point as \040, as mountinfo does.
-std::string decoded(std::string_view field)
-{
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3') {
-            out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
-            i += 3;
-        } else {
-            out.push_back(field[i]);
-        }
-    }
-    return out;
 }
 
 std::string readText(const char* path)
@@ -95,7 +76,7 @@ std::map<std::string, std::string> userMountOptions(std::string_view fstab, std:
         std::istringstream fields(line);
         std::string source, mountPoint, type, opts;
         if (fields >> source >> mountPoint >> type >> opts && source[0] != '#')
-            add(decoded(mountPoint), opts);
+            add(decodeOctalEscapes(mountPoint), opts);
     }
     // utab: SRC=... TARGET=... ROOT=... OPTS=..., a mount a line.
     std::istringstream utabLines{std::string(utab)};
@@ -104,7 +85,7 @@ std::map<std::string, std::string> userMountOptions(std::string_view fstab, std:
         std::string target, opts;
         for (std::string field; fields >> field;) {
             if (field.rfind("TARGET=", 0) == 0)
-                target = decoded(field.substr(7));
+                target = decodeOctalEscapes(field.substr(7));
             else if (field.rfind("OPTS=", 0) == 0)
                 opts = field.substr(5);
         }
@@ -133,7 +114,7 @@ bool isListedDrive(const Volume& volume, std::string_view userOptions, std::stri
     // Elsewhere a disk or a share, wherever the user mounted it; any other kind (a
     // RAM disk, a FUSE file system of one's own) in the places the desktop shows.
     return isUnder("/media", path) || (!home.empty() && home != "/" && isUnder(home, path)) ||
-           volume.source.rfind("/dev/", 0) == 0 || isOneOf(volume.fileSystem, networkFileSystems);
+           volume.source.rfind("/dev/", 0) == 0 || isNetworkFileSystem(volume.fileSystem);
 }
 
 std::vector<Volume> listedDrives()
@@ -161,7 +142,7 @@ DriveKind driveKindOf(const Volume& volume, bool removableMedium)
             return DriveKind::Phone;
         return DriveKind::RemovableDisk;
     }
-    if (isOneOf(volume.fileSystem, networkFileSystems) || volume.fileSystem.rfind("fuse.rclone", 0) == 0)
+    if (isNetworkFileSystem(volume.fileSystem) || volume.fileSystem.rfind("fuse.rclone", 0) == 0)
         return DriveKind::NetworkShare;
     if (volume.source.rfind("/dev/mmcblk", 0) == 0 || removableMedium)
         return DriveKind::Card;

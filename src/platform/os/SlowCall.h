@@ -11,6 +11,9 @@
 
 namespace vellicot {
 
+// How long a device or share has to answer before the window says that it does not.
+inline constexpr std::chrono::milliseconds answerDeadline{2000};
+
 // A call to a file system that may not answer for a long time (a camera that
 // sleeps, a network share that hangs), made on a thread of its own so that the
 // caller's thread can go on letting events through. The thread may outlive the

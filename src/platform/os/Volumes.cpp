@@ -34,8 +34,8 @@ constexpr std::array<std::string_view, 19> pseudoFileSystems = {
     "binfmt_misc", "autofs",   "squashfs", "nsfs",      "efivarfs",
 };
 
-constexpr std::array<std::string_view, 9> networkFileSystems = {
-    "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "ceph", "afs",
+constexpr std::array<std::string_view, 10> networkFileSystems = {
+    "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "ceph", "afs", "davfs",
 };
 
 template <size_t N>
@@ -44,7 +44,8 @@ bool isOneOf(std::string_view value, const std::array<std::string_view, N>& set)
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-// mountinfo writes space, tab, newline and backslash as three octal digits.
+}  // namespace
+
 std::string decodeOctalEscapes(std::string_view field)
 {
     std::string out;
@@ -60,6 +61,13 @@ std::string decodeOctalEscapes(std::string_view field)
     }
     return out;
 }
+
+bool isNetworkFileSystem(std::string_view type)
+{
+    return isOneOf(type, networkFileSystems);
+}
+
+namespace {
 
 // udev names /dev/disk/by-label links with \xHH for unsafe bytes.
 std::string decodeHexEscapes(std::string_view name)
@@ -362,7 +370,7 @@ std::vector<Volume> parseMountInfo(std::string_view mountInfo)
             volume.fuseUser = fuseUserOf(*(dash + 3));
         if (isOneOf(volume.fileSystem, pseudoFileSystems))
             continue;
-        if (isOneOf(volume.fileSystem, networkFileSystems))
+        if (isNetworkFileSystem(volume.fileSystem))
             volume.label = volume.source;
         else if ((volume.fileSystem == "tmpfs" || volume.fileSystem == "ramfs") && volume.source != "none" &&
                  volume.source != volume.fileSystem)

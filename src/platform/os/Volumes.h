@@ -44,6 +44,13 @@ struct VolumeId {
     std::string fileSystem;
 };
 
+// A field of the mount table or fstab, whose space, tab, newline and backslash are
+// written as three octal digits (\040), as it is.
+std::string decodeOctalEscapes(std::string_view field);
+
+// Whether a file-system type is a network share's (NFS, SMB, SSHFS, WebDAV...).
+bool isNetworkFileSystem(std::string_view type);
+
 // Volumes of a mountinfo text (the format of /proc/self/mountinfo), without the
 // kernel's pseudo file systems; a mount point mounted over keeps its top volume.
 std::vector<Volume> parseMountInfo(std::string_view mountInfo);

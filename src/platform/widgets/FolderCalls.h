@@ -12,10 +12,6 @@
 
 namespace vellicot {
 
-// How long a folder's file system has to answer a control before the window says
-// that it does not.
-constexpr int folderAnswerDeadlineMs = 2000;
-
 // The volume that a path (relative ones start from the folder `from`) names by the
 // mount table alone: asked of the path's own file system, a stalled device would
 // hold the window.
@@ -44,7 +40,7 @@ public:
         late_ = {};
         poll_.stop();
         const auto asked = std::make_shared<SlowCall<Answer>>(std::move(call));
-        std::optional<Answer> answer = asked->takeWithin(std::chrono::milliseconds(folderAnswerDeadlineMs), meanwhile);
+        std::optional<Answer> answer = asked->takeWithin(answerDeadline, meanwhile);
         // A call made while this one was waited for replaced it.
         if (ticket != tickets_)
             return false;
