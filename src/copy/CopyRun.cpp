@@ -1,5 +1,6 @@
 #include "CopyRun.h"
 
+#include "BackupTexts.h"
 #include "CardMoments.h"
 #include "CopyDisplay.h"
 #include "CopySource.h"
@@ -31,14 +32,6 @@ std::string relativeName(std::string name)
     const size_t start = name.find_first_not_of('/');
     name.erase(0, start == std::string::npos ? name.size() : start);
     return name.empty() ? "." : name;
-}
-
-// A disk as the user knows it: the folder the desktop mounted it on is named after it.
-std::string diskNameOf(const VolumeId& volume)
-{
-    const size_t slash = volume.mountPoint.find_last_of('/');
-    return slash == std::string::npos || slash + 1 == volume.mountPoint.size() ? volume.mountPoint
-                                                                                : volume.mountPoint.substr(slash + 1);
 }
 
 // A size as a user reads it, in the unit that gives at least one whole digit.
@@ -83,7 +76,8 @@ void CopyRun::run(const CopyRequest& request)
             finish();
         }
     } catch (...) {
-        pipeline_.reset();  // what was written in full still gets its name
+        for (RunDestination& destination : destinations_)
+            destination.stopPipeline();  // what was written in full still gets its name
         if (lookChanged)
             display_.showRunning(false);
         throw;
@@ -94,8 +88,11 @@ bool CopyRun::setUp(const CopyRequest& request)
 {
     sourcePrefix_ = withTrailingSeparator(request.sourceFolder);
     verify_ = request.verify;
-    destinationFolder_ = request.destinationFolder;
-    destinationVolume_ = request.destinationVolume;
+    destinations_.clear();
+    destinations_.emplace_back(request.destinationFolder, request.destinationVolume, false);
+    if (!request.backupFolder.empty())
+        destinations_.emplace_back(request.backupFolder, request.backupVolume, true);
+    backupGoing_ = backupChosen();
     pattern_ = request.pattern;
     byShootingDay_ = request.byShootingDay;
     dayStartHour_ = request.dayStartHour;
@@ -126,7 +123,7 @@ bool CopyRun::setUp(const CopyRequest& request)
     display_.showProgress(progressPosition_, progressMaximum_);
 
     if (byShootingDay_) {
-        if (!holdDestination(request)) {
+        if (!holdDestinations()) {
             display_.showStatus({request.destinationFolder});
             tellDestinationAway("フォルダが作成できません");
             return false;
@@ -141,31 +138,49 @@ bool CopyRun::setUp(const CopyRequest& request)
     } else {
         const Moment moment = services_.clock.Now();
         display_.showStatus({BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_)});
-        if (!holdDestination(request)) {
+        if (!holdDestinations()) {
             tellDestinationAway("フォルダが作成できません");
             return false;
         }
         if (!fitsOrAgreed())
             return false;
-        if (!openFolder(relativeName(FormatDateTime(request.pattern, moment, locale_)), &runFolder_)) {
+        runFolderName_ = relativeName(FormatDateTime(request.pattern, moment, locale_));
+        if (!mainDestination().folderNamed(services_.files, runFolderName_)) {
             tell("フォルダが作成できません");
             return false;
         }
+        RunDestination* backup = backupDestination();
+        if (backup && !backup->folderNamed(services_.files, runFolderName_) &&
+            !withoutBackupAgreed(backupFailureText({CopyOutcome::Step::Destination, errno}, backup->diskName())))
+            return false;
     }
-    pipeline_ = std::make_unique<CopyPipeline>(services_.files);
+    for (RunDestination& destination : destinations_)
+        destination.startPipeline(services_.files);
     return true;
 }
 
-bool CopyRun::holdDestination(const CopyRequest& request)
+bool CopyRun::holdDestinations()
 {
-    FileSystem& files = services_.files;
-    destination_ = FileDescriptor(files.openAt(AT_FDCWD, request.destinationFolder, O_RDONLY | O_DIRECTORY), files);
-    // Checked after the folder is held: what is held now is on that volume.
-    if (!destination_.valid() || !services_.drives.isMounted(request.destinationVolume))
+    if (mainDestination().hold(services_.files, services_.drives) != 0)
         return false;
-    // A killed run leaves its temporaries in its own dated folder, which no later
-    // run takes again: the folders beside this one's are swept.
-    removeStaleTemporariesInFolders(files, destination_.get());
+    RunDestination* backup = backupDestination();
+    if (!backup)
+        return true;
+    int error = backup->hold(services_.files, services_.drives);
+    if (error == 0)
+        error = backup->tryWriting(services_.files);
+    return error == 0 ||
+           withoutBackupAgreed(backupFailureText({CopyOutcome::Step::Destination, error}, backup->diskName()));
+}
+
+bool CopyRun::withoutBackupAgreed(const std::string& why)
+{
+    if (display_.closing())
+        return false;
+    askedSinceCardCheck_ = true;
+    if (services_.dialogs.ask(withoutBackupQuestion(why), DialogType::Warning, withoutBackupChoices(), mrNo) != mrYes)
+        return false;
+    backupsEnd(why);
     return true;
 }
 
@@ -185,8 +200,16 @@ bool CopyRun::fitsOrAgreed()
                 bytes += info.st_size;
         }
     });
-    const CallResult free = services_.files.freeSpace(destination_.get());
-    if (!free.ok() || bytes <= free.value || display_.closing())
+    if (display_.closing())
+        return true;
+    if (RunDestination* backup = backupDestination()) {
+        const CallResult free = services_.files.freeSpace(backup->fd());
+        if (free.ok() && bytes > free.value &&
+            !withoutBackupAgreed(backupFailureText({CopyOutcome::Step::Destination, ENOSPC}, backup->diskName())))
+            return false;
+    }
+    const CallResult free = services_.files.freeSpace(mainDestination().fd());
+    if (!free.ok() || bytes <= free.value)
         return true;
     askedSinceCardCheck_ = true;
     return services_.dialogs.messageDlg("コピーする写真 " + sizeText(bytes) + " は、コピー先ディスクの空き " +
@@ -196,27 +219,15 @@ bool CopyRun::fitsOrAgreed()
                                         DialogType::Warning, mbYes | mbNo) == mrYes;
 }
 
-bool CopyRun::openFolder(const std::string& name, Folder* folder)
+RunDestination* CopyRun::backupDestination()
 {
-    FileSystem& files = services_.files;
-    struct stat info {};
-    const bool exists = files.statusAt(destination_.get(), name, info, 0).ok() && S_ISDIR(info.st_mode);
-    if (!exists && !files.makeFolderAt(destination_.get(), name, 0777).ok())
-        return false;
-    folder->fd = FileDescriptor(files.openAt(destination_.get(), name, O_RDONLY | O_DIRECTORY), files);
-    if (!folder->fd.valid())
-        return false;
-    folder->path = joinPath(destinationFolder_, name);
-    folder->name = name;
-    folder->made = !exists;
-    removeStaleTemporaries(files, folder->fd.get());
-    return true;
+    return backupGoing_ && backupChosen() ? &destinations_.back() : nullptr;
 }
 
 CopyRun::Place CopyRun::placeFor(const std::optional<DayMoment>& taken)
 {
     if (!taken)
-        return {&runFolder_, false, {}};
+        return {runFolderName_, false, {}};
     const DayMoment& moment = *taken;
     const ShootingDay day = shootingDayOf(moment.moment, dayStartHour_);
     char dayText[16];
@@ -224,43 +235,60 @@ CopyRun::Place CopyRun::placeFor(const std::optional<DayMoment>& taken)
     auto named = dayNames_.find(day);
     if (named == dayNames_.end()) {
         // A day imported before goes on in its folder, whatever time the pattern names.
+        const std::string& destination = mainDestination().folder();
         std::string name = earlierDayFolder(dayText);
         if (name.empty()) {
             const Moment first = momentOf(moment.moment);
-            display_.showStatus({BuildRunFolderPath(destinationFolder_, pattern_, first, locale_)});
+            display_.showStatus({BuildRunFolderPath(destination, pattern_, first, locale_)});
             name = relativeName(FormatDateTime(pattern_, first, locale_));
         } else {
-            display_.showStatus({joinPath(destinationFolder_, name)});
+            display_.showStatus({joinPath(destination, name)});
         }
         named = dayNames_.emplace(day, std::move(name)).first;
     }
-    auto open = folders_.find(named->second);
-    if (open == folders_.end()) {
-        Folder folder;
-        if (!openFolder(named->second, &folder))
-            return {};
-        open = folders_.emplace(named->second, std::move(folder)).first;
+    return {named->second, moment.fromFileTime, dayText};
+}
+
+bool CopyRun::targetsFor(const Photo& photo, const std::string& folder, std::vector<Target>* targets)
+{
+    targets->clear();
+    if (photo.mainNeeded) {
+        RunDestination::Folder* into = mainDestination().folderNamed(services_.files, folder);
+        if (!into) {
+            tellDestinationAway("フォルダが作成できません");
+            return false;
+        }
+        targets->push_back({&mainDestination(), into->fd.get(), into->path});
     }
-    return {&open->second, moment.fromFileTime, dayText};
+    RunDestination* backup = photo.backupNeeded ? backupDestination() : nullptr;
+    if (backup) {
+        RunDestination::Folder* into = backup->folderNamed(services_.files, folder);
+        if (into)
+            targets->push_back({backup, into->fd.get(), into->path});
+        else
+            backupsEnd(backupFailureText({CopyOutcome::Step::Destination, errno}, backup->diskName()));
+    }
+    return true;
 }
 
 std::string CopyRun::earlierDayFolder(const std::string& day)
 {
     std::vector<std::string> folders;
+    const std::string& destinationFolder = mainDestination().folder();
     // The rows the record could not take yet are the latest.
     const std::vector<RecordedCopy> kept = display_.copiesNotRecorded();
-    const std::string destination = withTrailingSeparator(destinationFolder_);
+    const std::string destination = withTrailingSeparator(destinationFolder);
     for (auto row = kept.rbegin(); row != kept.rend(); ++row) {
         const std::string folder = parentFolder(row->copyPath);
         if (row->shootingDay == day && withTrailingSeparator(parentFolder(folder)) == destination)
             folders.push_back(folder);
     }
-    const std::vector<std::string> recorded = services_.record.dayFolders(destinationFolder_, day);
+    const std::vector<std::string> recorded = services_.record.dayFolders(destinationFolder, day);
     folders.insert(folders.end(), recorded.begin(), recorded.end());
     for (const std::string& folder : folders) {
         const std::string name = folder.substr(folder.rfind('/') + 1);
         struct stat info {};
-        if (services_.files.statusAt(destination_.get(), name, info, 0).ok() && S_ISDIR(info.st_mode))
+        if (services_.files.statusAt(mainDestination().fd(), name, info, 0).ok() && S_ISDIR(info.st_mode))
             return name;
     }
     return {};
@@ -296,6 +324,13 @@ bool CopyRun::copyItem(int index)
     stepProgress();
     const std::string name = list_.itemName(index);
     const std::string source = sourcePrefix_ + name;
+    // A photo copied before onto one disk of two gets only the copy it lacks.
+    const std::optional<OneCopyOnly> has = backupChosen() ? list_.oneCopyOnly(index) : std::nullopt;
+    Photo photo{name, !(has && !has->copy.backup), backupChosen() && !(has && has->copy.backup), false, false};
+    if (!photo.mainNeeded && !backupDestination()) {
+        handed_[source] = photo;
+        return true;
+    }
     bool there = cardStillIn();
     SourceFile in;
     CallResult opened = CallResult::success();
@@ -306,7 +341,7 @@ bool CopyRun::copyItem(int index)
             if (!there)
                 return;
             opened = SourceFile::open(services_.files, source, &in);
-            if (opened.ok() && byShootingDay_)
+            if (opened.ok() && byShootingDay_ && !has)
                 taken = moments_->momentOf(name, CardMoments::momentsOf(name, in));
         });
     }
@@ -327,23 +362,31 @@ bool CopyRun::copyItem(int index)
         tellFailure({CopyOutcome::Step::Source, in.readError()}, source);
         return false;
     }
-    const Place place = placeFor(taken);
-    if (!place.folder) {
-        tellDestinationAway("フォルダが作成できません");
+    const Place place = has ? Place{has->folder, has->copy.dayFromFileTime, has->copy.shootingDay} : placeFor(taken);
+    std::vector<Target> targets;
+    if (!targetsFor(photo, place.folder, &targets))
         return false;
+    if (targets.empty()) {
+        handed_[source] = photo;
+        return true;
     }
-    const int folderFd = place.folder->fd.get();
     // A file of a camera folder below the one copied from keeps its own name.
     const std::string copyName = name.substr(name.rfind('/') + 1);
     // A copy of that name still on its way counts as there: it gets its name first.
-    if (!waitUntil([&] { return !pipeline_->holds(copyName); }))
+    if (!waitUntil([&] {
+            return std::none_of(targets.begin(), targets.end(),
+                                [&](const Target& target) { return target.destination->pipeline().holds(copyName); });
+        }))
         return false;
     bool replace = false;
     std::string target = copyName;
     struct stat found {};
-    if (fileExistsAt(folderFd, copyName, &found)) {
+    const bool exists = std::any_of(targets.begin(), targets.end(), [&](const Target& into) {
+        return fileExistsAt(into.folderFd, copyName, &found);
+    });
+    if (exists) {
         const std::optional<std::string> beside =
-            nameBeside(folderFd, copyName, found, {in.info().st_size, nanosecondsOf(in.info().st_mtim)}, &replace);
+            nameBeside(targets, copyName, found, {in.info().st_size, nanosecondsOf(in.info().st_mtim)}, &replace);
         if (!beside)
             return !aborted_;
         target = *beside;
@@ -356,33 +399,71 @@ bool CopyRun::copyItem(int index)
         tellDestinationPulled();
         return false;
     }
-    const CallResult free = services_.files.freeSpace(folderFd);
-    display_.showFreeSpace(free.ok() ? free.value : -1);
-    if (!waitUntil([this] { return pipeline_->hasRoom(); }))
+    // A backup disk found gone meanwhile takes no more copies.
+    if (!backupDestination())
+        targets.erase(std::remove_if(targets.begin(), targets.end(),
+                                     [](const Target& into) { return into.destination->isBackup(); }),
+                      targets.end());
+    if (targets.empty()) {
+        handed_[source] = photo;
+        return true;
+    }
+    const CallResult free = services_.files.freeSpace(targets.front().folderFd);
+    if (!targets.front().destination->isBackup())
+        display_.showFreeSpace(free.ok() ? free.value : -1);
+    if (!waitUntil([&] {
+            return std::all_of(targets.begin(), targets.end(),
+                               [](const Target& into) { return into.destination->pipeline().hasRoom(); });
+        }))
         return false;
-    WrittenCopy written;
-    CopyOutcome started;
+    std::vector<CopyInto> into(targets.size());
+    for (size_t i = 0; i < targets.size(); ++i)
+        into[i].folderFd = targets[i].folderFd;
+    CopyOutcome read;
     reader_.read([&](const CardReader::BetweenChunks& betweenChunks) {
-        // A history names each copy by the card's hash: one not read back is hashed all the same.
-        const CopyCheck check = verify_ ? CopyCheck::ReadBack : ascMhl_ ? CopyCheck::Hash : CopyCheck::None;
-        started = startCopy(services_.files, in, folderFd, check, betweenChunks, &written,
-                            sourceVolume_.fileSystem == gvfsFileSystem ? CopyMode::AsNewFile : CopyMode::FromPhoto);
+        // A history and a backup name each copy by the card's hash: one not read back
+        // is hashed all the same.
+        const CopyCheck check = verify_                      ? CopyCheck::ReadBack
+                                : ascMhl_ || backupChosen() ? CopyCheck::Hash
+                                                             : CopyCheck::None;
+        read = startCopies(services_.files, in, into, check, betweenChunks,
+                           sourceVolume_.fileSystem == gvfsFileSystem ? CopyMode::AsNewFile : CopyMode::FromPhoto);
     });
-    if (!started.ok()) {
-        tellFailure(started, source);
+    if (!read.ok()) {
+        tellFailure(read, source);
         return false;
     }
-    pipeline_->hand({std::move(written), target, name, source, replace, place.folder->path, place.dayFromFileTime,
-                     place.shootingDay});
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (!into[i].outcome.ok() && !targets[i].destination->isBackup()) {
+            tellFailure(into[i].outcome, source);
+            return false;
+        }
+    }
+    handed_[source] = photo;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        RunDestination& destination = *targets[i].destination;
+        if (destination.isBackup() && !backupDestination())
+            continue;
+        if (!into[i].outcome.ok()) {
+            backupsEnd(backupFailureText(into[i].outcome, destination.diskName()));
+            continue;
+        }
+        destination.pipeline().hand({std::move(into[i].written), target, name, source, replace,
+                                     targets[i].folderPath, place.dayFromFileTime, place.shootingDay});
+    }
     return takeCompleted();
 }
 
 void CopyRun::finish()
 {
     // Copies behind a failed one are dropped, not named; either way all are done first.
-    while (!pipeline_->empty()) {
+    const auto allDone = [this] {
+        return std::all_of(destinations_.begin(), destinations_.end(),
+                           [](const RunDestination& destination) { return destination.pipeline().empty(); });
+    };
+    while (!allDone()) {
         takeCompleted();
-        pipeline_->waitAMoment();
+        mainDestination().pipeline().waitAMoment();
         display_.letEventsThrough();
     }
     takeCompleted();
@@ -391,7 +472,9 @@ void CopyRun::finish()
         tellFailure(failedInPipeline_->outcome, failedInPipeline_->source);
     // "N files copied" means they are on the medium: a sync that fails claims none,
     // nor does a disk that was pulled, whose copies may have gone with it.
-    destinationPulled_ = destinationPulled_ || !services_.drives.isMounted(destinationVolume_);
+    destinationPulled_ = destinationPulled_ || !services_.drives.isMounted(mainDestination().volume());
+    if (backupChosen() && !services_.drives.isMounted(destinations_.back().volume()))
+        backupsEnd(backupPulledText(destinations_.back().diskName()));
     const bool synced = !destinationPulled_ && (copiedCount_ == 0 || syncDestination());
     if (destinationPulled_) {
         if (!toldPulled_)
@@ -405,12 +488,13 @@ void CopyRun::finish()
         tell("コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。");
         display_.showStatus({"コピー先ディスクへの書き込みを確認できません。"});
     }
-    removeIfLeftEmpty(runFolder_);
-    for (auto& [name, folder] : folders_)
-        removeIfLeftEmpty(folder);
+    for (RunDestination& destination : destinations_)
+        destination.removeFoldersLeftEmpty(services_.files, filled_);
     // By shooting day, the one folder filled, else the destination that holds them all.
-    display_.showRunFolder(!byShootingDay_ ? runFolder_.path
-                                           : filled_.size() == 1 ? filled_.front() : destinationFolder_);
+    const std::string& mainFolder = mainDestination().folder();
+    const std::vector<std::string> filledHere = filledOnMain();
+    display_.showRunFolder(!byShootingDay_ ? joinPath(mainFolder, runFolderName_)
+                                           : filledHere.size() == 1 ? filledHere.front() : mainFolder);
     display_.showProgress(0, progressMaximum_);
     display_.showRunning(false);
     // A press of the button that came while the last file was copied is a late
@@ -420,9 +504,10 @@ void CopyRun::finish()
 
 std::vector<std::string> CopyRun::resultForms() const
 {
+    const std::vector<std::string> filledHere = filledOnMain();
     const std::string count = std::to_string(copiedCount_) + "個";
-    const std::string days = std::to_string(filled_.size()) + "フォルダ";
-    const bool byDays = byShootingDay_ && copiedCount_ > 0;
+    const std::string days = std::to_string(filledHere.size()) + "フォルダ";
+    const bool byDays = byShootingDay_ && copiedCount_ > 0 && !filledHere.empty();
     std::string full = count + "のファイルをコピーしました。" + (byDays ? "撮影日ごとに" + days + "。" : "");
     std::string brief = count + "コピーしました。" + (byDays ? days + "。" : "");
     if (stopped_) {
@@ -434,16 +519,54 @@ std::vector<std::string> CopyRun::resultForms() const
         full += "コピーの記録を書き込めませんでした。";
         brief = (stopped_ ? brief : count + "コピー、") + "コピーの記録を書き込めませんでした。";
     }
-    return {full, brief};
+    if (!backupChosen())
+        return {full, brief};
+    const std::string backups = backupResult();
+    const std::vector<std::string> lacking = lackingBackup();
+    const std::string names = noBackupNames(lacking);
+    return {full + backups + (names.empty() ? "" : "\n" + names), full + backups, brief + backups};
 }
 
-void CopyRun::removeIfLeftEmpty(Folder& folder)
+std::vector<std::string> CopyRun::filledOnMain() const
 {
-    if (!folder.made || !folder.fd.valid() || std::count(filled_.begin(), filled_.end(), folder.path) > 0)
-        return;
-    // Our temporaries are gone by now; anything else in it keeps it.
-    folder.fd.close();
-    services_.files.removeEmptyFolderAt(destination_.get(), folder.name);
+    std::vector<std::string> folders;
+    std::copy_if(filled_.begin(), filled_.end(), std::back_inserter(folders),
+                 [this](const std::string& folder) { return mainDestination().holdsFolder(folder); });
+    return folders;
+}
+
+std::string CopyRun::backupResult() const
+{
+    size_t both = 0;
+    for (const auto& [source, photo] : handed_)
+        both += (photo.mainNamed || !photo.mainNeeded) && (photo.backupNamed || !photo.backupNeeded) &&
+                        (photo.mainNamed || photo.backupNamed)
+                    ? 1
+                    : 0;
+    std::string text = "両方のディスクにある写真 " + std::to_string(both) + "個。";
+    const size_t lacking = lackingBackup().size();
+    if (lacking > 0)
+        text += noBackupText(lacking, backupLost_);
+    if (!verify_ && both > 0)
+        text += "コピーは読み返して確認していません。";
+    return text;
+}
+
+std::vector<std::string> CopyRun::lackingBackup() const
+{
+    std::vector<std::string> names;
+    for (const auto& [source, photo] : handed_) {
+        if (photo.backupNeeded && !photo.backupNamed && (photo.mainNamed || !photo.mainNeeded))
+            names.push_back(photo.name);
+    }
+    return names;
+}
+
+void CopyRun::backupsEnd(const std::string& why)
+{
+    backupGoing_ = false;
+    if (backupLost_.empty())
+        backupLost_ = why;
 }
 
 void CopyRun::recordSoon()
@@ -493,13 +616,12 @@ bool CopyRun::syncDestination()
     const std::int64_t now = services_.clock.epochSeconds();
     for (size_t i = recordedUpTo_; i < named_.size(); ++i)
         named_[i].copiedAt = now;
-    // Rows an earlier run could not write go in with this run's, in one transaction.
-    std::vector<RecordedCopy> rows = display_.copiesNotRecorded();
-    rows.insert(rows.end(), named_.begin() + static_cast<std::ptrdiff_t>(recordedUpTo_), named_.end());
-    std::future<bool> synced = std::async(std::launch::async, [this, &rows] {
-        // Once for each file system the copies went to: the day's folders share one.
+    // Once for each file system the copies went to: the day's folders share one.
+    const auto syncDisk = [this](bool backup) {
         std::vector<dev_t> synced;
         for (const std::string& folder : filled_) {
+            if (isBackupFolder(folder) != backup)
+                continue;
             const int fd = folderHolding(folder);
             struct stat info {};
             const bool known = services_.files.status(fd, info).ok();
@@ -510,15 +632,41 @@ bool CopyRun::syncDestination()
             if (known)
                 synced.push_back(info.st_dev);
         }
+        return true;
+    };
+    std::vector<RecordedCopy> rows;
+    bool backupSynced = true;
+    std::future<bool> synced = std::async(std::launch::async, [&] {
+        // Both disks at once: the slower one sets the time.
+        std::future<bool> backup = std::async(std::launch::async, syncDisk, true);
+        const bool mainSynced = syncDisk(false);
+        backupSynced = backup.get();
+        if (!mainSynced)
+            return false;
+        // Rows an earlier run could not write go in with this run's, in one transaction.
+        rows = display_.copiesNotRecorded();
+        std::copy_if(named_.begin() + static_cast<std::ptrdiff_t>(recordedUpTo_), named_.end(),
+                     std::back_inserter(rows), [&](const RecordedCopy& copy) { return backupSynced || !copy.backup; });
         recorded_ = services_.record.add(rows);
         return true;
     });
     while (synced.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         display_.letEventsThrough();
     const bool ok = synced.get();
+    if (!backupSynced) {
+        // No backup of the run is claimed: its photos are offered again for theirs.
+        for (auto& [source, photo] : handed_)
+            photo.backupNamed = false;
+        backupsEnd("バックアップ先のディスク「" + destinations_.back().diskName() + "」への書き込みを確認できません");
+    }
     if (ok)
         display_.keepNotRecorded(recorded_ ? std::vector<RecordedCopy>() : std::move(rows));
     return ok;
+}
+
+bool CopyRun::isBackupFolder(const std::string& folder) const
+{
+    return backupChosen() && destinations_.back().holdsFolder(folder);
 }
 
 bool CopyRun::writeHistories()
@@ -555,20 +703,18 @@ bool CopyRun::writeHistories()
 
 int CopyRun::folderHolding(const std::string& path) const
 {
-    if (runFolder_.path == path)
-        return runFolder_.fd.get();
-    for (const auto& [name, folder] : folders_) {
-        if (folder.path == path)
-            return folder.fd.get();
+    for (const RunDestination& destination : destinations_) {
+        if (destination.holdsFolder(path))
+            return destination.folderHolding(path);
     }
-    return destination_.get();
+    return mainDestination().fd();
 }
 
 template <typename Condition>
 bool CopyRun::waitUntil(Condition condition)
 {
     while (takeCompleted() && !condition()) {
-        pipeline_->waitAMoment();
+        mainDestination().pipeline().waitAMoment();
         display_.letEventsThrough();
     }
     return goingOn();
@@ -576,14 +722,15 @@ bool CopyRun::waitUntil(Condition condition)
 
 void CopyRun::takeNamed()
 {
-    if (!pipeline_)
+    if (destinations_.empty() || !mainDestination().hasPipeline())
         return;
-    for (CopyPipeline::Done& done : pipeline_->takeDone()) {
+    for (CopyPipeline::Done& done : mainDestination().pipeline().takeDone()) {
         if (done.outcome.ok() && !done.dropped)
-            counted(done);
+            counted(done, false);
         else
             held_.push_back(std::move(done));
     }
+    takeBackups();
     if (!destinationPulled_)
         recordSoon();
 }
@@ -591,24 +738,39 @@ void CopyRun::takeNamed()
 bool CopyRun::takeCompleted()
 {
     std::vector<CopyPipeline::Done> completed = std::exchange(held_, {});
-    for (CopyPipeline::Done& done : pipeline_->takeDone())
+    for (CopyPipeline::Done& done : mainDestination().pipeline().takeDone())
         completed.push_back(std::move(done));
     for (CopyPipeline::Done& done : completed) {
         if (done.outcome.failed == CopyOutcome::Step::NameTaken)
             nameTakenMeanwhile(done);
         else if (done.outcome.ok() && !done.dropped)
-            counted(done);
+            counted(done, false);
         else if (!done.dropped && !failedInPipeline_)
             failedInPipeline_ = std::move(done);
     }
+    takeBackups();
     if (!destinationPulled_)
         recordSoon();
     return goingOn();
 }
 
+void CopyRun::takeBackups()
+{
+    if (!backupChosen())
+        return;
+    RunDestination& backup = destinations_.back();
+    // A backup that fails never stops the run: the photos behind it lack theirs, and are told.
+    for (CopyPipeline::Done& done : backup.pipeline().takeDone()) {
+        if (done.outcome.ok() && !done.dropped)
+            counted(done, true);
+        else if (!done.dropped)
+            backupsEnd(backupFailureText(done.outcome, backup.diskName()));
+    }
+}
+
 void CopyRun::nameTakenMeanwhile(CopyPipeline::Done& done)
 {
-    const int folderFd = folderHolding(done.folder);
+    const std::vector<Target> targets{{&mainDestination(), folderHolding(done.folder), done.folder}};
     const FileFacts card{done.size, nanosecondsOf(done.modified)};
     CopyOutcome named{CopyOutcome::Step::NameTaken, EEXIST};
     // Once the run is ending the copy is dropped: it leaves nothing behind. The name
@@ -616,8 +778,8 @@ void CopyRun::nameTakenMeanwhile(CopyPipeline::Done& done)
     while (named.failed == CopyOutcome::Step::NameTaken && goingOn()) {
         struct stat there {};
         bool replace = false;
-        if (fileExistsAt(folderFd, done.name, &there)) {
-            const std::optional<std::string> beside = nameBeside(folderFd, done.name, there, card, &replace);
+        if (fileExistsAt(targets.front().folderFd, done.name, &there)) {
+            const std::optional<std::string> beside = nameBeside(targets, done.name, there, card, &replace);
             if (!beside)
                 return;
             done.name = *beside;
@@ -625,13 +787,13 @@ void CopyRun::nameTakenMeanwhile(CopyPipeline::Done& done)
         named = done.unnamed.temporary.name(done.name, replace);
     }
     if (named.ok())
-        counted(done);
+        counted(done, false);
     else if (named.failed != CopyOutcome::Step::NameTaken && !failedInPipeline_)
         failedInPipeline_ = CopyPipeline::Done{done.source, named, false, {}, {}, {}, 0, {}, {}, false, {}, false, {}};
 }
 
-std::optional<std::string> CopyRun::nameBeside(int folderFd, const std::string& name, const struct stat& there,
-                                               const FileFacts& card, bool* replace)
+std::optional<std::string> CopyRun::nameBeside(const std::vector<Target>& targets, const std::string& name,
+                                               const struct stat& there, const FileFacts& card, bool* replace)
 {
     const FileFacts found{there.st_size, nanosecondsOf(there.st_mtim)};
     // The same photo copied before: replacing it loses nothing.
@@ -641,7 +803,7 @@ std::optional<std::string> CopyRun::nameBeside(int folderFd, const std::string& 
     }
     int n = 2;
     std::string kept = keptBothName(name, n);
-    while (nameTaken(folderFd, kept))
+    while (nameTaken(targets, kept))
         kept = keptBothName(name, ++n);
     int answer = keepBothForAll_ ? opKeepBoth : askAboutOtherPhoto(name, found, card, kept);
     keepBothForAll_ = keepBothForAll_ || answer == opKeepBothForAll;
@@ -652,15 +814,21 @@ std::optional<std::string> CopyRun::nameBeside(int folderFd, const std::string& 
     return *replace ? std::optional<std::string>(name) : std::nullopt;
 }
 
-bool CopyRun::nameTaken(int folderFd, const std::string& name)
+bool CopyRun::nameTaken(const std::vector<Target>& targets, const std::string& name)
 {
-    struct stat info {};
-    return services_.files.statusAt(folderFd, name, info, AT_SYMLINK_NOFOLLOW).ok() || pipeline_->holds(name);
+    return std::any_of(targets.begin(), targets.end(), [&](const Target& target) {
+        struct stat info {};
+        return services_.files.statusAt(target.folderFd, name, info, AT_SYMLINK_NOFOLLOW).ok() ||
+               target.destination->pipeline().holds(name);
+    });
 }
 
-void CopyRun::counted(const CopyPipeline::Done& done)
+void CopyRun::counted(const CopyPipeline::Done& done, bool backup)
 {
-    ++copiedCount_;
+    Photo& photo = handed_[done.source];
+    if (!photo.mainNamed && !photo.backupNamed)
+        ++copiedCount_;
+    (backup ? photo.backupNamed : photo.mainNamed) = true;
     RecordedCopy copy;
     copy.card = photos_.card;
     copy.fileSystem = sourceVolume_.fileSystem;
@@ -672,6 +840,7 @@ void CopyRun::counted(const CopyPipeline::Done& done)
     copy.verified = done.readBack;
     copy.dayFromFileTime = done.dayFromFileTime;
     copy.shootingDay = done.shootingDay;
+    copy.backup = backup;
     if (std::find(filled_.begin(), filled_.end(), done.folder) == filled_.end())
         filled_.push_back(done.folder);
     named_.push_back(std::move(copy));
@@ -691,7 +860,7 @@ bool CopyRun::agreesToReplace()
 void CopyRun::tellFailure(const CopyOutcome& outcome, const std::string& source)
 {
     using Step = CopyOutcome::Step;
-    if (outcome.failed != Step::Source && !services_.drives.isMounted(destinationVolume_)) {
+    if (outcome.failed != Step::Source && !services_.drives.isMounted(mainDestination().volume())) {
         destinationPulled_ = true;
         tellDestinationPulled();
         return;
@@ -718,7 +887,9 @@ bool CopyRun::cardStillIn()
     cardCheckedAt_ = now;
     askedSinceCardCheck_ = false;
     // A disk pulled lazily takes the copies written since with it, without an error.
-    destinationPulled_ = destinationPulled_ || !services_.drives.isMounted(destinationVolume_);
+    destinationPulled_ = destinationPulled_ || !services_.drives.isMounted(mainDestination().volume());
+    if (RunDestination* backup = backupDestination(); backup && !services_.drives.isMounted(backup->volume()))
+        backupsEnd(backupPulledText(backup->diskName()));
     return cardMounted();
 }
 
@@ -774,7 +945,7 @@ int CopyRun::askAboutOtherPhoto(const std::string& name, const FileFacts& there,
 
 std::string CopyRun::pulledText() const
 {
-    return "コピー先のディスク「" + diskNameOf(destinationVolume_) + "」が取り外されました。";
+    return "コピー先のディスク「" + mainDestination().diskName() + "」が取り外されました。";
 }
 
 void CopyRun::tellDestinationPulled()
@@ -785,10 +956,10 @@ void CopyRun::tellDestinationPulled()
 
 void CopyRun::tellDestinationAway(const std::string& otherwise)
 {
-    if (services_.drives.isMounted(destinationVolume_))
+    if (services_.drives.isMounted(mainDestination().volume()))
         tell(otherwise);
     else
-        tell(destinationAwayText(diskNameOf(destinationVolume_)) + "。\n処理を中止します。");
+        tell(destinationAwayText(mainDestination().diskName()) + "。\n処理を中止します。");
 }
 
 void CopyRun::tell(const std::string& text)

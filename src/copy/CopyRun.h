@@ -4,10 +4,10 @@
 #include "CopyPipeline.h"
 #include "CopyRecord.h"
 #include "EarlierCopies.h"
-#include "FileDescriptor.h"
 #include "LocaleValues.h"
 #include "Services.h"
 #include "ShootingDays.h"
+#include "RunDestination.h"
 #include "Volumes.h"
 
 #include <atomic>
@@ -46,6 +46,10 @@ struct CopyRequest {
     bool ascMhl = false;
     std::string hostName = {};
     std::string toolVersion = {};
+    // The backup folder and its volume as its tree opened it, while backups are on
+    // (an empty folder when off): each photo is copied to both from one read of the card.
+    std::string backupFolder = {};
+    VolumeId backupVolume = {};
 };
 
 // One run of the copy button: checks the card, names and makes the run folder,
@@ -60,43 +64,61 @@ public:
     void run(const CopyRequest& request);
 
 private:
-    // A folder the run copies into, held open, and whether the run made it.
-    struct Folder {
-        FileDescriptor fd{-1};
-        std::string path;
-        std::string name;  // in the destination folder
-        bool made = false;
-    };
-    // Where one file goes.
+    // Where one file goes: the name of its folder below each destination folder.
     struct Place {
-        const Folder* folder = nullptr;
+        std::string folder;
         bool dayFromFileTime = false;
         std::string shootingDay;  // "2026-12-20", for a run by shooting day
     };
+    // A folder a copy of the file in hand goes into, and the pipeline that completes it.
+    struct Target {
+        RunDestination* destination = nullptr;
+        int folderFd = -1;
+        std::string folderPath;
+    };
+    // Which copies of a photo the run makes, and which got their names.
+    struct Photo {
+        std::string name;  // as listed
+        bool mainNeeded = true;
+        bool backupNeeded = false;
+        bool mainNamed = false;
+        bool backupNamed = false;
+    };
 
     bool setUp(const CopyRequest& request);
-    // Holds the destination folder, while its volume is still the one its tree opened.
-    bool holdDestination(const CopyRequest& request);
+    // Holds the destination folders, while their volumes are still the ones their
+    // trees opened; a backup that cannot be written goes, when the user agrees.
+    bool holdDestinations();
     // Whether the files to copy fit in the destination's free space, or the user
-    // agrees to copy what fits.
+    // agrees to copy what fits; a backup disk they do not fit goes, when the user agrees.
     bool fitsOrAgreed();
-    // Makes a folder of that name in the destination folder, or takes the one there.
-    bool openFolder(const std::string& name, Folder* folder);
+    // Asks whether to copy without the backup, which cannot be written (why); drops it when so.
+    bool withoutBackupAgreed(const std::string& why);
     // The run's folder, or the folder of the shooting day of a file taken at that
-    // moment, opened when the first file of that day comes; no folder when it
-    // cannot be made.
+    // moment; none when it cannot be named.
     Place placeFor(const std::optional<DayMoment>& taken);
+    // The folder of that name on each destination the photo goes to; false ends the
+    // run (the main folder could not be made). A backup folder that cannot be made
+    // ends the backups.
+    bool targetsFor(const Photo& photo, const std::string& folder, std::vector<Target>* targets);
     // The name of the folder in the destination that an earlier run filled with the
     // photos of that day, when the record knows one and it is still there.
     std::string earlierDayFolder(const std::string& day);
-    // The descriptor of a folder the run opened, by its path.
+    // The descriptor of a folder the run opened on either disk, by its path.
     int folderHolding(const std::string& path) const;
+    RunDestination& mainDestination() { return destinations_.front(); }
+    const RunDestination& mainDestination() const { return destinations_.front(); }
+    // The backup disk while the run still writes to it; none otherwise.
+    RunDestination* backupDestination();
+    bool backupChosen() const { return destinations_.size() > 1; }
+    // Whether a folder the run opened is on the backup disk.
+    bool isBackupFolder(const std::string& folder) const;
+    // The folders filled on the main disk.
+    std::vector<std::string> filledOnMain() const;
     void copyFiles();
     // Copies one list item; false ends the run.
     bool copyItem(int index);
     void finish();
-    // A folder the run made and left empty (stopped before its first file, say) goes.
-    void removeIfLeftEmpty(Folder& folder);
     // What the status line says of the run at its end, longest first.
     std::vector<std::string> resultForms() const;
     // Syncs the destination's file system, which can take seconds on a slow disk,
@@ -109,7 +131,14 @@ private:
     // hashes of the copies named there; false when a history could not be written.
     bool writeHistories();
     // Counts a copy that got its name, for the status line and the record.
-    void counted(const CopyPipeline::Done& done);
+    void counted(const CopyPipeline::Done& done, bool backup);
+    // Takes the backups completed so far: counted, or the end of the backups.
+    void takeBackups();
+    // No more backups this run: the first reason is the one told.
+    void backupsEnd(const std::string& why);
+    // How the status line says what is on both disks and what has no backup.
+    std::string backupResult() const;
+    std::vector<std::string> lackingBackup() const;
     // Adds the copies named in the last second or so to the record, on a thread of
     // its own, once their folders' entries are on the disk: a kill or a power cut
     // forgets at most the last of them. Copies a batch could not add go in at the end.
@@ -137,10 +166,11 @@ private:
     // agrees to replace it, another when both are kept, none when it is skipped.
     // A file that is the same photo (its size and time) is asked about as before;
     // another photo by a question of its own, which never replaces it unasked.
-    std::optional<std::string> nameBeside(int folderFd, const std::string& name, const struct stat& there,
-                                          const FileFacts& card, bool* replace);
-    // Whether anything has that name in the folder, or a copy on its way.
-    bool nameTaken(int folderFd, const std::string& name);
+    // The name is looked for in each folder the photo goes to: the answer holds for all.
+    std::optional<std::string> nameBeside(const std::vector<Target>& targets, const std::string& name,
+                                          const struct stat& there, const FileFacts& card, bool* replace);
+    // Whether anything has that name in any of the folders, or a copy on its way there.
+    bool nameTaken(const std::vector<Target>& targets, const std::string& name);
     // Whether the same photo found at the destination is to be replaced, by the
     // answer for all files or else by the user's.
     bool agreesToReplace();
@@ -149,7 +179,7 @@ private:
     // Whether the card is still the volume the run started on. The mount table is
     // read after a question (a card can be swapped while it waits) and at most
     // once a second otherwise: a swap takes longer, and reading it before each of
-    // thousands of small files would slow them. The destination's disk is looked
+    // thousands of small files would slow them. The destinations' disks are looked
     // for at the same time.
     bool cardStillIn();
     // Whether it is, asked now, off the window's thread.
@@ -179,22 +209,25 @@ private:
     std::string sourcePrefix_;
     VolumeId sourceVolume_;
     PhotoFolder photos_;
-    std::string destinationFolder_;
-    VolumeId destinationVolume_;
-    // Whether its disk was found gone during the run, and the user told so.
+    // The main destination first, then the backup when one is chosen.
+    std::vector<RunDestination> destinations_;
+    // Whether the run still writes backups, and why it stopped (the first reason).
+    bool backupGoing_ = false;
+    std::string backupLost_;
+    // Whether the main destination's disk was found gone during the run, and the user told so.
     bool destinationPulled_ = false;
     bool toldPulled_ = false;
     std::string pattern_;
-    FileDescriptor destination_{-1};
     bool byShootingDay_ = false;
     int dayStartHour_ = 0;
     // The files' moments, for a run by shooting day.
     std::unique_ptr<FolderMoments> cardMoments_;
     std::unique_ptr<PhotoMoments> moments_;
-    // The folders opened, by name, and the name each shooting day was given.
-    std::map<std::string, Folder> folders_;
+    // The name each shooting day's folder was given, and the run's folder's.
     std::map<ShootingDay, std::string> dayNames_;
-    Folder runFolder_;
+    std::string runFolderName_;
+    // The photos handed over, by their sources.
+    std::map<std::string, Photo> handed_;
     std::vector<RecordedCopy> named_;
     // The copies named that the record holds already: the first recordedUpTo_, and
     // the batch on its way up to batchEnd_.
@@ -209,7 +242,6 @@ private:
     std::string hostName_;
     std::string toolVersion_;
     std::int64_t startedAt_ = 0;  // seconds since the epoch
-    std::unique_ptr<CopyPipeline> pipeline_;
     // Copies completed while a file was read that were not named.
     std::vector<CopyPipeline::Done> held_;
     // The first copy that failed after it was handed over, told at the end.
@@ -223,7 +255,7 @@ private:
     bool stopped_ = false;
     int leftByStop_ = 0;
     int copiedCount_ = 0;
-    // The folders that copies were named in.
+    // The folders that copies were named in, on either disk.
     std::vector<std::string> filled_;
     std::atomic<bool> recorded_{true};
 };

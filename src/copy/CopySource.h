@@ -1,5 +1,8 @@
 #pragma once
 
+#include "EarlierCopies.h"
+
+#include <optional>
 #include <string>
 
 namespace vellicot {
@@ -19,6 +22,9 @@ public:
     virtual bool copyAll() const = 0;
     // How many listed files were not copied before (all of them when that is not known).
     virtual int newCount() const = 0;
+    // With backups on, the copy a listed file has when it lacks the other: the run
+    // makes only the missing one, into the folder of the same name.
+    virtual std::optional<OneCopyOnly> oneCopyOnly(int) const { return std::nullopt; }
 };
 
 }  // namespace vellicot

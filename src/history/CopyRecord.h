@@ -34,6 +34,8 @@ struct RecordedCopy {
     // shooting day; empty otherwise.
     std::string shootingDay;
     std::int64_t copiedAt = 0;  // seconds since the epoch
+    // Whether the copy is the one on the backup disk, beside the main one.
+    bool backup = false;
 };
 
 // What the program remembers of the copies it made, so that only the new photos

@@ -41,6 +41,17 @@ bool samePhoto(const RecordedCopy& a, const RecordedCopy& b)
     return a.card == b.card && a.path == b.path;
 }
 
+// The copy's folder below its destination folder; below another folder (a
+// destination chosen before), its folder's own name.
+std::string folderBelow(const std::string& destination, const std::string& copyPath)
+{
+    const std::string folder = parentFolder(copyPath);
+    const std::string prefix = withTrailingSeparator(destination);
+    if (!destination.empty() && folder.size() > prefix.size() && folder.compare(0, prefix.size(), prefix) == 0)
+        return folder.substr(prefix.size());
+    return folder.substr(folder.rfind('/') + 1);
+}
+
 }  // namespace
 
 PhotoFolder photoFolderOf(const VolumeId& volume, const std::string& folder)
@@ -81,6 +92,11 @@ std::string copiedBeforeHint(const RecordedCopy& copy)
            (copy.dayFromFileTime ? "\n（撮影日時が写真にないため、ファイルの日時で撮影日を決めました）" : "");
 }
 
+std::string oneCopyOnlyHint(const OneCopyOnly& one)
+{
+    return std::string(one.copy.backup ? "メインのコピーなし" : "バックアップなし") + "\n" + copiedBeforeHint(one.copy);
+}
+
 std::vector<std::string> awayTexts(const EarlierCopies& copies)
 {
     if (copies.away == 0)
@@ -98,10 +114,12 @@ int EarlierCopies::count() const
 
 EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const PhotoFolder& folder,
                                 const std::vector<std::string>& names, const std::vector<RecordedCopy>& notRecorded,
-                                const MountRoots& roots)
+                                const MountRoots& roots, const ChosenDestinations& chosen)
 {
     EarlierCopies found;
     found.copies.resize(names.size());
+    found.oneCopyOnly.resize(names.size());
+    const bool backupOn = !chosen.backup.empty();
     std::optional<std::vector<RecordedCopy>> rows = record.copiesFrom(folder.card, folder.relative);
     found.recordUsed = rows.has_value();
     if (!rows)
@@ -136,19 +154,28 @@ EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const Pho
         struct stat photo {};
         if (!files.statusAt(folderFd.get(), names[i], photo, 0).ok())
             continue;
-        const RecordedCopy* latest = nullptr;
+        // The latest main copy and the latest backup that are still there.
+        const RecordedCopy* latest[2] = {nullptr, nullptr};
         const RecordedCopy* gone = nullptr;
         for (auto row = first; row != last; ++row) {
             const RecordedCopy& copy = *row->second;
             if (copy.size != photo.st_size || !sameMoment(copy.modifiedNs, nanosecondsOf(photo.st_mtim)))
                 continue;
-            if ((!latest || copy.copiedAt > latest->copiedAt) && stillThere(files, copy))
-                latest = &copy;
-            else if (!gone)
+            if (copy.backup && !backupOn)
+                continue;
+            const RecordedCopy*& kept = latest[copy.backup ? 1 : 0];
+            if ((!kept || copy.copiedAt > kept->copiedAt) && stillThere(files, copy))
+                kept = &copy;
+            else if (!gone && !copy.backup)
                 gone = &copy;
         }
-        if (latest) {
-            found.copies[i] = *latest;
+        const RecordedCopy* main = latest[0];
+        const RecordedCopy* backup = latest[1];
+        if (main && (backup || !backupOn)) {
+            found.copies[i] = *main;
+        } else if (main || backup) {
+            const RecordedCopy& has = main ? *main : *backup;
+            found.oneCopyOnly[i] = OneCopyOnly{has, folderBelow(main ? chosen.main : chosen.backup, has.copyPath)};
         } else if (gone) {
             // The copies of a run share their folder: its disk is looked for once.
             const std::string folderOfCopy = parentFolder(gone->copyPath);

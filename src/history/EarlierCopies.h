@@ -33,11 +33,29 @@ bool sameMoment(std::int64_t recordedNs, std::int64_t foundNs);
 // disk that keeps local time.
 bool sameCopyTime(std::int64_t photoNs, std::int64_t copyNs);
 
+// Where the photos are to be: the main destination folder, and the backup folder
+// while backups are on (empty when off).
+struct ChosenDestinations {
+    std::string main;
+    std::string backup;
+};
+
+// A photo that has one of its two copies: the one it has, and the folder (below
+// the other destination folder) that the missing one goes into, of the same name
+// as the folder of the one it has, so that both disks hold the same tree.
+struct OneCopyOnly {
+    RecordedCopy copy;
+    std::string folder;
+};
+
 struct EarlierCopies {
     // False when the record could not be used: every file then counts as new.
     bool recordUsed = true;
-    // For each listed name, its latest copy that still counts, or none.
+    // For each listed name, its latest copy that still counts, or none. With backups
+    // on, a photo counts as copied only with a copy on each disk.
     std::vector<std::optional<RecordedCopy>> copies;
+    // For each listed name, with backups on, the copy it has when it lacks the other.
+    std::vector<std::optional<OneCopyOnly>> oneCopyOnly;
     // The files whose copies lie on a disk that is not mounted now (they count as
     // new), and that disk's name (the first, when there are several).
     int away = 0;
@@ -49,6 +67,8 @@ struct EarlierCopies {
 // The hint over a file copied before: when (local time) and where it was copied,
 // and whether the copy was read back.
 std::string copiedBeforeHint(const RecordedCopy& copy);
+// The hint over a file that has one copy of two: the missing one named first.
+std::string oneCopyOnlyHint(const OneCopyOnly& one);
 
 // How the status line says that copies lie on a disk not connected now, longest
 // first; none when no copy does.
@@ -59,10 +79,11 @@ std::vector<std::string> awayTexts(const EarlierCopies& copies);
 // recorded size and time (see sameCopyTime), and named by no later row for another
 // photo. A deleted or replaced copy, or one on a disk not mounted now, does not count;
 // the latter are counted as away (see awayDiskOf, with roots). Copies the record
-// could not take count as if it held them.
+// could not take count as if it held them. A copy made as a backup counts only
+// while backups are on, and then only beside a main one.
 EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const PhotoFolder& folder,
                                 const std::vector<std::string>& names,
                                 const std::vector<RecordedCopy>& notRecorded = {},
-                                const MountRoots& roots = MountRoots());
+                                const MountRoots& roots = MountRoots(), const ChosenDestinations& chosen = {});
 
 }  // namespace vellicot

@@ -23,22 +23,24 @@ constexpr const char* schema =
     " verified INTEGER NOT NULL,"
     " copied_at INTEGER NOT NULL,"
     " day_from_file_time INTEGER NOT NULL DEFAULT 0,"
-    " shooting_day TEXT);"
+    " shooting_day TEXT,"
+    " backup INTEGER NOT NULL DEFAULT 0);"
     "CREATE INDEX IF NOT EXISTS copies_by_photo ON copies (card, path);"
     "CREATE INDEX IF NOT EXISTS copies_by_copy ON copies (copy);"
     "CREATE INDEX IF NOT EXISTS copies_by_day ON copies (shooting_day, copy) WHERE shooting_day IS NOT NULL;";
-// What a record of the first and of the second version lacks.
+// What a record of the first, second and third version lacks.
 constexpr const char* fromVersion1 = "ALTER TABLE copies ADD COLUMN day_from_file_time INTEGER NOT NULL DEFAULT 0;";
 constexpr const char* fromVersion2 =
     "ALTER TABLE copies ADD COLUMN shooting_day TEXT;"
     "CREATE INDEX IF NOT EXISTS copies_by_copy ON copies (copy);"
     "CREATE INDEX IF NOT EXISTS copies_by_day ON copies (shooting_day, copy) WHERE shooting_day IS NOT NULL;";
+constexpr const char* fromVersion3 = "ALTER TABLE copies ADD COLUMN backup INTEGER NOT NULL DEFAULT 0;";
 // The rows of a card, or of one folder of it (?2 <= path < ?3), but those whose copy a
 // later row names for another photo: that copy was replaced.
 std::string selectCopies(bool wholeCard)
 {
     return std::string("SELECT file_system, path, size, modified_ns, hash, copy, verified, copied_at,"
-                       " day_from_file_time, shooting_day FROM copies WHERE card = ?1") +
+                       " day_from_file_time, shooting_day, backup FROM copies WHERE card = ?1") +
            (wholeCard ? "" : " AND path >= ?2 AND path < ?3") +
            " AND NOT EXISTS (SELECT 1 FROM copies AS later WHERE later.copy = copies.copy"
            " AND later.rowid > copies.rowid AND (later.card != copies.card OR later.path != copies.path))";
@@ -133,6 +135,7 @@ std::optional<std::vector<RecordedCopy>> SqliteCopyRecord::copiesFrom(const std:
         copy.copiedAt = select.integer(7);
         copy.dayFromFileTime = select.integer(8) != 0;
         copy.shootingDay = select.bytes(9);
+        copy.backup = select.integer(10) != 0;
         copies.push_back(std::move(copy));
     }
     if (select.code() != SQLITE_DONE) {
@@ -156,8 +159,8 @@ bool SqliteCopyRecord::add(const std::vector<RecordedCopy>& copies)
         return false;
     }
     Statement insert(db_, "INSERT INTO copies (card, file_system, path, size, modified_ns, hash, copy, verified,"
-                          " copied_at, day_from_file_time, shooting_day)"
-                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+                          " copied_at, day_from_file_time, shooting_day, backup)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     code = insert.code();
     for (size_t i = 0; code == SQLITE_OK && i < copies.size(); ++i) {
         const RecordedCopy& copy = copies[i];
@@ -178,6 +181,7 @@ bool SqliteCopyRecord::add(const std::vector<RecordedCopy>& copies)
             insert.bindNull(11);
         else
             insert.bindText(11, copy.shootingDay);
+        insert.bind(12, copy.backup ? 1 : 0);
         code = insert.step() == SQLITE_DONE ? SQLITE_OK : insert.code();
         insert.reset();
     }
@@ -286,8 +290,9 @@ bool SqliteCopyRecord::makeSchema(int version)
 {
     ::sqlite3_busy_timeout(db_, waits_.writeMs);
     const std::string sql = std::string("BEGIN IMMEDIATE;") +
-                            (version == 1 ? std::string(fromVersion1) + fromVersion2
-                             : version == 2 ? fromVersion2
+                            (version == 1   ? std::string(fromVersion1) + fromVersion2 + fromVersion3
+                             : version == 2 ? std::string(fromVersion2) + fromVersion3
+                             : version == 3 ? fromVersion3
                                             : schema) +
                             "PRAGMA user_version = " +
                             std::to_string(schemaVersion) + "; COMMIT;";

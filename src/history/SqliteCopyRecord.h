@@ -18,7 +18,7 @@ namespace vellicot {
 // a new one started. Nothing here ever stops a listing or a copy.
 class SqliteCopyRecord : public CopyRecord {
 public:
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
 
     // How long a look-up, which the window waits for, and a write at the end of a
     // run wait for another window's lock.

@@ -67,19 +67,24 @@ private:
 };
 
 // A record an earlier version wrote keeps its rows and learns what it lacks: the
-// first version the column of a day told by file time, both the index of copies.
+// first version the column of a day told by file time, the first two the index of
+// copies, all three the column that tells a backup.
 TEST(SqliteCopyRecord, ARecordOfAnEarlierVersionIsBroughtUpToDate)
 {
-    for (const int version : {1, 2}) {
+    for (const int version : {1, 2, 3}) {
         const test::TempFolder temp;
         const std::string path = temp / "copies.sqlite";
         OtherConnection(path).execute(
             std::string("CREATE TABLE copies (card BLOB NOT NULL, file_system TEXT NOT NULL, path BLOB NOT NULL,"
                         " size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, hash TEXT, copy BLOB NOT NULL,"
                         " verified INTEGER NOT NULL, copied_at INTEGER NOT NULL") +
-            (version == 2 ? ", day_from_file_time INTEGER NOT NULL DEFAULT 0" : "") +
+            (version >= 2 ? ", day_from_file_time INTEGER NOT NULL DEFAULT 0" : "") +
+            (version == 3 ? ", shooting_day TEXT" : "") +
             ");"
-            "CREATE INDEX copies_by_photo ON copies (card, path);"
+            "CREATE INDEX copies_by_photo ON copies (card, path);" +
+            (version == 3 ? "CREATE INDEX copies_by_copy ON copies (copy);"
+                            "CREATE INDEX copies_by_day ON copies (shooting_day, copy) WHERE shooting_day IS NOT NULL;"
+                          : "") +
             "INSERT INTO copies (card, file_system, path, size, modified_ns, hash, copy, verified, copied_at)"
             " VALUES (X'41', 'vfat', CAST('DCIM/IMG_0001.JPG' AS BLOB), 1000, 5, NULL,"
             " CAST('/home/user/20261215-230900/IMG_0001.JPG' AS BLOB), 1, 7);"
@@ -91,12 +96,14 @@ TEST(SqliteCopyRecord, ARecordOfAnEarlierVersionIsBroughtUpToDate)
         EXPECT_FALSE(found->front().dayFromFileTime);
         RecordedCopy byFileTime = copyOf("A", "DCIM/IMG_0002.JPG");
         byFileTime.dayFromFileTime = true;
+        byFileTime.backup = true;
         ASSERT_TRUE(record.add({byFileTime}));
         EXPECT_EQ(pathsOf(record.copiesFrom("A", "DCIM")),
                   (std::vector<std::string>{"DCIM/IMG_0001.JPG", "DCIM/IMG_0002.JPG"}));
         OtherConnection other(path);
-        EXPECT_EQ(other.value("PRAGMA user_version"), "3");
+        EXPECT_EQ(other.value("PRAGMA user_version"), "4");
         EXPECT_EQ(other.value("SELECT sum(day_from_file_time) FROM copies"), "1");
+        EXPECT_EQ(other.value("SELECT sum(backup) FROM copies"), "1");
         EXPECT_EQ(other.value("SELECT count(*) FROM sqlite_master WHERE name IN ('copies_by_copy', 'copies_by_day')"),
                   "2");
         EXPECT_EQ(other.value("SELECT count(*) FROM copies WHERE shooting_day IS NULL"), "2");
@@ -114,6 +121,7 @@ TEST(SqliteCopyRecord, KeepsEveryFieldOfACopyAndFindsThemByCardAndFolder)
     unverified.verified = false;
     unverified.dayFromFileTime = true;
     unverified.shootingDay = "2026-12-15";
+    unverified.backup = true;
     const std::string notUtf8 = "DCIM/100CANON/\x8e\xca\x90\x5e.JPG";  // Shift-JIS, as some cameras write
     ASSERT_TRUE(record.add({copyOf("serial:6A2B-93F1", "DCIM/100CANON/IMG_0001.JPG"), unverified,
                             copyOf("serial:6A2B-93F1", notUtf8), copyOf("serial:6A2B-93F1", "DCIM/100CANON/sub/x.JPG"),
@@ -136,13 +144,14 @@ TEST(SqliteCopyRecord, KeepsEveryFieldOfACopyAndFindsThemByCardAndFolder)
         EXPECT_EQ(copy.copiedAt, expected.copiedAt);
         EXPECT_EQ(copy.dayFromFileTime, expected.dayFromFileTime);
         EXPECT_EQ(copy.shootingDay, expected.shootingDay);
+        EXPECT_EQ(copy.backup, expected.backup);
     }
     EXPECT_EQ(pathsOf(record.copiesFrom("serial:6A2B-93F1", "")).size(), 6u);
 
     // What another reader of the file finds: the schema's version, the rollback
     // journal, the hash of an unverified copy left empty.
     OtherConnection other(path);
-    EXPECT_EQ(other.value("PRAGMA user_version"), "3");
+    EXPECT_EQ(other.value("PRAGMA user_version"), "4");
     EXPECT_EQ(other.value("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(other.value("SELECT count(*) FROM copies WHERE hash IS NULL AND verified = 0"), "1");
     EXPECT_EQ(other.value("SELECT count(*) FROM copies"), "7");
@@ -262,7 +271,7 @@ TEST(SqliteCopyRecord, ARecordThatCannotBeUsedIsNeverLostNorInTheWay)
          }, true},
         {"of a newer schema", [&](const std::string& folder) {
              const std::string path = folder + "/copies.sqlite";
-             OtherConnection(path).execute("CREATE TABLE copies (x); PRAGMA user_version = 4;");
+             OtherConnection(path).execute("CREATE TABLE copies (x); PRAGMA user_version = 5;");
              return path;
          }, false},
         {"in a folder that cannot be made", [&](const std::string& folder) {

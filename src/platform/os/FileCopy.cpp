@@ -83,10 +83,26 @@ private:
     size_t pending_ = 0;
 };
 
-CopyOutcome copyByReadAndWrite(FileSystem& files, int in, int out, ContentHash* hash, ChunkCounter& chunks)
+// Writes the bytes to each copy still being written; one whose write fails is
+// left behind with its failure.
+void writeToEach(FileSystem& files, std::vector<CopyInto*>& live, const char* data, size_t size)
+{
+    for (auto copy = live.begin(); copy != live.end();) {
+        const CopyOutcome written = writeAll(files, (*copy)->written.temporary.fd(), data, size);
+        if (written.ok()) {
+            ++copy;
+            continue;
+        }
+        (*copy)->outcome = written;
+        copy = live.erase(copy);
+    }
+}
+
+CopyOutcome copyByReadAndWrite(FileSystem& files, int in, std::vector<CopyInto*>& live, ContentHash* hash,
+                               ChunkCounter& chunks)
 {
     std::vector<char> buffer(bufferSize);
-    for (;;) {
+    while (!live.empty()) {
         const CallResult got = files.read(in, buffer.data(), buffer.size());
         if (!got.ok())
             return failedAt(Step::Source, got.error);
@@ -95,11 +111,10 @@ CopyOutcome copyByReadAndWrite(FileSystem& files, int in, int out, ContentHash* 
         const size_t size = static_cast<size_t>(got.value);
         if (hash)
             hash->add(buffer.data(), size);
-        const CopyOutcome written = writeAll(files, out, buffer.data(), size);
-        if (!written.ok())
-            return written;
+        writeToEach(files, live, buffer.data(), size);
         chunks.passed(size);
     }
+    return {};
 }
 
 bool cannotCopyInKernel(int error)
@@ -108,9 +123,11 @@ bool cannotCopyInKernel(int error)
 }
 
 // The bytes already read from the source's head go first; the kernel copies the
-// rest where it can between these two files (never when they are to be hashed);
-// else the plain loop does.
-CopyOutcome copyBytes(FileSystem& files, SourceFile& source, int out, ContentHash* hash, ChunkCounter& chunks)
+// rest where it can between these two files (never when they are to be hashed, nor
+// into two copies from one read); else the plain loop does. Returns a failure to
+// read the card; the copies keep their own.
+CopyOutcome copyBytes(FileSystem& files, SourceFile& source, std::vector<CopyInto*>& live, ContentHash* hash,
+                      ChunkCounter& chunks)
 {
     const int in = source.fd();
     const std::string& head = source.readSoFar();
@@ -118,11 +135,11 @@ CopyOutcome copyBytes(FileSystem& files, SourceFile& source, int out, ContentHas
         return failedAt(Step::Source, source.readError());
     if (hash)
         hash->add(head.data(), head.size());
-    const CopyOutcome headWritten = writeAll(files, out, head.data(), head.size());
-    if (!headWritten.ok())
-        return headWritten;
-    if (hash)
-        return copyByReadAndWrite(files, in, out, hash, chunks);
+    writeToEach(files, live, head.data(), head.size());
+    if (hash || live.size() != 1)
+        return copyByReadAndWrite(files, in, live, hash, chunks);
+    CopyInto& only = *live.front();
+    const int out = only.written.temporary.fd();
     if (head.empty() && files.cloneFile(out, in).ok())
         return {};
     bool copiedAny = false;
@@ -135,10 +152,35 @@ CopyOutcome copyBytes(FileSystem& files, SourceFile& source, int out, ContentHas
         }
         if (copied.ok())
             return {};
-        if (copiedAny || !cannotCopyInKernel(copied.error))
-            return fromCall(copied);
-        return copyByReadAndWrite(files, in, out, nullptr, chunks);
+        if (copiedAny || !cannotCopyInKernel(copied.error)) {
+            only.outcome = fromCall(copied);
+            return {};
+        }
+        return copyByReadAndWrite(files, in, live, nullptr, chunks);
     }
+}
+
+// A copy's bytes are all written: its permission bits, its times, the start of its write-back.
+CopyOutcome finishWriting(FileSystem& files, const struct stat& info, const std::optional<ContentHash>& hash,
+                          CopyCheck check, CopyMode mode, WrittenCopy* written)
+{
+    const int out = written->temporary.fd();
+    // Cards (FAT, exFAT) report every file executable and writable by all: a copy
+    // takes the photo's read and write bits through the umask, as a new file does,
+    // so that a photo kept read-only on the card stays so.
+    const mode_t bits = mode == CopyMode::AsNewFile ? 0666 : info.st_mode & 0666;
+    const CallResult moded = files.setMode(out, bits & ~files.creationMask());
+    if (!moded.ok())
+        return fromCall(moded);
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    const CallResult timed = files.setTimes(out, times);
+    if (!timed.ok())
+        return fromCall(timed);
+    written->size = info.st_size;
+    written->modified = info.st_mtim;
+    written->expected = hash ? std::optional<ContentHash::Value>(hash->value()) : std::nullopt;
+    written->readBack = check == CopyCheck::ReadBack;
+    return fromCall(files.startWriteBack(out));
 }
 
 // Makes something under a fresh temporary name (a file, a link), drawing another
@@ -305,35 +347,34 @@ CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd
 CopyOutcome startCopy(FileSystem& files, SourceFile& in, int folderFd, CopyCheck check,
                       const std::function<void()>& betweenChunks, WrittenCopy* written, CopyMode mode)
 {
-    const struct stat& info = in.info();
-    const CopyOutcome created = Temporary::create(files, folderFd, &written->temporary);
-    if (!created.ok())
-        return created;
+    std::vector<CopyInto> into(1);
+    into.front().folderFd = folderFd;
+    startCopies(files, in, into, check, betweenChunks, mode);
+    *written = std::move(into.front().written);
+    return into.front().outcome;
+}
 
-    const int out = written->temporary.fd();
+CopyOutcome startCopies(FileSystem& files, SourceFile& in, std::vector<CopyInto>& into, CopyCheck check,
+                        const std::function<void()>& betweenChunks, CopyMode mode)
+{
+    std::vector<CopyInto*> live;
+    for (CopyInto& copy : into) {
+        copy.outcome = Temporary::create(files, copy.folderFd, &copy.written.temporary);
+        if (copy.outcome.ok())
+            live.push_back(&copy);
+    }
     std::optional<ContentHash> hash;
     if (check != CopyCheck::None)
         hash.emplace();
     ChunkCounter chunks(betweenChunks);
-    const CopyOutcome bytes = copyBytes(files, in, out, hash ? &*hash : nullptr, chunks);
-    if (!bytes.ok())
-        return bytes;
-    // Cards (FAT, exFAT) report every file executable and writable by all: a copy
-    // takes the photo's read and write bits through the umask, as a new file does,
-    // so that a photo kept read-only on the card stays so.
-    const mode_t bits = mode == CopyMode::AsNewFile ? 0666 : info.st_mode & 0666;
-    const CallResult moded = files.setMode(out, bits & ~files.creationMask());
-    if (!moded.ok())
-        return fromCall(moded);
-    const timespec times[2] = {info.st_atim, info.st_mtim};
-    const CallResult timed = files.setTimes(out, times);
-    if (!timed.ok())
-        return fromCall(timed);
-    written->size = info.st_size;
-    written->modified = info.st_mtim;
-    written->expected = hash ? std::optional<ContentHash::Value>(hash->value()) : std::nullopt;
-    written->readBack = check == CopyCheck::ReadBack;
-    return fromCall(files.startWriteBack(out));
+    const CopyOutcome read = live.empty() ? CopyOutcome{} : copyBytes(files, in, live, hash ? &*hash : nullptr, chunks);
+    for (CopyInto* copy : live) {
+        if (!read.ok())
+            copy->outcome = read;
+        else if (copy->outcome.ok())
+            copy->outcome = finishWriting(files, in.info(), hash, check, mode, &copy->written);
+    }
+    return read;
 }
 
 CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name, bool replace)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <time.h>
 
 namespace vellicot {
@@ -88,6 +89,21 @@ enum class CopyMode { FromPhoto, AsNewFile };
 CopyOutcome startCopy(FileSystem& files, SourceFile& source, int folderFd, CopyCheck check,
                       const std::function<void()>& betweenChunks, WrittenCopy* written,
                       CopyMode mode = CopyMode::FromPhoto);
+
+// One copy of a photo written into a folder among others from one read of the
+// card, and how its writing went.
+struct CopyInto {
+    int folderFd = -1;
+    WrittenCopy written;
+    CopyOutcome outcome;
+};
+
+// Writes the photo into every folder at once, reading the card once: each chunk
+// read goes to each copy (hashed once when hashed). A copy whose writing fails is
+// left behind while the others go on; a failure to read the card fails them all
+// and is what this returns. With one folder it is the copy above.
+CopyOutcome startCopies(FileSystem& files, SourceFile& source, std::vector<CopyInto>& into, CopyCheck check,
+                        const std::function<void()>& betweenChunks, CopyMode mode = CopyMode::FromPhoto);
 
 // Waits until the copy's data has reached the disk; when it is to be read back,
 // drops its cached pages, reads it back from the disk and compares; only then
