@@ -128,7 +128,7 @@ bool CopyRun::setUp(const CopyRequest& request)
             tellDestinationAway("フォルダが作成できません");
             return false;
         }
-        if (!fitsOrAgreed())
+        if (!backupWritableOrAgreed() || !fitsOrAgreed())
             return false;
         std::vector<std::string> names;
         for (int index = 0; index < list_.itemCount(); ++index)
@@ -142,7 +142,7 @@ bool CopyRun::setUp(const CopyRequest& request)
             tellDestinationAway("フォルダが作成できません");
             return false;
         }
-        if (!fitsOrAgreed())
+        if (!backupWritableOrAgreed() || !fitsOrAgreed())
             return false;
         runFolderName_ = relativeName(FormatDateTime(request.pattern, moment, locale_));
         if (!mainDestination().folderNamed(services_.files, runFolderName_)) {
@@ -161,8 +161,11 @@ bool CopyRun::setUp(const CopyRequest& request)
 
 bool CopyRun::holdDestinations()
 {
-    if (mainDestination().hold(services_.files, services_.drives) != 0)
-        return false;
+    return mainDestination().hold(services_.files, services_.drives) == 0;
+}
+
+bool CopyRun::backupWritableOrAgreed()
+{
     RunDestination* backup = backupDestination();
     if (!backup)
         return true;
@@ -473,8 +476,6 @@ void CopyRun::finish()
     // "N files copied" means they are on the medium: a sync that fails claims none,
     // nor does a disk that was pulled, whose copies may have gone with it.
     destinationPulled_ = destinationPulled_ || !services_.drives.isMounted(mainDestination().volume());
-    if (backupChosen() && !services_.drives.isMounted(destinations_.back().volume()))
-        backupsEnd(backupPulledText(destinations_.back().diskName()));
     const bool synced = !destinationPulled_ && (copiedCount_ == 0 || syncDestination());
     if (destinationPulled_) {
         if (!toldPulled_)
@@ -640,7 +641,8 @@ bool CopyRun::syncDestination()
         // Both disks at once: the slower one sets the time.
         std::future<bool> backup = std::async(std::launch::async, syncDisk, true);
         const bool mainSynced = syncDisk(false);
-        backupSynced = backup.get();
+        // A backup disk pulled meanwhile may have taken the copies written since with it.
+        backupSynced = backup.get() && (!backupChosen() || services_.drives.isMounted(destinations_.back().volume()));
         if (!mainSynced)
             return false;
         // Rows an earlier run could not write go in with this run's, in one transaction.
@@ -657,7 +659,10 @@ bool CopyRun::syncDestination()
         // No backup of the run is claimed: its photos are offered again for theirs.
         for (auto& [source, photo] : handed_)
             photo.backupNamed = false;
-        backupsEnd("バックアップ先のディスク「" + destinations_.back().diskName() + "」への書き込みを確認できません");
+        const RunDestination& backup = destinations_.back();
+        backupsEnd(services_.drives.isMounted(backup.volume())
+                       ? "バックアップ先のディスク「" + backup.diskName() + "」への書き込みを確認できません"
+                       : backupPulledText(backup.diskName()));
     }
     if (ok)
         display_.keepNotRecorded(recorded_ ? std::vector<RecordedCopy>() : std::move(rows));

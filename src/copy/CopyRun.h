@@ -86,9 +86,11 @@ private:
     };
 
     bool setUp(const CopyRequest& request);
-    // Holds the destination folders, while their volumes are still the ones their
-    // trees opened; a backup that cannot be written goes, when the user agrees.
+    // Holds the destination folder, while its volume is still the one its tree opened.
     bool holdDestinations();
+    // Holds the backup folder the same way and makes sure a copy can be made in it;
+    // one that cannot be written goes, when the user agrees.
+    bool backupWritableOrAgreed();
     // Whether the files to copy fit in the destination's free space, or the user
     // agrees to copy what fits; a backup disk they do not fit goes, when the user agrees.
     bool fitsOrAgreed();

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -37,8 +38,15 @@ public:
     int selectedCount() const override { return static_cast<int>(selected.size()); }
     bool copyAll() const override { return all; }
     int newCount() const override { return fresh < 0 ? itemCount() : fresh; }
+    std::optional<OneCopyOnly> oneCopyOnly(int index) const override
+    {
+        const auto one = oneCopy.find(index);
+        return one == oneCopy.end() ? std::nullopt : std::optional<OneCopyOnly>(one->second);
+    }
 
     std::vector<std::string> names;
+    // The files that have one copy of two, by their index.
+    std::map<int, OneCopyOnly> oneCopy;
     std::set<int> selected;
     bool all = true;
     int fresh = -1;  // all are new
