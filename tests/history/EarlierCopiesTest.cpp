@@ -316,5 +316,46 @@ TEST_F(EarlierCopiesOnDisk, ARecordThatCannotBeUsedLeavesEveryPhotoNew)
     EXPECT_EQ(marks(found), "----------");
 }
 
+// With backups on, a photo counts as copied only with a copy on each disk; with
+// one of the two, it is offered again with the copy it has and the folder the
+// other goes into. With backups off, only a main copy counts.
+TEST_F(EarlierCopiesOnDisk, WithBackupsOnAPhotoCountsAsCopiedOnlyOnBothDisks)
+{
+    const test::TempFolder backupDisk;
+    const auto backupOf = [&](int n, const std::string& folderName) {
+        RecordedCopy copy = copied(n);
+        copy.copyPath = backupDisk.write(folderName + "/" + names[size_t(n)], test::photo(static_cast<char>('0' + n), 1000));
+        setTime(copy.copyPath, copy.modifiedNs);
+        copy.backup = true;
+        return copy;
+    };
+    // Photo 1 on the main disk only, 2 on both, 3 on the backup only, 4 on neither.
+    ASSERT_TRUE(record.add({copied(1), copied(2), backupOf(2, "20261215-230900"), backupOf(3, "older")}));
+    const struct {
+        const char* what;
+        bool backupOn;
+        const char* marks;    // o copied, - offered
+        const char* oneCopy;  // m its main copy only, b its backup only, - neither
+    } cases[] = {
+        {"backups on", true, "--o-------", "-m-b------"},
+        {"backups off", false, "-oo-------", "----------"},
+    };
+    for (const auto& c : cases) {
+        const ChosenDestinations chosen{disk.path(), c.backupOn ? backupDisk.path() : std::string()};
+        const EarlierCopies found = findEarlierCopies(record, files, folder, names, {}, MountRoots(), chosen);
+        EXPECT_EQ(marks(found), c.marks) << c.what;
+        std::string oneCopy;
+        for (const auto& one : found.oneCopyOnly)
+            oneCopy += !one ? '-' : one->copy.backup ? 'b' : 'm';
+        EXPECT_EQ(oneCopy, c.oneCopy) << c.what;
+        if (c.backupOn) {
+            EXPECT_EQ(found.oneCopyOnly[1]->folder, "20261215-230900");
+            EXPECT_EQ(found.oneCopyOnly[3]->folder, "older");
+            EXPECT_EQ(found.oneCopyOnly[3]->copy.copyPath, backupDisk / ("older/" + names[3]));
+            EXPECT_EQ(oneCopyOnlyHint(*found.oneCopyOnly[1]).rfind("バックアップなし\nコピー済み：", 0), 0u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vellicot
