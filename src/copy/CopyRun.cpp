@@ -8,6 +8,7 @@
 #include "DriveReadiness.h"
 #include "FileCopy.h"
 #include "FolderNaming.h"
+#include "FreeSpace.h"
 #include "GvfsDevices.h"
 #include "MhlHistory.h"
 #include "OtherPhotoQuestion.h"
@@ -32,21 +33,6 @@ std::string relativeName(std::string name)
     const size_t start = name.find_first_not_of('/');
     name.erase(0, start == std::string::npos ? name.size() : start);
     return name.empty() ? "." : name;
-}
-
-// A size as a user reads it, in the unit that gives at least one whole digit.
-std::string sizeText(std::int64_t bytes)
-{
-    const char* units[] = {"バイト", "KB", "MB", "GB", "TB"};
-    double value = static_cast<double>(bytes);
-    size_t unit = 0;
-    while (value >= 1000 && unit + 1 < std::size(units)) {
-        value /= 1000;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, unit == 0 || value >= 100 ? "%.0f %s" : "%.1f %s", value, units[unit]);
-    return text;
 }
 
 Moment momentOf(const ShotMoment& shot)
@@ -215,8 +201,8 @@ bool CopyRun::fitsOrAgreed()
     if (!free.ok() || bytes <= free.value)
         return true;
     askedSinceCardCheck_ = true;
-    return services_.dialogs.messageDlg("コピーする写真 " + sizeText(bytes) + " は、コピー先ディスクの空き " +
-                                            sizeText(free.value) +
+    return services_.dialogs.messageDlg("コピーする写真 " + readableSize(bytes) + " は、コピー先ディスクの空き " +
+                                            readableSize(free.value) +
                                             " に収まりません。\n"
                                             "収まる分だけコピーしますか？",
                                         DialogType::Warning, mbYes | mbNo) == mrYes;

@@ -46,6 +46,8 @@ SavedSettings readSettings(const IniFile& file)
     settings.byShootingDay = file.ReadBool("Settings", "ByShootingDay", false);
     settings.dayStartHour = file.ReadInteger("Settings", "DayStartHour", 0);
     settings.ascMhl = file.ReadBool("Settings", "AscMhl", false);
+    settings.backupFolder = file.ReadString("PATH", "BackupFolder", "");
+    settings.backup = file.ReadBool("Settings", "Backup", false);
     if (settings.dayStartHour < 0 || settings.dayStartHour > 23)
         settings.dayStartHour = 0;
     settings.left = file.ReadInteger("Window", "Left", -1);
@@ -71,6 +73,11 @@ void writeSettings(IniFile& file, const SavedSettings& settings)
     file.WriteBool("Settings", "ByShootingDay", settings.byShootingDay);
     if (!holds(file, "Settings", "DayStartHour"))
         file.WriteInteger("Settings", "DayStartHour", settings.dayStartHour);
+    // A file that never had a backup stays as it was.
+    if (!settings.backupFolder.empty() || holds(file, "PATH", "BackupFolder"))
+        writeText(file, "PATH", "BackupFolder", settings.backupFolder);
+    if (settings.backup || holds(file, "Settings", "Backup"))
+        file.WriteBool("Settings", "Backup", settings.backup);
     file.WriteInteger("Window", "Left", settings.left);
     file.WriteInteger("Window", "Top", settings.top);
 }

@@ -30,6 +30,9 @@ struct SavedSettings {
     // Whether each folder a run fills gets its ASC MHL history beside the photos:
     // a key set by hand, read and never written.
     bool ascMhl = false;
+    // The folder that takes a second copy of each photo, and whether it does.
+    std::string backupFolder;
+    bool backup = false;
     int left = -1;
     int top = -1;
 
@@ -38,12 +41,14 @@ struct SavedSettings {
 };
 
 // Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Verify, NewOnly, FilterIndex,
-// ByShootingDay, DayStartHour, AscMhl, Left, Top (an hour out of 0 to 23 counts as 0).
+// ByShootingDay, DayStartHour, AscMhl, BackupFolder, Backup, Left, Top (an hour out of 0 to 23
+// counts as 0).
 // An empty LoadFolder counts as the default.
 SavedSettings readSettings(const IniFile& file);
 
 // Writes key by key: SaveFolder, LoadFolder, FolderNameFormat, Preview, Verify, NewOnly, FilterIndex,
-// ByShootingDay, DayStartHour, Left, Top;
+// ByShootingDay, DayStartHour, BackupFolder and Backup (where the file holds them or they are
+// not the defaults), Left, Top;
 // a failed write throws and leaves the later keys unwritten.
 void writeSettings(IniFile& file, const SavedSettings& settings);
 

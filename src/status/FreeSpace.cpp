@@ -1,5 +1,8 @@
 #include "FreeSpace.h"
 
+#include <cstdio>
+#include <iterator>
+
 namespace vellicot {
 
 std::string GroupThousands(std::string text)
@@ -17,6 +20,20 @@ std::string GroupThousands(std::string text)
 std::string freeSpaceCaption(std::int64_t bytes)
 {
     return "ディスク空き：" + GroupThousands(std::to_string(bytes / 1024)) + " KB.";
+}
+
+std::string readableSize(std::int64_t bytes)
+{
+    const char* units[] = {"バイト", "KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes);
+    size_t unit = 0;
+    while (value >= 1000 && unit + 1 < std::size(units)) {
+        value /= 1000;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 || value >= 100 ? "%.0f %s" : "%.1f %s", value, units[unit]);
+    return text;
 }
 
 }  // namespace vellicot

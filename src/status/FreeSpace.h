@@ -13,4 +13,8 @@ std::string GroupThousands(std::string text);
 // toward zero, so that a failed query (-1) reads 0.
 std::string freeSpaceCaption(std::int64_t bytes);
 
+// A size as a user reads it, in the unit of 1000 that gives at least one whole
+// digit: "1.5 MB", "820 GB".
+std::string readableSize(std::int64_t bytes);
+
 }  // namespace vellicot

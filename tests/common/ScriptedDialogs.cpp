@@ -27,6 +27,7 @@ ScriptedDialogs::Installed::~Installed()
 void ScriptedDialogs::reset()
 {
     answers_.clear();
+    folders_.clear();
     shown_.clear();
     unexpected_ = 0;
 }
@@ -66,6 +67,18 @@ int ScriptedDialogs::answer(const std::string& text)
     if (next.action)
         next.action();
     return next.answer;
+}
+
+std::string ScriptedDialogs::chooseFolder(const std::string& title, const std::string& start)
+{
+    shown_.push_back({Shown::Kind::FolderChooser, title + "\n" + start, DialogType::Confirmation, 0});
+    if (folders_.empty()) {
+        ADD_FAILURE() << "unexpected folder chooser: " << title;
+        return {};
+    }
+    std::string folder = std::move(folders_.front());
+    folders_.pop_front();
+    return folder;
 }
 
 void ScriptedDialogs::showMessage(const std::string& text)

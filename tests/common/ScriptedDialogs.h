@@ -16,7 +16,7 @@ namespace vellicot::test {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        enum class Kind { Question, Notice, Error, Beep } kind;
+        enum class Kind { Question, Notice, Error, Beep, FolderChooser } kind;
         std::string text;
         DialogType type;
         DialogButtons buttons;
@@ -31,6 +31,8 @@ public:
     // a card while the box is up, say).
     void answerNext(int answer, std::function<void()> action = {}) { answers_.push_back({answer, std::move(action)}); }
     size_t unanswered() const { return answers_.size(); }
+    // The next folder chooser answers with folder (empty: cancelled).
+    void chooseNext(std::string folder) { folders_.push_back(std::move(folder)); }
     void reset();
     const std::vector<Shown>& shown() const { return shown_; }
 
@@ -46,6 +48,7 @@ public:
     void showMessage(const std::string& text) override;
     void showError(const std::string& message) override;
     void beep() override;
+    std::string chooseFolder(const std::string& title, const std::string& start) override;
 
 private:
     int answer(const std::string& text);
@@ -57,6 +60,7 @@ private:
     static constexpr int unexpectedQuestionsBeforeGivingUp = 3;
 
     std::deque<Answer> answers_;
+    std::deque<std::string> folders_;
     std::vector<Shown> shown_;
     int unexpected_ = 0;
 };

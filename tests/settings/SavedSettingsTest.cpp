@@ -169,6 +169,47 @@ TEST(SavedSettings, ShootingDaysAreOffAndStartAtMidnightUnlessSaid)
     }
 }
 
+// A file that never had a backup folder is written as before; one chosen is kept
+// with whether backups are on, off by default.
+TEST(SavedSettings, TheBackupFolderAndItsSwitchAreKeptOnceChosen)
+{
+    const struct {
+        const char* file;
+        const char* readFolder;
+        bool readOn;
+        const char* writtenFolder;  // by the window then
+        bool writtenOn;
+        const char* lines;  // the backup's lines of the file written, in order
+    } cases[] = {
+        {"", "", false, "", false, ""},
+        {"", "", false, "/media/user/BACKUP/写真", true, "BackupFolder=/media/user/BACKUP/写真\nBackup=1\n"},
+        {"[PATH]\nBackupFolder=/media/user/BACKUP\n[Settings]\nBackup=1\n", "/media/user/BACKUP", true,
+         "/media/user/BACKUP", false, "BackupFolder=/media/user/BACKUP\nBackup=0\n"},
+        {"[Settings]\nBackup=yes\n", "", false, "", false, "Backup=0\n"},
+    };
+    for (const auto& c : cases) {
+        const test::TempFolder temp;
+        IniFile file(temp.write("vellicot.ini", c.file));
+        const SavedSettings read = readSettings(file);
+        EXPECT_EQ(read.backupFolder, c.readFolder) << c.file;
+        EXPECT_EQ(read.backup, c.readOn) << c.file;
+        SavedSettings settings;
+        settings.backupFolder = c.writtenFolder;
+        settings.backup = c.writtenOn;
+        writeSettings(file, settings);
+        std::string lines;
+        const std::string written = test::readFile(file.fileName());
+        for (size_t at = 0; at < written.size();) {
+            const size_t end = written.find('\n', at) + 1;
+            const std::string line = written.substr(at, end - at);
+            if (line.rfind("Backup", 0) == 0)
+                lines += line;
+            at = end;
+        }
+        EXPECT_EQ(lines, c.lines) << c.file;
+    }
+}
+
 TEST(SavedSettings, FoldersAndPatternsReadBackAsTheyWereWritten)
 {
     for (const std::string folder : {" leading", "trailing ", "\tboth\t", "'quoted'", "\"double\"", "it's", "plain"}) {

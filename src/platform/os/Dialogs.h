@@ -62,6 +62,9 @@ public:
     virtual void showError(const std::string& message) = 0;
     // The system's alert sound.
     virtual void beep() = 0;
+    // The desktop's folder chooser, opened at start (where it can); the folder
+    // chosen, or empty when the user cancelled.
+    virtual std::string chooseFolder(const std::string& title, const std::string& start) = 0;
 
     // The boxes in use: the application installs the real ones, tests a script.
     static Dialogs& current();

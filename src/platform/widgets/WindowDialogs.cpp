@@ -3,6 +3,8 @@
 #include "MessageDialog.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 
 namespace vellicot {
 
@@ -38,6 +40,13 @@ void WindowDialogs::showError(const std::string& message)
 void WindowDialogs::beep()
 {
     QApplication::beep();
+}
+
+std::string WindowDialogs::chooseFolder(const std::string& title, const std::string& start)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(title),
+                                                             QFile::decodeName(QByteArray::fromStdString(start)));
+    return QFile::encodeName(chosen).toStdString();
 }
 
 }  // namespace vellicot

@@ -13,6 +13,8 @@ public:
     void showMessage(const std::string& text) override;
     void showError(const std::string& message) override;
     void beep() override;
+    // Through QFileDialog: the desktop's portal where there is one, else Qt's own chooser.
+    std::string chooseFolder(const std::string& title, const std::string& start) override;
 };
 
 }  // namespace vellicot
