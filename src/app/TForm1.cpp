@@ -4,6 +4,7 @@
 #include "Announcer.h"
 #include "Application.h"
 #include "AutoSizeLabel.h"
+#include "BackupRow.h"
 #include "AwayDisks.h"
 #include "CardFolder.h"
 #include "CardNews.h"
@@ -84,7 +85,8 @@ std::string driveRootInTime(const std::string& path)
 }
 
 constexpr int clientWidth = 529;
-constexpr int clientHeight = 259;
+// With a row for the backups below the progress bar.
+constexpr int clientHeight = 285;
 constexpr int freeSpaceLabelWidth = 180;
 
 QFont windowFont()
@@ -229,10 +231,17 @@ void TForm1::createControls()
     CheckBox3->setToolTip(QStringLiteral("撮影した日ごとのフォルダに分けてコピーします。\n"
                                          "フォルダ名は、その日の最初の写真の撮影日時からフォルダ書式で付けます。"));
 
+    backupRow_ = new BackupRow(this, services_.dialogs, services_.drives, services_.files,
+                               {[this] { return DirectoryListBox1->Directory(); },
+                                [this] { return DirectoryListBox2->volume(); }, folders_.homeFolder});
+    CheckBox4 = backupRow_->box();
+    Button3 = backupRow_->chooser();
+    Label6 = backupRow_->line();
+
     QWidget* tabOrder[] = {DriveComboBox1,    DirectoryListBox1, DriveComboBox2,  Button1,
-                           Button2,           CheckBox3,         Edit1,           DirectoryListBox2,
-                           FileListBox1,      FilterComboBox1,   ProgressBar1,    CheckBox1,
-                           CheckBox2};
+                           Button2,           CheckBox3,         Edit1,           CheckBox4,
+                           Button3,           DirectoryListBox2, FileListBox1,    FilterComboBox1,
+                           ProgressBar1,      CheckBox1,         CheckBox2};
     for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
     for (QWidget* control : tabOrder)
@@ -301,6 +310,13 @@ void TForm1::linkControls()
         userChoseMeanwhile_ = true;
     });
     connect(Image3, &ClickableImage::clicked, this, [this] { Application::guard([this] { Image3Click(); }); });
+    // Which photos count as copied depends on where the backups go.
+    connect(backupRow_, &BackupRow::changed, this, [this] {
+        Application::guard([this] {
+            lookUpEarlierCopies(LookUpFor::Listing);
+            lookAtCard();
+        });
+    });
 }
 
 void TForm1::FormCreate()
@@ -313,6 +329,7 @@ void TForm1::FormCreate()
     const SavedSettings saved = readSettings(settings);
     savedFolders_ = {saved.saveFolder, saved.loadFolder};
     savedPattern_ = saved.folderNameFormat;
+    savedBackupFolder_ = saved.backupFolder;
     Edit1->setText(QString::fromStdString(settingText(saved.folderNameFormat)));
     CheckBox2->setChecked(saved.preview);
     CheckBox3->setChecked(saved.byShootingDay);
@@ -362,6 +379,7 @@ void TForm1::FormCreate()
     if (DirectoryListBox1->Directory().empty())
         throw InOutError::fromErrno(ENOENT, {});
     setCurrentDirectory(DirectoryListBox1->Directory());
+    backupRow_->restore(settingText(saved.backupFolder), saved.backup);
     ShowFreeSpace();
     if (awayDestination_)
         status_.set(StatusLine::Fact::DestinationAway, {destinationAwayText(*awayDestination_)});
@@ -471,6 +489,8 @@ void TForm1::FormDestroy()
     current.filterIndex = FilterComboBox1->currentIndex();
     current.byShootingDay = CheckBox3->isChecked();
     current.dayStartHour = DayStartHour;
+    current.backupFolder = settingBytes(savedBackupFolder_, backupRow_->folder());
+    current.backup = backupRow_->on();
     // Where the window's place is not known, the last known one is kept.
     const QPoint place = windowsArePlaced() ? pos() : savedPlace_;
     current.left = place.x();
@@ -514,6 +534,12 @@ void TForm1::Button1Click()
             return;
         ShowFreeSpace();
     }
+    // Backups asked for and not possible now (the destination moved into their folder,
+    // say): told, and nothing runs.
+    const bool backupWanted = backupRow_->on();
+    const std::optional<std::string> backup = backupRow_->folderForRun();
+    if (backupWanted && !backup)
+        return;
     CopyState = RunState::Copying;
     runSource_ = DirectoryListBox2->Directory();
     runOfAll_ = CheckBox1->isChecked();
@@ -528,10 +554,12 @@ void TForm1::Button1Click()
                               DayStartHour,
                               AscMhl,
                               QSysInfo::machineHostName().toStdString(),
-                              Application::version};
+                              Application::version,
+                              backup.value_or(std::string()),
+                              backup ? backupRow_->volumeOf(*backup) : VolumeId()};
     // At the card's root or DCIM, which list no photos, the press means the new
     // photos of every camera folder.
-    NamedFiles wholeCard(newPhotosOfTheCard());
+    NamedFiles wholeCard = newPhotosOfTheCard();
     CopySource& list = wholeCard.itemCount() > 0 ? static_cast<CopySource&>(wholeCard) : *this;
     try {
         CopyRun(services_, list, *this, CurrentLocale::values()).run(request);
@@ -540,6 +568,7 @@ void TForm1::Button1Click()
         throw;
     }
     CopyState = RunState::Idle;
+    backupRow_->refresh();
     lookUpEarlierCopies(LookUpFor::RunEnd);
     if (wholeCard.itemCount() > 0)
         lookAtCard();
@@ -555,23 +584,25 @@ bool TForm1::atTopOfCard() const
     return NewOnly && !news_.dcim.empty() && (shown == news_.dcim || shown == DirectoryListBox2->volume().mountPoint);
 }
 
-std::vector<std::string> TForm1::newPhotosOfTheCard() const
+NamedFiles TForm1::newPhotosOfTheCard() const
 {
     const std::vector<std::string> listed = FileListBox1->names();
     if (!atTopOfCard() || std::any_of(listed.begin(), listed.end(), [](const std::string& name) {
             return isPhotoOrVideo(name);
         }))
-        return {};
+        return NamedFiles({});
     const std::string& shown = DirectoryListBox2->Directory();
     std::vector<std::string> names;
+    std::vector<std::optional<OneCopyOnly>> oneCopy;
     for (const FolderNews& folder : news_.folders) {
         if (!isSameOrInside(shown, folder.path) || folder.path.size() <= shown.size())
             continue;
         const std::string below = folder.path.substr(withTrailingSeparator(shown).size());
         for (const std::string& name : folder.freshNames)
             names.push_back(below + "/" + name);
+        oneCopy.insert(oneCopy.end(), folder.freshOneCopy.begin(), folder.freshOneCopy.end());
     }
-    return names;
+    return NamedFiles(std::move(names), std::move(oneCopy));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -652,8 +683,9 @@ void TForm1::lookUpEarlierCopies(LookUpFor why)
     CopyRecord& record = services_.record;
     FileSystem& files = services_.files;
     lookUp_.request([&record, &files, folder = photoFolderOf(DirectoryListBox2->volume(), FileListBox1->Directory()),
-                     names = FileListBox1->names(),
-                     notRecorded = notRecorded_] { return findEarlierCopies(record, files, folder, names, notRecorded); },
+                     names = FileListBox1->names(), notRecorded = notRecorded_, chosen = chosenDestinations()] {
+        return findEarlierCopies(record, files, folder, names, notRecorded, MountRoots(), chosen);
+    },
                     static_cast<int>(why));
 }
 
@@ -663,8 +695,8 @@ void TForm1::lookAtCard()
     FileSystem& files = services_.files;
     cardLookUp_.request(
         [&record, &files, volume = DirectoryListBox2->volume(), shown = FileListBox1->Directory(),
-         mask = FileListBox1->Mask(), askRecord = NewOnly, notRecorded = notRecorded_] {
-            return vellicot::lookAtCard(record, files, volume, shown, mask, askRecord, notRecorded);
+         mask = FileListBox1->Mask(), askRecord = NewOnly, notRecorded = notRecorded_, chosen = chosenDestinations()] {
+            return vellicot::lookAtCard(record, files, volume, shown, mask, askRecord, notRecorded, chosen);
         },
         0);
 }
@@ -796,10 +828,11 @@ QString TForm1::fileHint(int row) const
     if (static_cast<size_t>(row) >= earlier_.copies.size())
         return {};
     const auto& copy = earlier_.copies[static_cast<size_t>(row)];
+    const std::optional<OneCopyOnly> oneCopy = oneCopyOnly(row);
     std::vector<bool> copied(earlier_.copies.size());
     for (size_t i = 0; i < copied.size(); ++i)
         copied[i] = earlier_.copies[i].has_value();
-    std::string hint = copy ? copiedBeforeHint(*copy) : std::string();
+    std::string hint = copy ? copiedBeforeHint(*copy) : oneCopy ? oneCopyOnlyHint(*oneCopy) : std::string();
     const std::string half = halfCopiedNote(FileListBox1->names(), copied, row);
     if (!half.empty())
         hint += (hint.empty() ? "" : "\n") + half;
@@ -841,6 +874,19 @@ int TForm1::selectedCount() const
 bool TForm1::copyAll() const
 {
     return CheckBox1->isChecked();
+}
+
+std::optional<OneCopyOnly> TForm1::oneCopyOnly(int index) const
+{
+    const auto row = static_cast<size_t>(index);
+    return earlier_.oneCopyOnly.size() == static_cast<size_t>(FileListBox1->count()) && row < earlier_.oneCopyOnly.size()
+               ? earlier_.oneCopyOnly[row]
+               : std::nullopt;
+}
+
+ChosenDestinations TForm1::chosenDestinations() const
+{
+    return {DirectoryListBox1->Directory(), backupRow_->on() ? backupRow_->folder() : std::string()};
 }
 
 int TForm1::newCount() const

@@ -6,6 +6,7 @@
 #include "CopySource.h"
 #include "DesktopServices.h"
 #include "EarlierCopies.h"
+#include "NamedFiles.h"
 #include "Services.h"
 #include "StatusLine.h"
 
@@ -28,6 +29,7 @@ namespace vellicot {
 
 class Announcer;
 class AutoSizeLabel;
+class BackupRow;
 class ClickableImage;
 class DirectoryListBox;
 class DriveComboBox;
@@ -128,6 +130,11 @@ public:
     QCheckBox* CheckBox2;
     // Whether a run sorts its files into a folder per shooting day.
     QCheckBox* CheckBox3;
+    // Whether each photo is copied to the backup folder too, the button that
+    // chooses it, and the line that says where it is.
+    QCheckBox* CheckBox4;
+    QPushButton* Button3;
+    QLabel* Label6;
 
     // The copy run's view of the file list.
     int itemCount() const override;
@@ -136,6 +143,7 @@ public:
     int selectedCount() const override;
     bool copyAll() const override;
     int newCount() const override;
+    std::optional<OneCopyOnly> oneCopyOnly(int index) const override;
 
     // The copy run's view of the window.
     void showStatus(const std::vector<std::string>& forms) override;
@@ -182,11 +190,13 @@ private:
     bool atTopOfCard() const;
     // Then, when the list holds no photos, the new photos of every camera folder,
     // by their paths below the folder shown, in the folders' order.
-    std::vector<std::string> newPhotosOfTheCard() const;
+    NamedFiles newPhotosOfTheCard() const;
     // After a run of the files chosen: how many new photos of the folder it left.
     void noteWhatTheRunLeft();
     // The first of the forms of a text that fits the status line.
     QString fitStatus(const std::vector<std::string>& forms) const;
+    // Where the photos are to be: the destination folder, and the backup folder while backups are on.
+    ChosenDestinations chosenDestinations() const;
     // The hint over a listed file: when and where it was copied, and which files of
     // its photo were copied when only some were.
     QString fileHint(int row) const;
@@ -198,8 +208,10 @@ private:
     BackgroundWork<CardNews> cardLookUp_;
     // The destination and source folders as the settings file had them, byte for byte.
     std::pair<std::string, std::string> savedFolders_;
-    // The pattern as the settings file had it, byte for byte.
+    // The pattern and the backup folder as the settings file had them, byte for byte.
     std::string savedPattern_;
+    std::string savedBackupFolder_;
+    BackupRow* backupRow_ = nullptr;
     // The window's place as the settings file had it, kept where the platform
     // does not tell the window's place.
     QPoint savedPlace_;

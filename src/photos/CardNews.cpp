@@ -89,7 +89,8 @@ int CardNews::freshElsewhere() const
 }
 
 CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volume, const std::string& shownFolder,
-                    const std::string& mask, bool askRecord, const std::vector<RecordedCopy>& notRecorded)
+                    const std::string& mask, bool askRecord, const std::vector<RecordedCopy>& notRecorded,
+                    const ChosenDestinations& chosen)
 {
     CardNews news;
     try {
@@ -116,8 +117,8 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
             } catch (const InOutError&) {
                 continue;  // unreadable, or gone with the card: no count
             }
-            const EarlierCopies earlier =
-                findEarlierCopies(record, files, photoFolderOf(volume, folder.path), names, notRecorded);
+            const EarlierCopies earlier = findEarlierCopies(record, files, photoFolderOf(volume, folder.path), names,
+                                                            notRecorded, MountRoots(), chosen);
             // A record that cannot tell what was copied tells no folder as new.
             if (!earlier.recordUsed || record.startedAfresh()) {
                 news.folders.clear();
@@ -126,8 +127,10 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
             folder.files = static_cast<int>(names.size());
             folder.fresh = folder.files - earlier.count();
             for (size_t i = 0; i < names.size(); ++i) {
-                if (!earlier.copies[i])
-                    folder.freshNames.push_back(names[i]);
+                if (earlier.copies[i])
+                    continue;
+                folder.freshNames.push_back(names[i]);
+                folder.freshOneCopy.push_back(earlier.oneCopyOnly[i]);
             }
             news.folders.push_back(std::move(folder));
         }

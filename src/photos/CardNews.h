@@ -1,6 +1,9 @@
 #pragma once
 
 #include "CopyRecord.h"
+#include "EarlierCopies.h"
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -33,6 +36,8 @@ struct FolderNews {
     int files = 0;  // files of the chosen kind
     int fresh = 0;  // of them, those the record does not know
     std::vector<std::string> freshNames = {};  // and their names, in the list's order
+    // For each of them, the copy it has when it lacks the other of two.
+    std::vector<std::optional<OneCopyOnly>> freshOneCopy = {};
 };
 
 // What a card holds beside the folder shown.
@@ -60,7 +65,8 @@ struct CardNews {
 // the record could not take count as if it held them. A record that cannot be used,
 // or was started anew for a damaged one, tells no folder as new.
 CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volume, const std::string& shownFolder,
-                    const std::string& mask, bool askRecord, const std::vector<RecordedCopy>& notRecorded = {});
+                    const std::string& mask, bool askRecord, const std::vector<RecordedCopy>& notRecorded = {},
+                    const ChosenDestinations& chosen = {});
 
 // How the status line says that other folders hold new files, longest first:
 // each folder with its count, then fewer folders, then the total alone. None when

@@ -88,6 +88,11 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
         {form->ProgressBar1, "ProgressBar1", {0, 243, 529, 16}, "", ""},
         {form->CheckBox1, "CheckBox1", {144, 205, 97, 17}, "全てコピーする", ""},
         {form->CheckBox2, "CheckBox2", {264, 112, 65, 17}, "Preview", ""},
+        // The backup row, below the rest.
+        {form->Label6, "Label6", {2, 266, 336, 12}, "", ""},
+        {form->CheckBox4, "CheckBox4", {344, 263, 100, 17}, "バックアップ(&B)", "バックアップ先：（未選択）"},
+        {form->Button3, "Button3", {446, 261, 83, 21}, "選ぶ(&F)...",
+         "バックアップ先のフォルダを選びます。いま：（未選択）"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.control->geometry(), row.bounds) << row.name;
@@ -100,8 +105,9 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
     }
     EXPECT_TRUE(form->Edit1->toolTip().startsWith("実例："));
     EXPECT_EQ(form->windowTitle(), "Vellicot ver.0.11");
-    EXPECT_EQ(form->minimumSize(), QSize(529, 259));
-    EXPECT_EQ(form->maximumSize(), QSize(529, 259));
+    EXPECT_EQ(form->minimumSize(), QSize(529, 285));
+    EXPECT_EQ(form->maximumSize(), QSize(529, 285));
+    EXPECT_FALSE(form->CheckBox4->isChecked());
     EXPECT_TRUE(form->Button1->isDefault());
     EXPECT_TRUE(form->CheckBox1->isChecked());
     EXPECT_TRUE(form->CheckBox2->isChecked());
@@ -162,9 +168,9 @@ TEST_F(TForm1Test, TabVisitsTheControlsInDesignOrder)
     const auto form = open();
     const QWidget* expected[] = {form->DriveComboBox1,    form->DirectoryListBox1, form->DriveComboBox2,
                                  form->Button1,           form->Button2,           form->CheckBox3,
-                                 form->Edit1,             form->DirectoryListBox2, form->FileListBox1,
-                                 form->FilterComboBox1,   form->CheckBox1,         form->CheckBox2,
-                                 form->DriveComboBox1};
+                                 form->Edit1,             form->CheckBox4,         form->Button3,
+                                 form->DirectoryListBox2, form->FileListBox1,      form->FilterComboBox1,
+                                 form->CheckBox1,         form->CheckBox2,         form->DriveComboBox1};
     QWidget* at = form->DriveComboBox1;
     for (size_t i = 1; i < std::size(expected); ++i) {
         do
@@ -234,7 +240,7 @@ TEST_F(TForm1Test, AltWithTheUnderlinedLetterPressesItsButton)
 TEST_F(TForm1Test, StartUpPlacesTheWindow)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QPoint centred((screen.width() - 529) / 2, (screen.height() - 259) / 2);
+    const QPoint centred((screen.width() - 529) / 2, (screen.height() - 285) / 2);
     const std::pair<std::string, QPoint> cases[] = {
         {"", centred},
         {"[Window]\nLeft=-1\nTop=-1\n", centred},

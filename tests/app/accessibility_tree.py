@@ -73,8 +73,8 @@ try:
         "progress bar": ["コピーの進み具合"],
         "image": ["コピー先ディスク", "メモリカード", "リスト更新"],
         "filler": ["画像プレビュー"],
-        "check box": ["プレビュー", "全てコピーする", "撮影日ごとのフォルダに分ける"],
-        "push button": [">> コピー(C)", "終了(Q)"],
+        "check box": ["バックアップ", "プレビュー", "全てコピーする", "撮影日ごとのフォルダに分ける"],
+        "push button": [">> コピー(C)", "バックアップ先のフォルダを選ぶ", "終了(Q)"],
     }
     for role, names in expected.items():
         if sorted(byRole.get(role, [])) != sorted(names):
