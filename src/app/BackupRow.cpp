@@ -43,6 +43,9 @@ BackupRow::BackupRow(QWidget* form, Dialogs& dialogs, Drives& drives, FileSystem
 void BackupRow::restore(const std::string& folder, bool on)
 {
     folder_ = folder;
+    known_ = {};
+    if (!folder_.empty())
+        volumeForRun();
     box_->setChecked(on && !folder_.empty() &&
                      backupFolderProblem(folder_, around_.destination(), around_.card()).empty());
     refresh();
@@ -66,16 +69,20 @@ std::optional<std::string> BackupRow::folderForRun()
     return folder_;
 }
 
-VolumeId BackupRow::volumeOf(const std::string& folder) const
+VolumeId BackupRow::volumeForRun()
 {
-    // Never the disk beneath its empty mount point.
-    if (const std::optional<std::string> away = awayDiskOfFolder(files_, folder)) {
-        const size_t at = folder.find("/" + *away);
+    if (const std::optional<std::string> away = awayDiskOfFolder(files_, folder_)) {
+        const size_t at = folder_.find("/" + *away);
         VolumeId gone;
-        gone.mountPoint = at == std::string::npos ? "/" + *away : folder.substr(0, at + away->size() + 1);
+        gone.mountPoint = at == std::string::npos ? "/" + *away : folder_.substr(0, at + away->size() + 1);
         return gone;
     }
-    return drives_.volumeHolding(folder);
+    // A disk of its own that has left its mount point leaves the folder on the disk beneath.
+    const VolumeId now = drives_.volumeHolding(folder_);
+    if (!known_.mountPoint.empty() && known_.mountPoint != "/" && now.mountPoint != known_.mountPoint)
+        return known_;
+    known_ = now;
+    return known_;
 }
 
 void BackupRow::refresh()
@@ -89,9 +96,9 @@ void BackupRow::refresh()
         return;
     }
     // Asked on a thread of its own, as the destination's: a disk that does not answer shows no figure.
-    const VolumeId volume = volumeOf(folder_);
+    const VolumeId volume = volumeForRun();
     SlowCall<std::int64_t> asked([&drives = drives_, volume] {
-        return volume.device == 0 ? std::int64_t(-1) : drives.diskFree(volume);
+        return volume.device == 0 || !drives.isMounted(volume) ? std::int64_t(-1) : drives.diskFree(volume);
     });
     const std::optional<std::int64_t> bytes = asked.waitFor(answerDeadline, letEventsMeanwhile);
     const std::vector<std::string> texts = backupPlaceTexts(folder_, bytes ? *bytes : -1);
@@ -129,6 +136,8 @@ void BackupRow::chooseFolder()
     if (chosen.empty() || !mayTake(chosen))
         return;
     folder_ = chosen;
+    known_ = {};
+    volumeForRun();
     box_->setChecked(true);
     refresh();
     emit changed();

@@ -48,9 +48,11 @@ public:
     // that cannot take them (the destination has changed since) is told, and
     // backups go off.
     std::optional<std::string> folderForRun();
-    // The volume of that folder, as a run holds it: when its disk is not
-    // connected, one of its name that is not mounted.
-    VolumeId volumeOf(const std::string& folder) const;
+    // The volume of the folder, as a run holds it. The disk it was on when it was
+    // last looked at, while no disk is mounted where that one was (the folder is
+    // then its empty mount point, or one below it); or one of its name that is
+    // not mounted, for a folder of a removable disk that is away.
+    VolumeId volumeForRun();
     // Shows the folder and its disk's free space again.
     void refresh();
 
@@ -72,6 +74,7 @@ private:
     QPushButton* chooser_;
     QLabel* line_;
     std::string folder_;
+    VolumeId known_;
 };
 
 }  // namespace vellicot

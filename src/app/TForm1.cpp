@@ -556,7 +556,7 @@ void TForm1::Button1Click()
                               QSysInfo::machineHostName().toStdString(),
                               Application::version,
                               backup.value_or(std::string()),
-                              backup ? backupRow_->volumeOf(*backup) : VolumeId()};
+                              backup ? backupRow_->volumeForRun() : VolumeId()};
     // At the card's root or DCIM, which list no photos, the press means the new
     // photos of every camera folder.
     NamedFiles wholeCard = newPhotosOfTheCard();
@@ -750,7 +750,7 @@ void TForm1::noteWhatTheRunLeft()
 void TForm1::showStatusLine()
 {
     Label5->setText(fitStatus(status_.forms()));
-    Label5->setToolTip(QString::fromStdString(status_.notes()));
+    Label5->setToolTip(QString::fromStdString(status_.hint()));
 }
 
 QString TForm1::fitStatus(const std::vector<std::string>& forms) const
@@ -895,9 +895,9 @@ int TForm1::newCount() const
     return earlier_.copies.size() == count ? static_cast<int>(count) - earlier_.count() : static_cast<int>(count);
 }
 
-void TForm1::showStatus(const std::vector<std::string>& forms)
+void TForm1::showStatus(const std::vector<std::string>& forms, const std::string& detail)
 {
-    status_.set(StatusLine::Fact::Run, forms, runSource_);
+    status_.set(StatusLine::Fact::Run, forms, runSource_, detail);
     showStatusLine();
 }
 

@@ -146,7 +146,7 @@ public:
     std::optional<OneCopyOnly> oneCopyOnly(int index) const override;
 
     // The copy run's view of the window.
-    void showStatus(const std::vector<std::string>& forms) override;
+    void showStatus(const std::vector<std::string>& forms, const std::string& detail = {}) override;
     void showProgress(int position, int maximum) override;
     void showRunning(bool running) override;
     void showFreeSpace(std::int64_t bytes) override;

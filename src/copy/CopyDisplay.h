@@ -13,8 +13,9 @@ class CopyDisplay {
 public:
     virtual ~CopyDisplay() = default;
 
-    // The status line: the forms of its text, longest first, for the room there is.
-    virtual void showStatus(const std::vector<std::string>& forms) = 0;
+    // The status line: the forms of its text, longest first, for the room there is,
+    // and what only its hint says (a list of names too long for any line).
+    virtual void showStatus(const std::vector<std::string>& forms, const std::string& detail = {}) = 0;
     virtual void showProgress(int position, int maximum) = 0;
     // The running look: the copy button reads "stop", quitting is disabled, the
     // cursor waits; or back to the idle look.

@@ -468,7 +468,7 @@ void CopyRun::finish()
             tellDestinationPulled();
         display_.showStatus({pulledText()});
     } else if (synced) {
-        display_.showStatus(resultForms());
+        display_.showStatus(resultForms(), backupChosen() ? noBackupNames(lackingBackup()) : std::string());
         if (ascMhl_ && copiedCount_ > 0 && !writeHistories())
             tell("ASC MHL の履歴を書き込めませんでした。");
     } else {
@@ -509,9 +509,7 @@ std::vector<std::string> CopyRun::resultForms() const
     if (!backupChosen())
         return {full, brief};
     const std::string backups = backupResult();
-    const std::vector<std::string> lacking = lackingBackup();
-    const std::string names = noBackupNames(lacking);
-    return {full + backups + (names.empty() ? "" : "\n" + names), full + backups, brief + backups};
+    return {full + backups, brief + backups};
 }
 
 std::vector<std::string> CopyRun::filledOnMain() const

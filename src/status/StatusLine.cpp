@@ -36,12 +36,12 @@ void addShortening(const std::vector<const std::vector<std::string>*>& parts, st
 
 }  // namespace
 
-void StatusLine::set(Fact fact, std::vector<std::string> forms, const std::string& about)
+void StatusLine::set(Fact fact, std::vector<std::string> forms, const std::string& about, std::string detail)
 {
     if (forms.empty())
         facts_.erase(fact);
     else
-        facts_[fact] = {std::move(forms), about};
+        facts_[fact] = {std::move(forms), about, std::move(detail)};
 }
 
 void StatusLine::clear(Fact fact)
@@ -104,6 +104,14 @@ std::string StatusLine::notes() const
             text += (text.empty() ? "" : "\n") + facts_.at(fact).forms.front();
     }
     return text;
+}
+
+std::string StatusLine::hint() const
+{
+    const std::optional<Fact> first = running_ ? std::optional<Fact>(Fact::Run) : lead();
+    const std::string detail = first && has(*first) ? facts_.at(*first).detail : std::string();
+    const std::string said = notes();
+    return detail.empty() ? said : said.empty() ? detail : detail + "\n" + said;
 }
 
 }  // namespace vellicot

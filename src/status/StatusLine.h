@@ -28,9 +28,10 @@ public:
         HiddenKinds,   // photos and videos the file type leaves out
     };
 
-    // Sets a fact: the forms of its text, longest first, and the folder it is about
-    // (empty: about no folder, kept until cleared). No forms clears it.
-    void set(Fact fact, std::vector<std::string> forms, const std::string& about = {});
+    // Sets a fact: the forms of its text, longest first, the folder it is about
+    // (empty: about no folder, kept until cleared), and what only the hint says of
+    // it (a list of names). No forms clears it.
+    void set(Fact fact, std::vector<std::string> forms, const std::string& about = {}, std::string detail = {});
     void clear(Fact fact);
     bool has(Fact fact) const { return facts_.count(fact) > 0; }
     // The folder the window shows now: the facts about another one go.
@@ -44,13 +45,17 @@ public:
     std::vector<std::string> forms() const;
     // Everything it says, a fact a line in full, for a screen reader.
     std::string whole() const;
-    // The notes in full, a line each: the line's hint, since the line may shorten them.
+    // The notes in full, a line each.
     std::string notes() const;
+    // The line's hint, since the line may shorten what it says: what only the hint
+    // says of the lead, then the notes in full.
+    std::string hint() const;
 
 private:
     struct Said {
         std::vector<std::string> forms;
         std::string about;
+        std::string detail;
     };
     // The lead fact set, none when no lead is.
     std::optional<Fact> lead() const;

@@ -56,10 +56,11 @@ public:
 // events of that pass (the user's clicks, a stop press).
 class RecordingDisplay : public CopyDisplay {
 public:
-    void showStatus(const std::vector<std::string>& forms) override
+    void showStatus(const std::vector<std::string>& forms, const std::string& shownInHint) override
     {
         status = forms.front();
         statusForms = forms;
+        detail = shownInHint;
     }
     void showProgress(int position, int maximum) override
     {
@@ -86,6 +87,7 @@ public:
 
     std::string status;
     std::vector<std::string> statusForms;
+    std::string detail;
     std::vector<std::string> progress;
     std::vector<bool> running;
     std::vector<std::int64_t> freeSpaceShown;

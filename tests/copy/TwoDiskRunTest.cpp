@@ -164,8 +164,7 @@ TEST_F(TwoDiskRuns, ABackupThatCannotBeWrittenIsAskedAboutBeforeTheRun)
             } else {
                 photoSize = 100'000;
                 EXPECT_TRUE(contentsOf(main().path() + "/run") == photos(1, 3));
-                ASSERT_EQ(display.statusForms.size(), 3u);
-                EXPECT_EQ(display.statusForms[1], "3個のファイルをコピーしました。両方のディスクにある写真 0個。"
+                EXPECT_EQ(display.status, "3個のファイルをコピーしました。両方のディスクにある写真 0個。"
                                           "バックアップできなかった写真 3個（" + std::string(c.why) + "）。");
             }
             EXPECT_FALSE(fs::exists(backup().path() + "/run"));
@@ -174,7 +173,7 @@ TEST_F(TwoDiskRuns, ABackupThatCannotBeWrittenIsAskedAboutBeforeTheRun)
 }
 
 // During the run the backup disk fills up or is pulled: the main copies go on, and
-// the photos without a backup are told, by name in the full form of the line.
+// the photos without a backup are told, by name in the line's hint.
 TEST_F(TwoDiskRuns, ABackupThatFailsDuringTheRunLeavesTheMainCopiesWhole)
 {
     const struct {
@@ -224,13 +223,13 @@ TEST_F(TwoDiskRuns, ABackupThatFailsDuringTheRunLeavesTheMainCopiesWhole)
         }
         const size_t lacking = 4 - (backup().mounted() ? backedUp.size() : 0);
         ASSERT_GE(lacking, 2u);
-        ASSERT_EQ(display.statusForms.size(), 3u);
         const std::string said = "4個のファイルをコピーしました。両方のディスクにある写真 " +
                                  std::to_string(4 - lacking) + "個。バックアップできなかった写真 " +
                                  std::to_string(lacking) + "個（" + c.why + "）。";
-        EXPECT_EQ(display.statusForms[1], said);
-        EXPECT_EQ(display.statusForms[0].substr(0, said.size()), said);
-        EXPECT_NE(display.statusForms[0].find("IMG_0004.JPG"), std::string::npos);
+        EXPECT_EQ(display.status, said);
+        // Each photo without its backup by name, in the line's hint.
+        EXPECT_EQ(display.detail.rfind("バックアップのない写真：", 0), 0u) << display.detail;
+        EXPECT_NE(display.detail.find("IMG_0004.JPG"), std::string::npos);
         EXPECT_EQ(display.running, (std::vector<bool>{true, false}));
     }
 }

@@ -1,0 +1,272 @@
+#include "Announcer.h"
+#include "AutoSizeLabel.h"
+#include "DirectoryListBox.h"
+#include "FileListBox.h"
+#include "FormFixture.h"
+#include "ImageMount.h"
+#include "PhotoFixtures.h"
+#include "TmpfsMount.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <utility>
+
+namespace vellicot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An exFAT card through FUSE with four photos, a destination disk and a backup
+// disk, each a tmpfs of its own.
+class BackupInTheWindowTest : public FormFixture {
+protected:
+    BackupInTheWindowTest()
+    {
+        test::ScriptedDialogs::instance().reset();
+        if (!ready())
+            return;
+        fs::create_directories(folder);
+        for (int n = 1; n <= 4; ++n) {
+            const std::string name = "IMG_000" + std::to_string(n) + ".JPG";
+            std::ofstream(folder + "/" + name, std::ios::binary) << test::jpegPhoto(static_cast<std::size_t>(20000 + n * 1000));
+            names.push_back(name);
+        }
+    }
+
+    bool ready() const { return exfat.mounted() && disk.mounted() && backup->mounted(); }
+
+    std::unique_ptr<TForm1> openWithBackup(bool on)
+    {
+        return open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + folder + "\nBackupFolder=" +
+                    backup->path() + "\n[Settings]\nBackup=" + (on ? "1" : "0") + "\n");
+    }
+
+    // The photos of the card found byte for byte in that folder.
+    int wholeCopiesIn(const std::string& copies) const
+    {
+        int whole = 0;
+        for (const std::string& name : names)
+            whole += fs::exists(copies + "/" + name) && test::readFile(copies + "/" + name) == test::readFile(folder + "/" + name);
+        return whole;
+    }
+
+    // What a screen reader was told at the end of the last run.
+    static std::string spoken(const TForm1& form)
+    {
+        return form.findChild<Announcer*>()->accessibleName().toStdString();
+    }
+
+    // One letter a listed photo: o dimmed (copied), - offered.
+    static std::string marks(const TForm1& form)
+    {
+        std::string text;
+        for (int row = 0; row < form.FileListBox1->count(); ++row)
+            text += form.FileListBox1->isDimmed(row) ? 'o' : '-';
+        return text;
+    }
+
+    test::ScriptedDialogs& dialogs = test::ScriptedDialogs::instance();
+    const test::TempFolder places;
+    test::ImageMount exfat{places / "card", places / "card.img", 16, test::ImageMount::Format::Exfat};
+    test::TmpfsMount disk{places / "disk", "size=8m", "disk"};
+    std::unique_ptr<test::TmpfsMount> backup = std::make_unique<test::TmpfsMount>(places / "BACKUP", "size=8m", "BACKUP");
+    const std::string folder = exfat.path() + "/DCIM/100CANON";
+    std::vector<std::string> names;
+};
+
+#define SKIP_UNLESS_READY()                                                                 \
+    do {                                                                                    \
+        if (!ready())                                                                       \
+            GTEST_SKIP() << "no exFAT card or tmpfs here: " << exfat.reason() << disk.reason(); \
+    } while (false)
+
+// Backups turned on by the keyboard, their folder chosen in the chooser: the run puts
+// every photo on both disks, says so, and the next press finds nothing new.
+TEST_F(BackupInTheWindowTest, ARunWithBackupsOnPutsEveryPhotoOnBothDisks)
+{
+    SKIP_UNLESS_READY();
+    const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + folder + "\n");
+    settle(*form);
+    showActive(*form);
+    EXPECT_FALSE(form->CheckBox4->isChecked());
+    EXPECT_TRUE(form->Label6->text().isEmpty());
+    // After the pattern box, by the keyboard; with no folder yet, the box opens the chooser.
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->CheckBox4);
+    dialogs.chooseNext(backup->path());
+    QTest::keyClick(form->CheckBox4, Qt::Key_Space);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, test::ScriptedDialogs::Shown::Kind::FolderChooser);
+    EXPECT_TRUE(form->CheckBox4->isChecked());
+    EXPECT_EQ(form->CheckBox4->toolTip(), QString::fromStdString("バックアップ先：" + backup->path()));
+    EXPECT_TRUE(form->Label6->toolTip().startsWith(QString::fromStdString("バックアップ先：" + backup->path() + "（空き ")))
+        << form->Label6->toolTip().toStdString();
+    EXPECT_FALSE(form->Label6->text().isEmpty());
+
+    const std::string runFolder = nextRunFolder(disk.path());
+    const std::string backupRun = backup->path() + runFolder.substr(disk.path().size());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    settle(*form);
+    EXPECT_EQ(wholeCopiesIn(runFolder), 4);
+    EXPECT_EQ(wholeCopiesIn(backupRun), 4);
+    EXPECT_EQ(spoken(*form), "4個のファイルをコピーしました。両方のディスクにある写真 4個。");
+    EXPECT_EQ(marks(*form), "oooo");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    settle(*form);
+    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+    form->FormDestroy();
+    const std::string settings = test::readFile(form->SettingsPath);
+    EXPECT_NE(settings.find("BackupFolder=" + backup->path() + "\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("Backup=1\n"), std::string::npos) << settings;
+}
+
+// The backup disk gone before a run: asked, and copied onto the main disk alone; once
+// it is back, the photos are offered again for their backups, which the next run
+// copies from the card into the folder of the same name.
+TEST_F(BackupInTheWindowTest, ABackupDiskAwayBeforeARunIsAskedAboutAndTheBackupsFollowLater)
+{
+    SKIP_UNLESS_READY();
+    const auto form = openWithBackup(true);
+    settle(*form);
+    ASSERT_TRUE(form->CheckBox4->isChecked());
+    ASSERT_TRUE(backup->unmount());
+    dialogs.answerNext(mrYes);
+    const std::string runFolder = nextRunFolder(disk.path());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    settle(*form);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, "バックアップ先のディスク「BACKUP」が接続されていません。\nバックアップなしでコピーしますか？");
+    EXPECT_EQ(wholeCopiesIn(runFolder), 4);
+    EXPECT_TRUE(fs::is_empty(backup->path()));  // nothing under the mount point it left
+    EXPECT_EQ(spoken(*form).rfind("4個のファイルをコピーしました。両方のディスクにある写真 0個。"
+                                  "バックアップできなかった写真 4個（",
+                                  0),
+              0u)
+        << spoken(*form);
+    EXPECT_EQ(marks(*form), "----");
+    EXPECT_TRUE(hintOver(*form->FileListBox1, 0).startsWith("バックアップなし\nコピー済み："));
+
+    ASSERT_TRUE(backup->mount());
+    dialogs.reset();
+    const std::string laterRun = nextRunFolder(disk.path());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    settle(*form);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(wholeCopiesIn(backup->path() + runFolder.substr(disk.path().size())), 4);
+    EXPECT_FALSE(fs::exists(laterRun));  // no second main copy
+    EXPECT_EQ(spoken(*form), "4個のファイルをコピーしました。両方のディスクにある写真 4個。");
+    EXPECT_EQ(marks(*form), "oooo");
+}
+
+// The backup disk pulled or filled by another program during the run: the main
+// copies are whole, the photos without a backup are named in the status line's
+// hint, and they get their backups from the card at the next run.
+TEST_F(BackupInTheWindowTest, ABackupDiskPulledOrFullDuringARunLeavesTheMainCopiesWhole)
+{
+    SKIP_UNLESS_READY();
+    const std::string filler = backup->path() + "/filler";
+    const struct {
+        const char* what;
+        std::function<void()> atSecondPhoto;
+        std::function<void()> beforeNextRun;
+        const char* why;
+        bool allLack;  // a pulled disk keeps none of its run's backups
+    } cases[] = {
+        {"pulled",
+         [&] {
+             backup->unmount();
+             system.clock.seconds += 1.5;  // the next look at the volumes is due
+         },
+         [&] { ASSERT_TRUE(backup->mount()); }, "バックアップ先のディスク「BACKUP」が取り外されました", true},
+        {"filled",
+         [&] {
+             std::ofstream fill(filler, std::ios::binary);
+             const std::string block(4096, 'x');
+             while (fill.write(block.data(), block.size()) && fill.flush()) {
+             }
+         },
+         [&] { fs::remove(filler); }, "バックアップ先のディスク「BACKUP」がいっぱいです", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        backup.reset();  // a disk of its own for each case, not one mounted over the last
+        backup = std::make_unique<test::TmpfsMount>(places / "BACKUP", "size=8m", "BACKUP");
+        const auto form = openWithBackup(true);
+        settle(*form);
+        bool done = false;
+        QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+            if (value == 2 && !std::exchange(done, true))
+                c.atSecondPhoto();
+        });
+        const std::string runFolder = nextRunFolder(disk.path());
+        const std::string backupRun = backup->path() + runFolder.substr(disk.path().size());
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        settle(*form);
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_EQ(wholeCopiesIn(runFolder), 4);
+        const std::string said = spoken(*form);
+        const int lacking = c.allLack ? 4 : 4 - wholeCopiesIn(backupRun);
+        ASSERT_GE(lacking, 2);
+        EXPECT_NE(said.find("バックアップできなかった写真 " + std::to_string(lacking) + "個（" + c.why + "）。"),
+                  std::string::npos)
+            << said;
+        // Each by name in the line's hint.
+        const std::string hint = form->Label5->toolTip().toStdString();
+        EXPECT_NE(hint.find("IMG_0004.JPG"), std::string::npos) << hint;
+        EXPECT_EQ(marks(*form).substr(2), "--");
+
+        c.beforeNextRun();
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        settle(*form);
+        EXPECT_EQ(wholeCopiesIn(backupRun), 4);
+        EXPECT_EQ(marks(*form), "oooo");
+        form->FormDestroy();
+        fs::remove_all(runFolder);
+    }
+}
+
+// A folder that cannot take backups is told and never taken: the destination, a
+// folder inside it, the card.
+TEST_F(BackupInTheWindowTest, TheDestinationOrTheCardIsNoBackupFolder)
+{
+    SKIP_UNLESS_READY();
+    const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + folder + "\n");
+    settle(*form);
+    fs::create_directories(disk.path() + "/inside");
+    const std::pair<std::string, std::string> cases[] = {
+        {disk.path(), "コピー先と同じフォルダは、バックアップ先にできません。"},
+        {disk.path() + "/inside", "コピー先フォルダの中は、バックアップ先にできません。"},
+        {exfat.path() + "/DCIM", "メモリカードの中は、バックアップ先にできません。"},
+    };
+    for (const auto& [chosen, told] : cases) {
+        dialogs.reset();
+        dialogs.chooseNext(chosen);
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown().size(), 2u) << chosen;
+        EXPECT_EQ(dialogs.shown()[1].text, told);
+        EXPECT_FALSE(form->CheckBox4->isChecked()) << chosen;
+    }
+    // Chosen before, the destination moved into it since: the press says so, and nothing runs.
+    dialogs.reset();
+    dialogs.chooseNext(backup->path());
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    ASSERT_TRUE(form->CheckBox4->isChecked());
+    form->DirectoryListBox1->setDirectory(backup->path());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    settle(*form);
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[1].text, "コピー先と同じフォルダは、バックアップ先にできません。");
+    EXPECT_FALSE(form->CheckBox4->isChecked());
+    EXPECT_TRUE(fs::is_empty(backup->path()));
+}
+
+}  // namespace
+}  // namespace vellicot
