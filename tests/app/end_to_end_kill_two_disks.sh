@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Kills the real program (SIGKILL) while it copies a large photo from a tmpfs card
+# onto two disks at once, the destination and a backup on a tmpfs of its own (room
+# for the photo twice, as a copy that replaces a file needs): no
+# photo stands half-written under its name on either disk, the photo named on both
+# before the kill is recorded on both, and the next run completes both disks.
+# Exits 77 (skipped) without root.
+set -euo pipefail
+binary="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/tmpfs_card.sh" /var/tmp 1200m
+backup="$work/backup"
+mkdir -p "$card/DCIM" "$work/photos" "$backup"
+mount -t tmpfs -o size=2500m BACKUP "$backup" || { echo "skipped: cannot mount the backup disk"; exit 77; }
+trap 'umount "$backup" 2>/dev/null || true; cleanup' EXIT
+head -c 300000 /dev/urandom > "$card/DCIM/IMG_0001.JPG"
+head -c 1000000000 /dev/urandom > "$card/DCIM/IMG_0002.JPG"
+
+cp "$binary" "$work/vellicot"
+printf '[PATH]\nSaveFolder=%s\nLoadFolder=%s\nBackupFolder=%s\n[Settings]\nFolderNameFormat=%s\nBackup=1\n' \
+  "$work/photos" "$card/DCIM" "$backup" "\"'run'\"" > "$work/vellicot.ini"
+run="$work/photos/run"
+backupRun="$backup/run"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0"
+
+# Whether the program holds a copy being written into that folder: a file without
+# a name there, past its first megabyte.
+cat > "$work/copying" <<'SCRIPT'
+#!/usr/bin/env bash
+run="$1"; program="$2"
+for fd in /proc/"$program"/fd/*; do
+  case "$(readlink "$fd" 2>/dev/null)" in
+    "$run"/\#*) [ "$(stat -L -c %s "$fd" 2>/dev/null || echo 0)" -gt 1000000 ] && exit 0 ;;
+  esac
+done
+exit 1
+SCRIPT
+chmod +x "$work/copying"
+
+cd "$work"
+"$here/on_x_server.sh" 1024x768x24 bash -c '
+  set -euo pipefail
+  ./vellicot & program=$!
+  window=$(timeout 30 xdotool search --sync --name "^Vellicot ver\.0\.11$" | head -n 1)
+  xdotool windowfocus --sync "$window"
+  xdotool key Return
+  # The first photo named on both disks, the second being written into both.
+  timeout 60 bash -c "until [ -e photos/run/IMG_0001.JPG ] && [ -e backup/run/IMG_0001.JPG ] &&
+    ./copying $PWD/photos/run $program && ./copying $PWD/backup/run $program; do sleep 0.01; done"
+  # Each copy is recorded within about a second of its name.
+  timeout 3 bash -c "until [ \"\$(sqlite3 copies.sqlite \"SELECT count(*) FROM copies WHERE CAST(path AS TEXT) = '"'"'DCIM/IMG_0001.JPG'"'"'\" 2>/dev/null)\" = 2 ]; do sleep 0.05; done" ||
+    { echo "the photo named on both disks was not recorded on both within 3 s"; exit 1; }
+  ./copying "$PWD/photos/run" "$program" || { echo "the large photo was copied before the kill"; exit 1; }
+  kill -KILL "$program"
+  wait "$program" || true
+'
+
+# The main copy of the large photo was being written or read back at the kill; its
+# backup, on a faster disk, may have been read back and named by then, but whole.
+for folder in "$run" "$backupRun"; do
+  cmp "$card/DCIM/IMG_0001.JPG" "$folder/IMG_0001.JPG"
+  if [ -e "$folder/IMG_0002.JPG" ] && ! cmp -s "$card/DCIM/IMG_0002.JPG" "$folder/IMG_0002.JPG"; then
+    echo "a half-written photo stands under its name in $folder"; exit 1
+  fi
+  if [ -n "$(find "$folder" -mindepth 1 ! -name 'IMG_0001.JPG' ! -name 'IMG_0002.JPG')" ]; then
+    echo "unexpected files in $folder: $(ls -A "$folder")"; exit 1
+  fi
+done
+if [ -e "$run/IMG_0002.JPG" ]; then echo "the large photo was named on the main disk before the kill"; exit 1; fi
+rows() { sqlite3 "$work/copies.sqlite" "SELECT CAST(path AS TEXT) || ' ' || backup FROM copies ORDER BY path, backup"; }
+case "$(rows)" in
+  "$(printf 'DCIM/IMG_0001.JPG 0\nDCIM/IMG_0001.JPG 1')" | "$(printf 'DCIM/IMG_0001.JPG 0\nDCIM/IMG_0001.JPG 1\nDCIM/IMG_0002.JPG 1')") ;;
+  *) echo "the record after the kill: $(rows)"; exit 1 ;;
+esac
+
+# The next run copies the rest onto both disks: the main copy alone where the
+# backup was recorded before the kill. A backup named and not yet recorded is met
+# as the same photo at its place, and asked about: replacing it loses nothing.
+cat > "$work/completing" <<'SCRIPT'
+#!/usr/bin/env bash
+# Until the large photo is whole on both disks, answers yes to each box of the program.
+program="$1"; window="$2"
+whole() { [ "$(stat -c %s "$1" 2>/dev/null)" = 1000000000 ]; }
+until whole photos/run/IMG_0002.JPG && whole backup/run/IMG_0002.JPG; do
+  box=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | grep -v -x "$window" | head -n 1 || true)
+  if [ -n "$box" ]; then xdotool windowfocus --sync "$box" key alt+y 2>/dev/null || true; fi
+  sleep 0.2
+done
+SCRIPT
+chmod +x "$work/completing"
+"$here/in_program_window.sh" '
+  xdotool key Return
+  timeout 120 ./completing $program $window
+  sleep 1
+  xdotool key Escape
+'
+cmp "$card/DCIM/IMG_0002.JPG" "$run/IMG_0002.JPG"
+cmp "$card/DCIM/IMG_0002.JPG" "$backupRun/IMG_0002.JPG"
+expected="$(printf 'DCIM/IMG_0001.JPG 0\nDCIM/IMG_0001.JPG 1\nDCIM/IMG_0002.JPG 0\nDCIM/IMG_0002.JPG 1')"
+if [ "$(rows)" != "$expected" ]; then echo "the record after the next run: $(rows)"; exit 1; fi
+echo "no half-written photo under its name on either disk, the photo named before the kill recorded on both, and both completed by the next run"
