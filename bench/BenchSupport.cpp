@@ -106,10 +106,11 @@ void run(const std::string& command)
 
 double timeCopyRun(const fs::path& root, const fs::path& source, const fs::path& destination, bool verify,
                    const std::function<void()>& beforePress, const std::string& moreSettings,
-                   const std::string& pattern)
+                   const std::string& pattern, const fs::path& backup)
 {
     fs::create_directories(destination);
     const std::string settings = "[PATH]\nSaveFolder=" + destination.string() + "\nLoadFolder=" + source.string() +
+                                 (backup.empty() ? "" : "\nBackupFolder=" + backup.string()) +
                                  "\n[Settings]\nVerify=" + (verify ? "1" : "0") +
                                  // The record is written; the files copied in an earlier round stay offered.
                                  "\nNewOnly=0\n" + moreSettings;

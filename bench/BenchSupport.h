@@ -46,11 +46,12 @@ void run(const std::string& command);
 // Presses the copy button of a window opened on source and destination, and
 // returns how long the run took. The run folder is destination/run unless the
 // pattern says otherwise. beforePress is called once the window is open, just
-// before the press; moreSettings are lines of the [Settings] section.
+// before the press; moreSettings are lines of the [Settings] section, and backup
+// a folder each photo is copied to as well (with Backup=1 among them).
 double timeCopyRun(const std::filesystem::path& root, const std::filesystem::path& source,
                    const std::filesystem::path& destination, bool verify,
                    const std::function<void()>& beforePress = {}, const std::string& moreSettings = {},
-                   const std::string& pattern = "'run'");
+                   const std::string& pattern = "'run'", const std::filesystem::path& backup = {});
 // The medians of the two sides and the range of the round ratios, as one line.
 struct Rounds {
     std::vector<double> ours, theirs, ratios;

@@ -6,6 +6,9 @@
 // goes first over at least 5 rounds. On the exFAT card, runs by shooting day over
 // JPEG, HEIF and CR3-like photos of four days are timed against the same runs
 // without, and against reading the card once, each with the bytes the card gave.
+// With "two", verified runs onto two disks at once (the destination and a tmpfs
+// backup), with and without an ASC MHL history, are timed against reading the card
+// once and against a verified run onto one disk, with the bytes the card gave each.
 // With "gvfs", the exFAT card is read as a camera on a cable is, through the
 // desktop's gvfs (its localtest back end and FUSE mount, started on the session
 // bus, which must be a private one: dbus-run-session), by runs unverified and
@@ -290,6 +293,55 @@ void compareShootingDays(const ThrottledCard& card, const fs::path& root, const 
     }
 }
 
+// Verified runs onto two disks (with the ASC MHL history and without), onto one,
+// and cat, in rounds that turn which goes first; the time and the card's bytes of each.
+void compareTwoDisks(const ThrottledCard& card, const fs::path& root, const fs::path& out, int rounds)
+{
+    const fs::path backup = root / "backup";
+    fs::create_directories(backup);
+    if (std::system(("mount -t tmpfs -o size=1g BACKUP '" + backup.string() + "'").c_str()) != 0) {
+        std::printf("two disks skipped: cannot mount a tmpfs for the backup\n");
+        return;
+    }
+    const std::string photos = "'" + card.photos().string() + "'";
+    const std::function<double()> sides[4] = {
+        [&] { return timeCopyRun(root, card.photos(), out, true, {}, "Backup=1\n", "'run'", backup); },
+        [&] { return timeCopyRun(root, card.photos(), out, true, {}, "Backup=1\nAscMhl=1\n", "'run'", backup); },
+        [&] { return timeCopyRun(root, card.photos(), out, true); },
+        [&] { return timed("cat " + photos + "/* > /dev/null"); },
+    };
+    std::vector<double> seconds[4], bytes[4];
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 4; ++turn) {
+            const int side = (round + turn) % 4;
+            dropCaches();
+            const std::int64_t before = card.bytesRead();
+            seconds[side].push_back(sides[side]());
+            bytes[side].push_back(double(card.bytesRead() - before));
+            fs::remove_all(out);
+            fs::remove_all(backup / "run");
+            run("sync");
+        }
+    }
+    const auto ratios = [&](int ours, int theirs) {
+        std::vector<double> each;
+        for (int round = 0; round < rounds; ++round)
+            each.push_back(seconds[ours][round] / seconds[theirs][round]);
+        char text[96];
+        std::snprintf(text, sizeof text, "%.3f (rounds %.3f-%.3f)", median(each),
+                      *std::min_element(each.begin(), each.end()), *std::max_element(each.begin(), each.end()));
+        return std::string(text);
+    };
+    std::printf("exfat card onto two disks (the destination and a tmpfs): verified copy-run vs reading the card once: "
+                "%s; with the ASC MHL history vs without: %s; vs a verified run onto one disk: %s\n",
+                ratios(0, 3).c_str(), ratios(1, 0).c_str(), ratios(0, 2).c_str());
+    std::printf("  medians: two disks %.2f s, with the history %.2f s, one disk %.2f s, cat %.2f s; bytes read from "
+                "the card: two disks %.0f, one disk %.0f (two / one: %.4f)\n",
+                median(seconds[0]), median(seconds[1]), median(seconds[2]), median(seconds[3]), median(bytes[0]),
+                median(bytes[2]), median(bytes[0]) / median(bytes[2]));
+    run("umount '" + backup.string() + "'");
+}
+
 // Runs from the card reached through gvfs against cp -r + sync from the same
 // folder. gvfs's daemons are started from here, in the card's throttle group.
 void compareThroughGvfs(const ThrottledCard& card, const fs::path& root, const fs::path& out, int rounds)
@@ -314,7 +366,8 @@ int main(int argc, char** argv)
     runHeadless();
     vellicot::Application app(argc, argv);
     // Arguments: the folder of the disk to copy into, how many rounds, and "days"
-    // for the runs by shooting day alone, or "gvfs" for the runs through gvfs alone.
+    // for the runs by shooting day alone, "two" for the runs onto two disks alone,
+    // or "gvfs" for the runs through gvfs alone.
     const fs::path root = fs::path(argc > 1 ? argv[1] : "/var/tmp") / "vellicot-bench-card";
     const int rounds = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);
     fs::remove_all(root);
@@ -344,6 +397,10 @@ int main(int argc, char** argv)
             compareShootingDays(card, root, out, rounds);
             continue;
         }
+        if (alone == "two") {
+            compareTwoDisks(card, root, out, rounds);
+            continue;
+        }
         if (alone == "gvfs") {
             try {
                 compareThroughGvfs(card, root, out, rounds);
@@ -363,8 +420,10 @@ int main(int argc, char** argv)
             [&] { return timed("cp -r " + photos + " '" + out.string() + "' && sync"); }, out);
         std::printf("%s card: copy-run vs cp + sync, 90 MB/s card: %.3f\n  %s\n", format.c_str(), plain.ratio(),
                     plain.summary().c_str());
-        if (format == "exfat")
+        if (format == "exfat") {
             compareShootingDays(card, root, out, rounds);
+            compareTwoDisks(card, root, out, rounds);
+        }
     }
     fs::remove_all(root);
     return 0;
