@@ -1,3 +1,5 @@
+#include "AscMhl.h"
+#include "C4Id.h"
 #include "ContentHash.h"
 #include "CopyRunFixture.h"
 #include "FaultyFileSystem.h"
@@ -10,13 +12,17 @@
 #include <cerrno>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
 namespace vellicot {
 namespace {
 
-// Counts the bytes read from the card: copies are read back with readAt, never read.
+// Counts the bytes read from the card (copies are read back with readAt, never
+// read), and notes the file systems synced.
 class CountingReads : public test::FaultyFileSystem {
 public:
     CallResult read(int fd, void* buffer, size_t size) override
@@ -26,7 +32,19 @@ public:
             bytesRead += got.value;
         return got;
     }
+    CallResult syncFileSystem(int fd) override
+    {
+        struct stat info {};
+        ::fstat(fd, &info);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            synced.insert(info.st_dev);
+        }
+        return FaultyFileSystem::syncFileSystem(fd);
+    }
     std::atomic<std::int64_t> bytesRead{0};
+    std::mutex mutex;
+    std::set<dev_t> synced;
 };
 
 void writeAt(const std::string& path, const std::string& content)
@@ -62,6 +80,7 @@ protected:
         CopyRequest places{card / "DCIM", volumeOf(card.path()), main().path(), volumeOf(main().path()), "'run'", verify};
         places.backupFolder = backup().path();
         places.backupVolume = backupVolume;
+        places.ascMhl = ascMhl;
         CopyRun(services, list, display, LocaleValues::defaults()).run(places);
     }
 
@@ -105,6 +124,11 @@ TEST_F(TwoDiskRuns, EachPhotoIsOnBothDisksReadBackFromEachAndReadOnceFromTheCard
         EXPECT_TRUE(contentsOf(main().path() + "/run") == photos(1, 3));
         EXPECT_TRUE(contentsOf(backup().path() + "/run") == photos(1, 3));
         EXPECT_EQ(files.bytesRead, 3 * std::int64_t(photoSize));
+        // Both disks synced before the count.
+        struct stat onMain {}, onBackup {};
+        ::stat(main().path().c_str(), &onMain);
+        ::stat(backup().path().c_str(), &onBackup);
+        EXPECT_EQ(files.synced, (std::set<dev_t>{onMain.st_dev, onBackup.st_dev}));
         size_t readBack = 0;
         for (const auto& event : files.events())
             readBack += event.kind == test::FaultyFileSystem::Event::Kind::ReadBack ? 1 : 0;
@@ -310,6 +334,31 @@ TEST_F(TwoDiskRuns, APhotoWithOneCopyGetsOnlyTheOneItLacks)
                                                    {"older/IMG_0002.JPG", "backup copy"},
                                                    {"run/IMG_0003.JPG", photo('3', 1000)}}));
     EXPECT_EQ(display.status, "3個のファイルをコピーしました。両方のディスクにある写真 3個。");
+}
+
+// With the ASC MHL history on, the run folder on each disk gets its own, naming the
+// copies there by the card's hashes.
+TEST_F(TwoDiskRuns, EachDiskGetsTheHistoryOfItsCopies)
+{
+    putPhotos(2);
+    ascMhl = true;
+    runToBoth(system.files);
+    const std::string name = "0001_run_1999-11-10_184332Z.mhl";
+    const std::string manifest = test::readFile(main().path() + "/run/ascmhl/" + name);
+    for (const std::string& disk : {main().path(), backup().path()}) {
+        SCOPED_TRACE(disk);
+        EXPECT_EQ(test::readFile(disk + "/run/ascmhl/" + name), manifest);
+        EXPECT_EQ(test::readFile(disk + "/run/ascmhl/ascmhl_chain.xml"), mhlChain({{1, name, c4IdOf(manifest)}}));
+    }
+    for (const char* photo : {"IMG_0001.JPG", "IMG_0002.JPG"}) {
+        const std::string bytes = test::readFile(card / (std::string("DCIM/") + photo));
+        ContentHash hash;
+        hash.add(bytes.data(), bytes.size());
+        EXPECT_NE(manifest.find(std::string(">") + photo + "</path>\n      <xxh128 action=\"original\" "
+                                "hashdate=\"1999-11-10T18:43:32+00:00\">" + hash.value().hex() + "</xxh128>"),
+                  std::string::npos)
+            << photo << "\n" << manifest;
+    }
 }
 
 }  // namespace
