@@ -1,5 +1,9 @@
 #include "AscMhl.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamWriter>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -7,29 +11,31 @@
 namespace vellicot {
 namespace {
 
-std::string escaped(std::string_view text)
+QString text(std::string_view bytes)
 {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
+
+// An XML document written into bytes, indented by two spaces an element.
+class Document {
+public:
+    Document() : writer_(&bytes_)
+    {
+        writer_.setAutoFormatting(true);
+        writer_.setAutoFormattingIndent(2);
+        writer_.writeStartDocument();
+    }
+    QXmlStreamWriter& writer() { return writer_; }
+    std::string finished()
+    {
+        writer_.writeEndDocument();
+        return bytes_.toStdString();
+    }
+
+private:
+    QByteArray bytes_;
+    QXmlStreamWriter writer_;
+};
 
 std::tm utc(std::int64_t seconds)
 {
@@ -63,47 +69,62 @@ std::string mhlManifestName(const MhlGeneration& generation)
 
 std::string mhlManifest(const MhlGeneration& generation)
 {
-    const std::string created = mhlDateTime(generation.created);
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<hashlist version=\"2.0\" xmlns=\"urn:ASC:MHL:v2.0\">\n"
-                      "  <creatorinfo>\n"
-                      "    <creationdate>" + created + "</creationdate>\n"
-                      "    <hostname>" + escaped(generation.hostName) + "</hostname>\n"
-                      "    <tool version=\"" + escaped(generation.toolVersion) + "\">Vellicot</tool>\n"
-                      "  </creatorinfo>\n"
-                      "  <processinfo>\n"
-                      "    <process>transfer</process>\n"
-                      "    <ignore>\n"
-                      "      <pattern>.DS_Store</pattern>\n"
-                      "      <pattern>ascmhl</pattern>\n"
-                      "      <pattern>ascmhl/</pattern>\n"
-                      "    </ignore>\n"
-                      "  </processinfo>\n"
-                      "  <hashes>\n";
+    const QString created = text(mhlDateTime(generation.created));
+    Document document;
+    QXmlStreamWriter& xml = document.writer();
+    xml.writeStartElement(QStringLiteral("hashlist"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
+    xml.writeDefaultNamespace(QStringLiteral("urn:ASC:MHL:v2.0"));
+    xml.writeStartElement(QStringLiteral("creatorinfo"));
+    xml.writeTextElement(QStringLiteral("creationdate"), created);
+    xml.writeTextElement(QStringLiteral("hostname"), text(generation.hostName));
+    xml.writeStartElement(QStringLiteral("tool"));
+    xml.writeAttribute(QStringLiteral("version"), text(generation.toolVersion));
+    xml.writeCharacters(QStringLiteral("Vellicot"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("processinfo"));
+    xml.writeTextElement(QStringLiteral("process"), QStringLiteral("transfer"));
+    xml.writeStartElement(QStringLiteral("ignore"));
+    for (const char* pattern : {".DS_Store", "ascmhl", "ascmhl/"})
+        xml.writeTextElement(QStringLiteral("pattern"), QString::fromLatin1(pattern));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("hashes"));
     for (const MhlFile& file : generation.files) {
-        xml += "    <hash>\n"
-               "      <path size=\"" + std::to_string(file.size) + "\" lastmodificationdate=\"" +
-               mhlDateTime(file.modified) + "\">" + escaped(file.path) + "</path>\n"
-               "      <xxh128 action=\"original\" hashdate=\"" + created + "\">" + file.xxh128 + "</xxh128>\n"
-               "    </hash>\n";
+        xml.writeStartElement(QStringLiteral("hash"));
+        xml.writeStartElement(QStringLiteral("path"));
+        xml.writeAttribute(QStringLiteral("size"), QString::number(file.size));
+        xml.writeAttribute(QStringLiteral("lastmodificationdate"), text(mhlDateTime(file.modified)));
+        xml.writeCharacters(text(file.path));
+        xml.writeEndElement();
+        xml.writeStartElement(QStringLiteral("xxh128"));
+        xml.writeAttribute(QStringLiteral("action"), QStringLiteral("original"));
+        xml.writeAttribute(QStringLiteral("hashdate"), created);
+        xml.writeCharacters(text(file.xxh128));
+        xml.writeEndElement();
+        xml.writeEndElement();
     }
-    xml += "  </hashes>\n"
-           "</hashlist>\n";
-    return xml;
+    xml.writeEndElement();
+    xml.writeEndElement();
+    return document.finished();
 }
 
 std::string mhlChain(const std::vector<MhlChainLink>& links)
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<ascmhldirectory xmlns=\"urn:ASC:MHL:DIRECTORY:v2.0\">\n";
+    Document document;
+    QXmlStreamWriter& xml = document.writer();
+    xml.writeStartElement(QStringLiteral("ascmhldirectory"));
+    xml.writeDefaultNamespace(QStringLiteral("urn:ASC:MHL:DIRECTORY:v2.0"));
     for (const MhlChainLink& link : links) {
-        xml += "  <hashlist sequencenr=\"" + std::to_string(link.number) + "\">\n"
-               "    <path>" + escaped(link.manifestName) + "</path>\n"
-               "    <c4>" + link.c4 + "</c4>\n"
-               "  </hashlist>\n";
+        xml.writeStartElement(QStringLiteral("hashlist"));
+        xml.writeAttribute(QStringLiteral("sequencenr"), QString::number(link.number));
+        xml.writeTextElement(QStringLiteral("path"), text(link.manifestName));
+        xml.writeTextElement(QStringLiteral("c4"), text(link.c4));
+        xml.writeEndElement();
     }
-    xml += "</ascmhldirectory>\n";
-    return xml;
+    xml.writeEndElement();
+    return document.finished();
 }
 
 int mhlManifestNumber(std::string_view name)

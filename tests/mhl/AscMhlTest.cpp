@@ -1,10 +1,130 @@
 #include "AscMhl.h"
 #include "C4Id.h"
 
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
 
 namespace vellicot {
 namespace {
+
+// An element read back: its namespace, attributes, text and children in order.
+struct Element {
+    QString name;
+    QString ns;
+    std::map<QString, QString> attributes;
+    QString text;
+    std::vector<Element> children;
+
+    std::vector<QString> childNames() const
+    {
+        std::vector<QString> names;
+        for (const Element& child : children)
+            names.push_back(child.name);
+        return names;
+    }
+};
+
+Element parsed(const std::string& bytes)
+{
+    QXmlStreamReader reader(QByteArray::fromStdString(bytes));
+    std::vector<Element> open{Element{}};
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            Element element{reader.name().toString(), reader.namespaceUri().toString(), {}, {}, {}};
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                element.attributes[attribute.name().toString()] = attribute.value().toString();
+            open.push_back(std::move(element));
+        } else if (reader.isCharacters() && !reader.isWhitespace()) {
+            open.back().text += reader.text();
+        } else if (reader.isEndElement()) {
+            Element done = std::move(open.back());
+            open.pop_back();
+            open.back().children.push_back(std::move(done));
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return open.size() == 1 && open.front().children.size() == 1 ? open.front().children.front() : Element{};
+}
+
+// The rules of the ASC MHL v2.0 schemas (ASCMHL.xsd, ASCMHLDirectory.xsd) that the
+// history keeps, as such a reader checks them.
+bool isDateTime(const QString& value)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})$"));
+    return form.match(value).hasMatch();
+}
+
+void checkManifestRules(const Element& hashlist)
+{
+    const QString ns = QStringLiteral("urn:ASC:MHL:v2.0");
+    using Names = std::vector<QString>;
+    // The root: a hashlist of version 2.0 (fixed, required), then creatorinfo,
+    // processinfo and hashes in that order.
+    EXPECT_EQ(hashlist.name, "hashlist");
+    EXPECT_EQ(hashlist.ns, ns);
+    EXPECT_EQ(hashlist.attributes.at(QStringLiteral("version")), "2.0");
+    ASSERT_EQ(hashlist.childNames(), (Names{"creatorinfo", "processinfo", "hashes"}));
+    // creatorinfo: creationdate (a dateTime), hostname, tool, in that order.
+    const Element& creator = hashlist.children[0];
+    ASSERT_EQ(creator.childNames(), (Names{"creationdate", "hostname", "tool"}));
+    EXPECT_TRUE(isDateTime(creator.children[0].text)) << creator.children[0].text.toStdString();
+    // processinfo: the process first (in-place, transfer or flatten), then ignore
+    // with at least one pattern.
+    const Element& process = hashlist.children[1];
+    ASSERT_EQ(process.childNames(), (Names{"process", "ignore"}));
+    EXPECT_EQ(process.children[0].text, "transfer");
+    ASSERT_FALSE(process.children[1].children.empty());
+    for (const Element& pattern : process.children[1].children)
+        EXPECT_EQ(pattern.name, "pattern");
+    // hashes: at least one hash; each a path (size an integer, lastmodificationdate
+    // a dateTime), then its hashes, each with an action of original, verified or
+    // failed and a hashdate.
+    const Element& hashes = hashlist.children[2];
+    ASSERT_FALSE(hashes.children.empty());
+    for (const Element& hash : hashes.children) {
+        EXPECT_EQ(hash.name, "hash");
+        ASSERT_GE(hash.children.size(), 2u);
+        const Element& path = hash.children[0];
+        EXPECT_EQ(path.name, "path");
+        EXPECT_FALSE(path.text.isEmpty());
+        EXPECT_FALSE(path.text.startsWith('/')) << "a path below the folder";
+        bool integer = false;
+        path.attributes.at(QStringLiteral("size")).toULongLong(&integer);
+        EXPECT_TRUE(integer);
+        EXPECT_TRUE(isDateTime(path.attributes.at(QStringLiteral("lastmodificationdate"))));
+        for (size_t i = 1; i < hash.children.size(); ++i) {
+            const Element& value = hash.children[i];
+            EXPECT_TRUE((std::set<QString>{"md5", "sha1", "c4", "xxh32", "xxh64", "xxh3", "xxh128"}.count(value.name)));
+            EXPECT_TRUE((std::set<QString>{"original", "verified", "failed"}.count(value.attributes.at("action"))));
+            EXPECT_TRUE(isDateTime(value.attributes.at(QStringLiteral("hashdate"))));
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(value.text).hasMatch());
+        }
+    }
+}
+
+void checkChainRules(const Element& directory)
+{
+    // An ascmhldirectory of one hashlist or more, each with its sequencenr (an
+    // integer), its path and its c4, in that order.
+    EXPECT_EQ(directory.name, "ascmhldirectory");
+    EXPECT_EQ(directory.ns, "urn:ASC:MHL:DIRECTORY:v2.0");
+    ASSERT_FALSE(directory.children.empty());
+    for (const Element& hashlist : directory.children) {
+        EXPECT_EQ(hashlist.name, "hashlist");
+        bool integer = false;
+        hashlist.attributes.at(QStringLiteral("sequencenr")).toInt(&integer);
+        EXPECT_TRUE(integer);
+        EXPECT_EQ(hashlist.childNames(), (std::vector<QString>{"path", "c4"}));
+    }
+}
 
 // Ids of known inputs; the last one's number is short of 88 digits and padded with 1s.
 TEST(AscMhl, TheC4IdIsTheSha512InBase58PaddedTo88Digits)
@@ -14,6 +134,8 @@ TEST(AscMhl, TheC4IdIsTheSha512InBase58PaddedTo88Digits)
         {"foo", "c45xZeXwMSpqXjpDumcHMA6mhoAmGHkUo7r9WmN2UgSEQzj9KjgseaQdkEJ11fGb5S1WEENcV3q8RFWwEeVpC7Fjk2"},
         {"The quick brown fox jumps over the lazy dog",
          "c41AA3ASLQfdQwGxaam2okv9uTopf28Piy2pskrf6vQ35fsAKCBzQAv31LTcwMcp3hpDqF4vxgvu3UoPSAN4qZ3Ygd"},
+        {"media-hash-list",
+         "c456LycWwpMMS7VDZEKvYv2L1uJS6s4qAFnaJdnQiy5JVbBFZMA8aLDS6SPaJjLqxXH4qZdnbuktopMt9frtC2qL1R"},
     };
     for (const auto& [bytes, id] : cases) {
         EXPECT_EQ(c4IdOf(bytes), id) << bytes;
@@ -90,6 +212,36 @@ TEST(AscMhl, AManifestListsEachFileWithTheCardsHashAsTheOriginal)
               "    <c4>c4b</c4>\n"
               "  </hashlist>\n"
               "</ascmhldirectory>\n");
+}
+
+// Read back, the manifest and its chain keep the schemas' rules, and say what was
+// written: a name with the characters XML escapes, and one not in ASCII.
+TEST(AscMhl, AManifestAndItsChainReadBackUnderTheSchemasRules)
+{
+    MhlGeneration generation;
+    generation.folderName = "2026-12-15 旅行";
+    generation.created = 1797375756;
+    generation.hostName = "studio & lab";
+    generation.toolVersion = "0.11";
+    generation.files = {{"100CANON/IMG_0001.JPG", 6291456, 1797375000, "0123456789abcdef0123456789abcdef"},
+                        {"R&D <\"1\">.JPG", 5, 0, "ffffffffffffffff0000000000000000"},
+                        {"写真.HEIC", 12, 1797375700, "00000000000000000000000000000001"}};
+    const Element manifest = parsed(mhlManifest(generation));
+    checkManifestRules(manifest);
+    ASSERT_EQ(manifest.children.size(), 3u);
+    EXPECT_EQ(manifest.children[0].children[1].text, "studio & lab");
+    const std::vector<Element>& hashes = manifest.children[2].children;
+    ASSERT_EQ(hashes.size(), 3u);
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        EXPECT_EQ(hashes[i].children[0].text.toStdString(), generation.files[i].path);
+        EXPECT_EQ(hashes[i].children[0].attributes.at(QStringLiteral("size")).toStdString(),
+                  std::to_string(generation.files[i].size));
+        EXPECT_EQ(hashes[i].children[1].text.toStdString(), generation.files[i].xxh128);
+    }
+    const std::string name = mhlManifestName(generation);
+    const Element chain = parsed(mhlChain({{1, name, c4IdOf(mhlManifest(generation))}}));
+    checkChainRules(chain);
+    EXPECT_EQ(chain.children[0].children[0].text.toStdString(), name);
 }
 
 }  // namespace
