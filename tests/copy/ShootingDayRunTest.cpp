@@ -1,3 +1,5 @@
+#include "AscMhl.h"
+#include "C4Id.h"
 #include "CopyRunFixture.h"
 #include "InTimeZone.h"
 #include "PhotoFixtures.h"
@@ -326,6 +328,21 @@ TEST_F(ShootingDayRuns, EachDaysFolderGetsTheHistoryOfItsOwnPhotos)
         EXPECT_EQ(manifest.find(day.other), std::string::npos) << day.folder;
         EXPECT_TRUE(fs::exists(disk / day.folder + "/ascmhl/ascmhl_chain.xml")) << day.folder;
     }
+    // An hour later another photo of the first day goes on in its folder: the next
+    // generation, holding that photo alone, and a chain of both.
+    const std::string folder = disk / days[0].folder + "/ascmhl/";
+    const std::string first = test::readFile(folder + "0001_20261209-081502_1999-11-10_184332Z.mhl");
+    putJpeg("IMG_0003.JPG", "2026:12:09 10:00:00");
+    list.names = {"IMG_0003.JPG"};
+    system.clock.epoch += 3600;
+    runByDay("yyyymmdd-hhnnss", 0);
+    const std::string second = test::readFile(folder + "0002_20261209-081502_1999-11-10_194332Z.mhl");
+    EXPECT_NE(second.find(">IMG_0003.JPG</path>"), std::string::npos) << second;
+    EXPECT_EQ(second.find("IMG_0001.JPG"), std::string::npos) << second;
+    EXPECT_EQ(test::readFile(folder + "0001_20261209-081502_1999-11-10_184332Z.mhl"), first);
+    EXPECT_EQ(test::readFile(folder + "ascmhl_chain.xml"),
+              mhlChain({{1, "0001_20261209-081502_1999-11-10_184332Z.mhl", c4IdOf(first)},
+                        {2, "0002_20261209-081502_1999-11-10_194332Z.mhl", c4IdOf(second)}}));
 }
 
 }  // namespace
