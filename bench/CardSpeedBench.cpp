@@ -196,6 +196,31 @@ Rounds compare(int rounds, const std::function<double()>& ours, const std::funct
     return alternate(rounds, cold(ours), cold(theirs));
 }
 
+// The seconds each side took, round by round, and the bytes the card gave it.
+struct Turns {
+    std::vector<std::vector<double>> seconds, bytes;
+};
+
+// Each side cold, in rounds that turn which goes first; tidy runs after each side, untimed.
+Turns turnRounds(const ThrottledCard& card, int rounds, const std::vector<std::function<double()>>& sides,
+                 const std::function<void()>& tidy)
+{
+    const int count = static_cast<int>(sides.size());
+    Turns turns{std::vector<std::vector<double>>(sides.size()), std::vector<std::vector<double>>(sides.size())};
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < count; ++turn) {
+            const auto side = static_cast<size_t>((round + turn) % count);
+            dropCaches();
+            const std::int64_t before = card.bytesRead();
+            turns.seconds[side].push_back(sides[side]());
+            turns.bytes[side].push_back(double(card.bytesRead() - before));
+            tidy();
+            run("sync");
+        }
+    }
+    return turns;
+}
+
 // Photos of one kind, 5 to 7 MB each, taken on four days: each made from a real
 // file (a JPEG whose moment the exiv2 tool set, a HEIF photo heif-enc made of it,
 // a CR3-like file), its date set per photo, its bytes filled up with random ones
@@ -254,24 +279,19 @@ void compareShootingDays(const ThrottledCard& card, const fs::path& root, const 
     for (const std::string kind : {"JPEG", "HEIC", "CR3"}) {
         fs::create_directories(templates);
         card.refill([&](const fs::path& folder) { makeDatedSet(folder, kind, templates.string()); });
-        std::vector<double> seconds[3], bytes[3];
         const std::string photos = "'" + card.photos().string() + "'";
-        const std::function<double()> sides[3] = {
-            [&] { return timeCopyRun(root, card.photos(), out, true, {}, "FilterIndex=2\nByShootingDay=1\n", "yyyymmdd"); },
-            [&] { return timeCopyRun(root, card.photos(), out, true, {}, "FilterIndex=2\n"); },
-            [&] { return timed("cat " + photos + "/* > /dev/null"); },
-        };
-        for (int round = 0; round < rounds; ++round) {
-            for (int turn = 0; turn < 3; ++turn) {
-                const int side = (round + turn) % 3;
-                dropCaches();
-                const std::int64_t before = card.bytesRead();
-                seconds[side].push_back(sides[side]());
-                bytes[side].push_back(double(card.bytesRead() - before));
-                fs::remove_all(out);
-                run("sync");
-            }
-        }
+        const Turns turns = turnRounds(card, rounds,
+                                       {
+                                           [&] {
+                                               return timeCopyRun(root, card.photos(), out, true, {},
+                                                                  "FilterIndex=2\nByShootingDay=1\n", "yyyymmdd");
+                                           },
+                                           [&] { return timeCopyRun(root, card.photos(), out, true, {}, "FilterIndex=2\n"); },
+                                           [&] { return timed("cat " + photos + "/* > /dev/null"); },
+                                       },
+                                       [&] { fs::remove_all(out); });
+        const auto& seconds = turns.seconds;
+        const auto& bytes = turns.bytes;
         std::vector<double> dayRatios, plainRatios;
         for (int round = 0; round < rounds; ++round) {
             dayRatios.push_back(seconds[0][round] / seconds[2][round]);
@@ -304,25 +324,20 @@ void compareTwoDisks(const ThrottledCard& card, const fs::path& root, const fs::
         return;
     }
     const std::string photos = "'" + card.photos().string() + "'";
-    const std::function<double()> sides[4] = {
-        [&] { return timeCopyRun(root, card.photos(), out, true, {}, "Backup=1\n", "'run'", backup); },
-        [&] { return timeCopyRun(root, card.photos(), out, true, {}, "Backup=1\nAscMhl=1\n", "'run'", backup); },
-        [&] { return timeCopyRun(root, card.photos(), out, true); },
-        [&] { return timed("cat " + photos + "/* > /dev/null"); },
-    };
-    std::vector<double> seconds[4], bytes[4];
-    for (int round = 0; round < rounds; ++round) {
-        for (int turn = 0; turn < 4; ++turn) {
-            const int side = (round + turn) % 4;
-            dropCaches();
-            const std::int64_t before = card.bytesRead();
-            seconds[side].push_back(sides[side]());
-            bytes[side].push_back(double(card.bytesRead() - before));
+    const Turns turns = turnRounds(
+        card, rounds,
+        {
+            [&] { return timeCopyRun(root, card.photos(), out, true, {}, "Backup=1\n", "'run'", backup); },
+            [&] { return timeCopyRun(root, card.photos(), out, true, {}, "Backup=1\nAscMhl=1\n", "'run'", backup); },
+            [&] { return timeCopyRun(root, card.photos(), out, true); },
+            [&] { return timed("cat " + photos + "/* > /dev/null"); },
+        },
+        [&] {
             fs::remove_all(out);
             fs::remove_all(backup / "run");
-            run("sync");
-        }
-    }
+        });
+    const auto& seconds = turns.seconds;
+    const auto& bytes = turns.bytes;
     const auto ratios = [&](int ours, int theirs) {
         std::vector<double> each;
         for (int round = 0; round < rounds; ++round)

@@ -23,20 +23,8 @@ run="$work/photos/run"  # as the program sees it, through the folder it was give
 export LD_PRELOAD="$preload"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0"
 
-# Whether the program holds a copy being written: a hidden temporary in the run
-# folder, or a descriptor of a file without a name there.
-cat > "$work/copying" <<'SCRIPT'
-#!/usr/bin/env bash
-run="$1"; program="$2"
-if [ -n "$(find "$run" -maxdepth 1 -name '.vellicot-*' -size +1M 2>/dev/null)" ]; then exit 0; fi
-for fd in /proc/"$program"/fd/*; do
-  case "$(readlink "$fd" 2>/dev/null)" in
-    "$run"/\#*) [ "$(stat -L -c %s "$fd" 2>/dev/null || echo 0)" -gt 1000000 ] && exit 0 ;;
-  esac
-done
-exit 1
-SCRIPT
-chmod +x "$work/copying"
+# Whether the program holds a copy being written into a folder.
+cp "$here/copy_in_flight.sh" "$work/copying"
 
 cd "$work"
 "$here/on_x_server.sh" 1024x768x24 bash -c '

@@ -23,26 +23,13 @@ run="$work/photos/run"
 backupRun="$backup/run"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0"
 
-# Whether the program holds a copy being written into that folder: a file without
-# a name there, past its first megabyte.
-cat > "$work/copying" <<'SCRIPT'
-#!/usr/bin/env bash
-run="$1"; program="$2"
-for fd in /proc/"$program"/fd/*; do
-  case "$(readlink "$fd" 2>/dev/null)" in
-    "$run"/\#*) [ "$(stat -L -c %s "$fd" 2>/dev/null || echo 0)" -gt 1000000 ] && exit 0 ;;
-  esac
-done
-exit 1
-SCRIPT
-chmod +x "$work/copying"
+# Whether the program holds a copy being written into a folder.
+cp "$here/copy_in_flight.sh" "$work/copying"
 
 cd "$work"
-"$here/on_x_server.sh" 1024x768x24 bash -c '
-  set -euo pipefail
-  ./vellicot & program=$!
-  window=$(timeout 30 xdotool search --sync --name "^Vellicot ver\.0\.11$" | head -n 1)
-  xdotool windowfocus --sync "$window"
+# The steps end by killing the program: its status is that of SIGKILL, or a step failed.
+status=0
+"$here/in_program_window.sh" '
   xdotool key Return
   # The first photo named on both disks, the second being written into both.
   timeout 60 bash -c "until [ -e photos/run/IMG_0001.JPG ] && [ -e backup/run/IMG_0001.JPG ] &&
@@ -52,8 +39,8 @@ cd "$work"
     { echo "the photo named on both disks was not recorded on both within 3 s"; exit 1; }
   ./copying "$PWD/photos/run" "$program" || { echo "the large photo was copied before the kill"; exit 1; }
   kill -KILL "$program"
-  wait "$program" || true
-'
+' || status=$?
+if [ "$status" != 137 ]; then echo "the steps before the kill failed ($status)"; exit 1; fi
 
 # The main copy of the large photo was being written or read back at the kill; its
 # backup, on a faster disk, may have been read back and named by then, but whole.
