@@ -136,9 +136,13 @@ bool CopyRun::setUp(const CopyRequest& request)
             return false;
         }
         RunDestination* backup = backupDestination();
-        if (backup && !backup->folderNamed(services_.files, runFolderName_) &&
-            !withoutBackupAgreed(backupFailureText({CopyOutcome::Step::Destination, errno}, backup->diskName())))
+        int error = 0;
+        if (backup && !backup->folderNamed(services_.files, runFolderName_, &error) &&
+            !withoutBackupAgreed(backupFailureText({CopyOutcome::Step::Destination, error}, backup->diskName()))) {
+            // Nothing copied: the run folder made a moment ago goes.
+            mainDestination().removeFoldersLeftEmpty(services_.files, {});
             return false;
+        }
     }
     for (RunDestination& destination : destinations_)
         destination.startPipeline(services_.files);
@@ -251,11 +255,12 @@ bool CopyRun::targetsFor(const Photo& photo, const std::string& folder, std::vec
     }
     RunDestination* backup = photo.backupNeeded ? backupDestination() : nullptr;
     if (backup) {
-        RunDestination::Folder* into = backup->folderNamed(services_.files, folder);
+        int error = 0;
+        RunDestination::Folder* into = backup->folderNamed(services_.files, folder, &error);
         if (into)
             targets->push_back({backup, into->fd.get(), into->path});
         else
-            backupsEnd(backupFailureText({CopyOutcome::Step::Destination, errno}, backup->diskName()));
+            backupsEnd(backupFailureText({CopyOutcome::Step::Destination, error}, backup->diskName()));
     }
     return true;
 }

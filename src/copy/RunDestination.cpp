@@ -40,19 +40,28 @@ int RunDestination::tryWriting(FileSystem& files) const
     return Temporary::create(files, fd_.get(), &probe).error;
 }
 
-RunDestination::Folder* RunDestination::folderNamed(FileSystem& files, const std::string& name)
+RunDestination::Folder* RunDestination::folderNamed(FileSystem& files, const std::string& name, int* error)
 {
     const auto open = folders_.find(name);
     if (open != folders_.end())
         return &open->second;
+    const auto failed = [error](const CallResult& call) {
+        if (error)
+            *error = call.error;
+        return nullptr;
+    };
     struct stat info {};
     const bool exists = files.statusAt(fd_.get(), name, info, 0).ok() && S_ISDIR(info.st_mode);
-    if (!exists && !files.makeFolderAt(fd_.get(), name, 0777).ok())
-        return nullptr;
+    if (!exists) {
+        const CallResult made = files.makeFolderAt(fd_.get(), name, 0777);
+        if (!made.ok())
+            return failed(made);
+    }
     Folder folder;
-    folder.fd = FileDescriptor(files.openAt(fd_.get(), name, O_RDONLY | O_DIRECTORY), files);
+    const CallResult opened = files.openAt(fd_.get(), name, O_RDONLY | O_DIRECTORY);
+    folder.fd = FileDescriptor(opened, files);
     if (!folder.fd.valid())
-        return nullptr;
+        return failed(opened);
     folder.path = joinPath(folder_, name);
     folder.name = name;
     folder.made = !exists;

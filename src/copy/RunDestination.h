@@ -41,8 +41,9 @@ public:
     int hold(FileSystem& files, Drives& drives);
     // Whether a copy can be made in it now: a temporary made and dropped; the error.
     int tryWriting(FileSystem& files) const;
-    // The folder of that name in it, made or taken and held; none when it cannot be.
-    Folder* folderNamed(FileSystem& files, const std::string& name);
+    // The folder of that name in it, made or taken and held; none when it cannot be,
+    // and then the error of the call that failed.
+    Folder* folderNamed(FileSystem& files, const std::string& name, int* error = nullptr);
     // The descriptor of a folder the run opened in it, by its path; the
     // destination's own when none is.
     int folderHolding(const std::string& path) const;

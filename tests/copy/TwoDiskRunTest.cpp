@@ -168,6 +168,8 @@ TEST_F(TwoDiskRuns, ABackupThatCannotBeWrittenIsAskedAboutBeforeTheRun)
         {"read-only", "8m", [this] { backup().remountReadOnly(); },
          "バックアップ先のディスク「backup」は読み取り専用です"},
         {"too small for the photos", "200k", {}, "バックアップ先のディスク「backup」がいっぱいです"},
+        {"a file where the run folder goes", "8m", [this] { writeAt(backup().path() + "/run", "notes"); },
+         "バックアップ先のディスク「backup」に書き込めません"},
     };
     for (const auto& c : cases) {
         for (const int answer : {mrNo, mrYes}) {
@@ -191,7 +193,7 @@ TEST_F(TwoDiskRuns, ABackupThatCannotBeWrittenIsAskedAboutBeforeTheRun)
                 EXPECT_EQ(display.status, "3個のファイルをコピーしました。両方のディスクにある写真 0個。"
                                           "バックアップできなかった写真 3個（" + std::string(c.why) + "）。");
             }
-            EXPECT_FALSE(fs::exists(backup().path() + "/run"));
+            EXPECT_FALSE(fs::is_directory(backup().path() + "/run"));
         }
     }
 }
