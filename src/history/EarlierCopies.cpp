@@ -41,13 +41,18 @@ bool samePhoto(const RecordedCopy& a, const RecordedCopy& b)
     return a.card == b.card && a.path == b.path;
 }
 
-// The copy's folder below its destination folder; below another folder (a
-// destination chosen before), its folder's own name.
+// The copy's folder below its destination folder ("." for that folder itself, as a
+// run folder of an empty name is); below another folder (a destination chosen
+// before), its folder's own name.
 std::string folderBelow(const std::string& destination, const std::string& copyPath)
 {
     const std::string folder = parentFolder(copyPath);
     const std::string prefix = withTrailingSeparator(destination);
-    if (!destination.empty() && folder.size() > prefix.size() && folder.compare(0, prefix.size(), prefix) == 0)
+    if (destination.empty())
+        return folder.substr(folder.rfind('/') + 1);
+    if (withTrailingSeparator(folder) == prefix)
+        return ".";
+    if (folder.size() > prefix.size() && folder.compare(0, prefix.size(), prefix) == 0)
         return folder.substr(prefix.size());
     return folder.substr(folder.rfind('/') + 1);
 }

@@ -190,6 +190,25 @@ TEST_F(CardNewsTest, ACardPulledDuringTheLookUpGivesNoCountAfterIt)
     EXPECT_EQ(news.folders[0].name, "100CANON");
 }
 
+// With backups on, the photos copied onto the main disk alone are new again, each
+// with the copy it has, so that a run of the whole card makes only their backups.
+TEST_F(CardNewsTest, WithBackupsOnAPhotoWithoutItsBackupIsNewAndCarriesItsCopy)
+{
+    makeCard(cardFolder.path());
+    const test::TempFolder backup;
+    const CardNews news = lookAtCard(record, files, volumeOf(card), card + "/DCIM", "*.jpg", true, {},
+                                     ChosenDestinations{disk.path(), backup.path()});
+    EXPECT_EQ(counts(news), (Counts{"100CANON 3/3", "101CANON 2/2", "102CANON 1/1", "103CANON 0/0"}));
+    const FolderNews& folder = news.folders[1];
+    ASSERT_EQ(folder.freshOneCopy.size(), 2u);
+    for (const auto& one : folder.freshOneCopy) {
+        ASSERT_TRUE(one.has_value());
+        EXPECT_FALSE(one->copy.backup);
+        EXPECT_EQ(one->folder, ".");  // these copies lie in the destination folder itself
+    }
+    EXPECT_FALSE(news.folders[2].freshOneCopy.front().has_value());
+}
+
 TEST(CardNewsTexts, TheStatusLineNamesTheFoldersWithNewPhotosLongestFirst)
 {
     CardNews news;
