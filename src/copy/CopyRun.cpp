@@ -109,7 +109,7 @@ bool CopyRun::setUp(const CopyRequest& request)
     display_.showProgress(progressPosition_, progressMaximum_);
 
     if (byShootingDay_) {
-        if (!holdDestinations()) {
+        if (!holdDestination()) {
             display_.showStatus({request.destinationFolder});
             tellDestinationAway("フォルダが作成できません");
             return false;
@@ -124,7 +124,7 @@ bool CopyRun::setUp(const CopyRequest& request)
     } else {
         const Moment moment = services_.clock.Now();
         display_.showStatus({BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_)});
-        if (!holdDestinations()) {
+        if (!holdDestination()) {
             tellDestinationAway("フォルダが作成できません");
             return false;
         }
@@ -149,7 +149,7 @@ bool CopyRun::setUp(const CopyRequest& request)
     return true;
 }
 
-bool CopyRun::holdDestinations()
+bool CopyRun::holdDestination()
 {
     return mainDestination().hold(services_.files, services_.drives) == 0;
 }

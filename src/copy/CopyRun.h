@@ -87,7 +87,7 @@ private:
 
     bool setUp(const CopyRequest& request);
     // Holds the destination folder, while its volume is still the one its tree opened.
-    bool holdDestinations();
+    bool holdDestination();
     // Holds the backup folder the same way and makes sure a copy can be made in it;
     // one that cannot be written goes, when the user agrees.
     bool backupWritableOrAgreed();
@@ -123,11 +123,13 @@ private:
     void finish();
     // What the status line says of the run at its end, longest first.
     std::vector<std::string> resultForms() const;
-    // Syncs the destination's file system, which can take seconds on a slow disk,
-    // on a thread of its own while events go through: the window stays alive, and
-    // a press meanwhile is a late stop. Once it is synced, the copies named are
-    // added to the record; a record that cannot be written fails nothing, but the
-    // status line says so and the display keeps the rows for the next run.
+    // Syncs the destinations' file systems, both disks at once, which can take
+    // seconds on a slow disk, on a thread of its own while events go through: the
+    // window stays alive, and a press meanwhile is a late stop. Once they are
+    // synced, the copies named are added to the record, but for the backups of a
+    // disk that failed its sync or was pulled, which are not claimed; a record that
+    // cannot be written fails nothing, but the status line says so and the display
+    // keeps the rows for the next run. False when the main disk's sync failed.
     bool syncDestination();
     // Adds the run to the ASC MHL history of each folder it filled, by the card's
     // hashes of the copies named there; false when a history could not be written.
