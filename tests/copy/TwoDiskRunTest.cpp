@@ -40,8 +40,11 @@ public:
             const std::lock_guard<std::mutex> lock(mutex);
             synced.insert(info.st_dev);
         }
+        if (info.st_dev == failingDisk)
+            return CallResult::failure(EIO);
         return FaultyFileSystem::syncFileSystem(fd);
     }
+    dev_t failingDisk = 0;  // whose sync fails
     std::atomic<std::int64_t> bytesRead{0};
     std::mutex mutex;
     std::set<dev_t> synced;
@@ -336,6 +339,25 @@ TEST_F(TwoDiskRuns, APhotoWithOneCopyGetsOnlyTheOneItLacks)
                                                    {"older/IMG_0002.JPG", "backup copy"},
                                                    {"run/IMG_0003.JPG", photo('3', 1000)}}));
     EXPECT_EQ(display.status, "3個のファイルをコピーしました。両方のディスクにある写真 3個。");
+}
+
+// The backup disk's final sync fails: the main copies are counted, the backups are
+// not, and the line says why.
+TEST_F(TwoDiskRuns, ABackupDiskWhoseSyncFailsHasNoBackupCounted)
+{
+    putPhotos(3);
+    CountingReads files;
+    struct stat onBackup {};
+    ::stat(backup().path().c_str(), &onBackup);
+    files.failingDisk = onBackup.st_dev;
+    runToBoth(files);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(display.status, "3個のファイルをコピーしました。両方のディスクにある写真 0個。バックアップできなかった写真 3個"
+                              "（バックアップ先のディスク「backup」への書き込みを確認できません）。");
+    size_t mainRows = 0;
+    for (const RecordedCopy& row : rows())
+        mainRows += row.backup ? 0 : 1;
+    EXPECT_EQ(mainRows, 3u);
 }
 
 // With the ASC MHL history on, the run folder on each disk gets its own, naming the
