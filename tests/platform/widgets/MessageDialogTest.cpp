@@ -2,11 +2,18 @@
 #include "WindowDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace vellicot {
 namespace {
@@ -147,6 +154,40 @@ TEST(MessageDialog, RealBoxesShowCaptionTextAndButtons)
     EXPECT_EQ(seen.text, "ファイルが見つかりません.");
     EXPECT_EQ(seen.buttons, QStringList{"OK"});
     EXPECT_EQ(seen.icon, MessageDialog::Icon::Stop);
+}
+
+// The folder chooser, answered by the keyboard: a folder pasted, then Enter, gives
+// that folder, Esc gives none.
+TEST(WindowDialogs, TheFolderChooserGivesTheFolderTypedOrNoneAtEsc)
+{
+    const test::TempFolder home;
+    const std::string japanese = home.makeFolder("バックアップ 2026");
+    WindowDialogs dialogs;
+    const auto answer = [](const std::string& typed) {
+        QTimer::singleShot(0, [typed] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            EXPECT_EQ(chooser->windowTitle(), "バックアップ先のフォルダ");
+            if (typed.empty()) {
+                QTest::keyClick(chooser, Qt::Key_Escape);
+                return;
+            }
+            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            // Pasted (key presses cannot spell a name out of ASCII): Enter opens the
+            // folder, and Enter again chooses the folder open.
+            name->setText(QFile::decodeName(QByteArray::fromStdString(typed)));
+            QTest::keyClick(name, Qt::Key_Return);
+            QTimer::singleShot(0, [name = QPointer<QLineEdit>(name)] {
+                if (name)
+                    QTest::keyClick(name, Qt::Key_Return);
+            });
+        });
+    };
+    answer(japanese);
+    EXPECT_EQ(dialogs.chooseFolder("バックアップ先のフォルダ", home.path()), japanese);
+    answer({});
+    EXPECT_EQ(dialogs.chooseFolder("バックアップ先のフォルダ", home.path()), "");
 }
 
 }  // namespace
