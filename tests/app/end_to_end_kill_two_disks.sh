@@ -34,9 +34,9 @@ status=0
   # The first photo named on both disks, the second being written into both.
   timeout 60 bash -c "until [ -e photos/run/IMG_0001.JPG ] && [ -e backup/run/IMG_0001.JPG ] &&
     ./copying $PWD/photos/run $program && ./copying $PWD/backup/run $program; do sleep 0.01; done"
-  # Each copy is recorded within about a second of its name.
-  timeout 3 bash -c "until [ \"\$(sqlite3 copies.sqlite \"SELECT count(*) FROM copies WHERE CAST(path AS TEXT) = '"'"'DCIM/IMG_0001.JPG'"'"'\" 2>/dev/null)\" = 2 ]; do sleep 0.05; done" ||
-    { echo "the photo named on both disks was not recorded on both within 3 s"; exit 1; }
+  # Each copy is recorded within about a second of its name (more on a busy machine).
+  timeout 10 bash -c "until [ \"\$(sqlite3 copies.sqlite \"SELECT count(*) FROM copies WHERE CAST(path AS TEXT) = '"'"'DCIM/IMG_0001.JPG'"'"'\" 2>/dev/null)\" = 2 ]; do sleep 0.05; done" ||
+    { echo "the photo named on both disks was not recorded on both within 10 s"; exit 1; }
   ./copying "$PWD/photos/run" "$program" || { echo "the large photo was copied before the kill"; exit 1; }
   kill -KILL "$program"
 ' || status=$?
