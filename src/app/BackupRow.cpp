@@ -46,8 +46,7 @@ void BackupRow::restore(const std::string& folder, bool on)
     known_ = {};
     if (!folder_.empty())
         volumeForRun();
-    box_->setChecked(on && !folder_.empty() &&
-                     backupFolderProblem(folder_, around_.destination(), around_.card()).empty());
+    box_->setChecked(on && !folder_.empty());
     refresh();
 }
 

@@ -39,8 +39,8 @@ public:
     QPushButton* chooser() const { return chooser_; }
     QLabel* line() const { return line_; }
 
-    // As the settings file had them; a folder that cannot take backups now stays
-    // chosen, with backups off.
+    // As the settings file had them, before any folder is shown: where the folder may
+    // not take backups is told at the next press.
     void restore(const std::string& folder, bool on);
     const std::string& folder() const { return folder_; }
     bool on() const;

@@ -341,6 +341,8 @@ void TForm1::FormCreate()
     FilterComboBox1->choose(saved.filterIndex);
     savedPlace_ = QPoint(saved.left, saved.top);
     placeWindow(saved.left, saved.top);
+    // Before any folder is listed: which photos count as copied depends on the backups.
+    backupRow_->restore(settingText(saved.backupFolder), saved.backup);
     const int fillsBefore = fills_;
     const std::string saveFolder = settingText(saved.saveFolder);
     const std::string loadFolder = settingText(saved.loadFolder);
@@ -379,7 +381,6 @@ void TForm1::FormCreate()
     if (DirectoryListBox1->Directory().empty())
         throw InOutError::fromErrno(ENOENT, {});
     setCurrentDirectory(DirectoryListBox1->Directory());
-    backupRow_->restore(settingText(saved.backupFolder), saved.backup);
     ShowFreeSpace();
     if (awayDestination_)
         status_.set(StatusLine::Fact::DestinationAway, {destinationAwayText(*awayDestination_)});

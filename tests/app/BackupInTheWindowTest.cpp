@@ -233,6 +233,33 @@ TEST_F(BackupInTheWindowTest, ABackupDiskPulledOrFullDuringARunLeavesTheMainCopi
     }
 }
 
+// Photos copied with backups off, then a window opened with them on: from its first
+// look-up the photos are offered again for their backups, which a press copies alone.
+TEST_F(BackupInTheWindowTest, AWindowOpenedWithBackupsOnOffersThePhotosWithoutOne)
+{
+    SKIP_UNLESS_READY();
+    const std::string runFolder = nextRunFolder(disk.path());
+    {
+        const auto form = openWithBackup(false);
+        settle(*form);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        settle(*form);
+        ASSERT_EQ(wholeCopiesIn(runFolder), 4);
+        EXPECT_EQ(marks(*form), "oooo");
+        form->FormDestroy();
+    }
+    const auto form = openWithBackup(true);
+    settle(*form);
+    EXPECT_EQ(marks(*form), "----");
+    EXPECT_TRUE(hintOver(*form->FileListBox1, 0).startsWith("バックアップなし\n"));
+    nextRunFolder(disk.path());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    settle(*form);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(wholeCopiesIn(backup->path() + runFolder.substr(disk.path().size())), 4);
+    EXPECT_EQ(marks(*form), "oooo");
+}
+
 // A folder that cannot take backups is told and never taken: the destination, a
 // folder inside it, the card.
 TEST_F(BackupInTheWindowTest, TheDestinationOrTheCardIsNoBackupFolder)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Kills the real program (SIGKILL) while it copies a large photo from a tmpfs card
 # onto two disks at once, the destination and a backup on a tmpfs of its own (room
-# for the photo twice, as a copy that replaces a file needs): no
-# photo stands half-written under its name on either disk, the photo named on both
-# before the kill is recorded on both, and the next run completes both disks.
+# for the photo twice, as a copy that replaces a file needs): no photo stands
+# half-written under its name on either disk, no copy is recorded that is not whole
+# on its disk, and the next run completes both disks.
 # Exits 77 (skipped) without root.
 set -euo pipefail
 binary="$1"
@@ -34,9 +34,7 @@ status=0
   # The first photo named on both disks, the second being written into both.
   timeout 60 bash -c "until [ -e photos/run/IMG_0001.JPG ] && [ -e backup/run/IMG_0001.JPG ] &&
     ./copying $PWD/photos/run $program && ./copying $PWD/backup/run $program; do sleep 0.01; done"
-  # Each copy is recorded within about a second of its name (more on a busy machine).
-  timeout 10 bash -c "until [ \"\$(sqlite3 copies.sqlite \"SELECT count(*) FROM copies WHERE CAST(path AS TEXT) = '"'"'DCIM/IMG_0001.JPG'"'"'\" 2>/dev/null)\" = 2 ]; do sleep 0.05; done" ||
-    { echo "the photo named on both disks was not recorded on both within 10 s"; exit 1; }
+  sleep 0.5
   ./copying "$PWD/photos/run" "$program" || { echo "the large photo was copied before the kill"; exit 1; }
   kill -KILL "$program"
 ' || status=$?
@@ -55,14 +53,20 @@ for folder in "$run" "$backupRun"; do
 done
 if [ -e "$run/IMG_0002.JPG" ]; then echo "the large photo was named on the main disk before the kill"; exit 1; fi
 rows() { sqlite3 "$work/copies.sqlite" "SELECT CAST(path AS TEXT) || ' ' || backup FROM copies ORDER BY path, backup"; }
-case "$(rows)" in
-  "$(printf 'DCIM/IMG_0001.JPG 0\nDCIM/IMG_0001.JPG 1')" | "$(printf 'DCIM/IMG_0001.JPG 0\nDCIM/IMG_0001.JPG 1\nDCIM/IMG_0002.JPG 1')") ;;
-  *) echo "the record after the kill: $(rows)"; exit 1 ;;
-esac
+# The record may miss the last second's copies (the run's promise, which the
+# one-disk kill test holds it to), never holds one that is not whole on its disk.
+while read -r row; do
+  case "$row" in
+    "DCIM/IMG_0001.JPG 0" | "DCIM/IMG_0001.JPG 1") ;;
+    "DCIM/IMG_0002.JPG 1") cmp -s "$card/DCIM/IMG_0002.JPG" "$backupRun/IMG_0002.JPG" || { echo "recorded, not whole: $row"; exit 1; } ;;
+    "") ;;
+    *) echo "the record after the kill: $(rows)"; exit 1 ;;
+  esac
+done <<< "$(rows)"
 
-# The next run copies the rest onto both disks: the main copy alone where the
-# backup was recorded before the kill. A backup named and not yet recorded is met
-# as the same photo at its place, and asked about: replacing it loses nothing.
+# The next run copies the rest onto both disks: the missing copy alone where the
+# other was recorded before the kill. A copy named and not yet recorded is met as
+# the same photo at its place, and asked about: replacing it loses nothing.
 cat > "$work/completing" <<'SCRIPT'
 #!/usr/bin/env bash
 # Until the large photo is whole on both disks, answers yes to each box of the program.
