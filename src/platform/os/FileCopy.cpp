@@ -384,23 +384,35 @@ CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::str
     if (!onDisk.ok())
         return fromCall(onDisk);
     if (written.readBack) {
-        files.dropCache(fd);
-        ContentHash hash;
-        std::vector<char> buffer(bufferSize);
-        off_t offset = 0;
-        for (;;) {
-            const CallResult got = files.readAt(fd, buffer.data(), buffer.size(), offset);
-            if (!got.ok())
-                return failedAt(Step::ReadBack, got.error);
-            if (got.value == 0)
-                break;
-            hash.add(buffer.data(), static_cast<size_t>(got.value));
-            offset += got.value;
-        }
-        if (offset != written.size || !(hash.value() == *written.expected))
+        off_t size = 0;
+        ContentHash::Value hash;
+        const CallResult read = hashFromDisk(files, fd, &size, &hash);
+        if (!read.ok())
+            return failedAt(Step::ReadBack, read.error);
+        if (size != written.size || !(hash == *written.expected))
             return failedAt(Step::Mismatch, 0);
     }
     return written.temporary.name(name, replace);
+}
+
+CallResult hashFromDisk(FileSystem& files, int fd, off_t* size, ContentHash::Value* hash)
+{
+    files.dropCache(fd);
+    ContentHash bytes;
+    std::vector<char> buffer(bufferSize);
+    off_t offset = 0;
+    for (;;) {
+        const CallResult got = files.readAt(fd, buffer.data(), buffer.size(), offset);
+        if (!got.ok())
+            return got;
+        if (got.value == 0)
+            break;
+        bytes.add(buffer.data(), static_cast<size_t>(got.value));
+        offset += got.value;
+    }
+    *size = offset;
+    *hash = bytes.value();
+    return CallResult::success();
 }
 
 CopyOutcome copyFileSafely(FileSystem& files, const std::string& source, int folderFd, const std::string& name,

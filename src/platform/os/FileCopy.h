@@ -111,6 +111,10 @@ CopyOutcome startCopies(FileSystem& files, SourceFile& source, std::vector<CopyI
 // failure it gets none and leaves nothing behind.
 CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name, bool replace);
 
+// Reads a file back from its disk, its cached pages dropped first, and hashes its
+// bytes: the failure of a read, else the bytes read and their hash.
+CallResult hashFromDisk(FileSystem& files, int fd, off_t* size, ContentHash::Value* hash);
+
 // Both steps at once: a file copied so that nothing can be lost. A file already at
 // the destination stays as it was until its replacement is complete.
 CopyOutcome copyFileSafely(FileSystem& files, const std::string& source, int folderFd, const std::string& name,

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "CopyRecord.h"
+#include "Drives.h"
+#include "FileSystem.h"
+#include "Volumes.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vellicot {
+
+// How an erase went.
+struct EraseOutcome {
+    int erased = 0;
+    // The files left on the card, each with why, in the order they were named.
+    std::vector<std::pair<std::string, std::string>> left;
+    // The error of the card's sync after the erase (0: synced, or nothing erased);
+    // until it is synced no erase is certain.
+    int syncError = 0;
+};
+
+// Erases from a folder of the card each named file (a name below the folder) whose
+// copies are proven right then (see proveCopies), by unlinking it: the folders stay.
+// Each file is checked just before it goes: the card still the one the erase
+// started on, the file still the one proven. Then the card's file system is synced.
+EraseOutcome eraseProvenFiles(FileSystem& files, Drives& drives, CopyRecord& record, const VolumeId& card,
+                              const std::string& folder, const std::vector<std::string>& names, bool backupOn);
+
+}  // namespace vellicot

@@ -1,0 +1,234 @@
+#include "CopyDisplay.h"
+#include "CopyRun.h"
+#include "ImageMount.h"
+#include "NamedFiles.h"
+#include "ProvenErase.h"
+#include "SqliteCopyRecord.h"
+#include "TempFolder.h"
+#include "TestServices.h"
+#include "TmpfsMount.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+namespace vellicot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run's display that shows nothing and is never stopped.
+class QuietDisplay : public CopyDisplay {
+public:
+    void showStatus(const std::vector<std::string>&, const std::string&) override {}
+    void showProgress(int, int) override {}
+    void showRunning(bool) override {}
+    void showFreeSpace(std::int64_t) override {}
+    void showRunFolder(const std::string&) override {}
+    bool letEventsThrough() override { return false; }
+    bool closing() const override { return false; }
+    std::vector<RecordedCopy> copiesNotRecorded() const override { return {}; }
+    void keepNotRecorded(std::vector<RecordedCopy>) override {}
+};
+
+void writeAt(const std::string& path, const std::string& content)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string bytesOf(char fill, size_t size)
+{
+    std::string bytes(size, fill);
+    for (size_t i = 0; i < size; i += 97)
+        bytes[i] = static_cast<char>(i);
+    return bytes;
+}
+
+// An exFAT card with a serial, through FUSE, its photos copied by a real run onto a
+// destination disk and a backup disk (each a tmpfs), the record written by the run.
+class ProvenErase : public testing::Test {
+public:  // the table's faults are handed the fixture
+    void SetUp() override
+    {
+        test::ScriptedDialogs::instance().reset();
+        names.clear();
+        record = std::make_unique<SqliteCopyRecord>(places / ("copies-" + std::to_string(++records) + ".sqlite"));
+        if (!exfat.mounted() || !destination->mounted() || !backup->mounted())
+            GTEST_SKIP() << "no exFAT card or tmpfs here: " << exfat.reason() << destination->reason();
+        fs::create_directories(folder);
+        for (int n = 1; n <= 3; ++n) {
+            names.push_back("IMG_000" + std::to_string(n) + ".JPG");
+            std::ofstream(folder + "/" + names.back(), std::ios::binary) << bytesOf(char('0' + n), 50'000 + n);
+        }
+        card = volumeOf(exfat.path());
+    }
+
+    void copyAll(bool verify = true, bool withBackup = true)
+    {
+        NamedFiles list(names);
+        QuietDisplay display;
+        CopyRequest request{folder, card, destination->path(), volumeOf(destination->path()), "'run'", verify};
+        if (withBackup) {
+            request.backupFolder = backup->path();
+            request.backupVolume = volumeOf(backup->path());
+        }
+        const Services services{test::ScriptedDialogs::instance(), system.clock, system.drives, system.files, *record};
+        CopyRun(services, list, display, LocaleValues::defaults()).run(request);
+        ASSERT_TRUE(fs::exists(destination->path() + "/run/" + names.back()));
+    }
+
+    EraseOutcome erase(bool backupOn = true)
+    {
+        return eraseProvenFiles(system.files, system.drives, *record, card, folder, names, backupOn);
+    }
+
+    // What stays on the card: a letter a photo, s there, - erased.
+    std::string onCard() const
+    {
+        std::string text;
+        for (const std::string& name : names)
+            text += fs::exists(folder + "/" + name) ? 's' : '-';
+        return text;
+    }
+
+    test::TestServices system;
+    const test::TempFolder places;
+    test::ImageMount exfat{places / "card", places / "card.img", 16, test::ImageMount::Format::Exfat, {}, "6A2B93F1"};
+    std::unique_ptr<test::TmpfsMount> destination =
+        std::make_unique<test::TmpfsMount>(places / "disk", "size=4m", "disk");
+    std::unique_ptr<test::TmpfsMount> backup = std::make_unique<test::TmpfsMount>(places / "backup", "size=4m", "backup");
+    const std::string folder = exfat.path() + "/DCIM/100CANON";
+    std::vector<std::string> names;
+    VolumeId card;
+    // A record of its own for each case.
+    int records = 0;
+    std::unique_ptr<SqliteCopyRecord> record;
+};
+
+TEST_F(ProvenErase, PhotosWithTheirCopiesProvenOnBothDisksAreErasedAndTheirFolderStays)
+{
+    copyAll();
+    const EraseOutcome outcome = erase();
+    EXPECT_EQ(outcome.erased, 3);
+    EXPECT_TRUE(outcome.left.empty());
+    EXPECT_EQ(outcome.syncError, 0);
+    EXPECT_EQ(onCard(), "---");
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// Each fault planted for real on the second photo: it stays on the card, named with
+// why; the others go.
+TEST_F(ProvenErase, APhotoWhoseCopiesAreNotProvenNowStaysOnTheCard)
+{
+    const std::string second = names[1];
+    const struct {
+        const char* what;
+        bool verify;
+        std::function<void(ProvenErase&)> plant;
+        const char* why;  // the start of what is told
+        const char* left;
+    } cases[] = {
+        {"its copy deleted", true, [&](ProvenErase& t) { fs::remove(t.destination->path() + "/run/" + second); },
+         "コピーが見つかりません：", "-s-"},
+        {"its backup truncated", true,
+         [&](ProvenErase& t) { fs::resize_file(t.backup->path() + "/run/" + second, 1000); }, "コピーが変わっています：",
+         "-s-"},
+        {"one byte of its copy changed", true,
+         [&](ProvenErase& t) {
+             std::fstream copy(t.destination->path() + "/run/" + second, std::ios::in | std::ios::out | std::ios::binary);
+             copy.seekp(20'000);
+             copy.put('#');
+         },
+         "コピーが変わっています：", "-s-"},
+        {"the backup disk unmounted", true, [](ProvenErase& t) { t.backup->unmount(); }, "コピーが見つかりません：",
+         "sss"},
+        {"another disk at the backup's place, the same names and sizes", true,
+         [&](ProvenErase& t) {
+             t.backup.reset();
+             t.backup = std::make_unique<test::TmpfsMount>(t.places / "backup", "size=4m", "other");
+             for (int n = 1; n <= 3; ++n)
+                 writeAt(t.backup->path() + "/run/" + t.names[size_t(n - 1)], bytesOf('x', 50'000 + n));
+         },
+         "コピーが変わっています：", "sss"},
+        {"the photo grown on the card since", true,
+         [&](ProvenErase& t) { std::ofstream(t.folder + "/" + second, std::ios::app) << "more"; },
+         "コピーした後で写真が変わっています", "-s-"},
+        {"the photo's time changed on the card since", true,
+         [&](ProvenErase& t) {
+             const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+             ::utimensat(AT_FDCWD, (t.folder + "/" + second).c_str(), times, 0);
+         },
+         "コピーした後で写真が変わっています", "-s-"},
+        // Onto one disk, where nothing hashed the card's bytes.
+        {"copied with verification off", false, {}, "コピーが検証されていません", "sss"},
+        {"its copy's data lost after its row went in (a power cut before the sync)", true,
+         [&](ProvenErase& t) {
+             const std::string copy = t.destination->path() + "/run/" + second;
+             const auto size = static_cast<size_t>(fs::file_size(copy));
+             struct stat kept {};
+             ::stat(copy.c_str(), &kept);
+             writeAt(copy, std::string(size, '\0'));
+             const timespec times[2] = {kept.st_mtim, kept.st_mtim};
+             ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
+         },
+         "コピーが変わっています：", "-s-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A card and disks as before any run.
+        fs::remove_all(folder);
+        destination.reset();
+        backup.reset();
+        destination = std::make_unique<test::TmpfsMount>(places / "disk", "size=4m", "disk");
+        backup = std::make_unique<test::TmpfsMount>(places / "backup", "size=4m", "backup");
+        SetUp();
+        copyAll(c.verify, c.verify);
+        if (c.plant)
+            c.plant(*this);
+        const EraseOutcome outcome = erase(c.verify);
+        EXPECT_EQ(onCard(), c.left);
+        ASSERT_FALSE(outcome.left.empty());
+        bool named = false;
+        for (const auto& [name, why] : outcome.left) {
+            EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+            named = named || name == second;
+        }
+        EXPECT_TRUE(named);
+    }
+}
+
+// Another card whose photos have the same names and bytes: nothing of it is recorded,
+// and nothing goes. A card without a serial cannot be told from another: nothing goes.
+TEST_F(ProvenErase, AnotherCardOrOneWithoutASerialKeepsItsPhotos)
+{
+    copyAll();
+    test::ImageMount other{places / "other", places / "other.img", 16, test::ImageMount::Format::Exfat, {}, "1C0D5E77"};
+    ASSERT_TRUE(other.mounted()) << other.reason();
+    const std::string otherFolder = other.path() + "/DCIM/100CANON";
+    fs::create_directories(otherFolder);
+    for (const std::string& name : names)
+        fs::copy_file(folder + "/" + name, otherFolder + "/" + name);
+    const EraseOutcome fromOther =
+        eraseProvenFiles(system.files, system.drives, *record, volumeOf(other.path()), otherFolder, names, true);
+    EXPECT_EQ(fromOther.erased, 0);
+    ASSERT_EQ(fromOther.left.size(), 3u);
+    EXPECT_EQ(fromOther.left[0].second, "コピーがありません");
+
+    VolumeId unknown = card;
+    unknown.serial.clear();
+    const EraseOutcome fromUnknown =
+        eraseProvenFiles(system.files, system.drives, *record, unknown, folder, names, true);
+    EXPECT_EQ(fromUnknown.erased, 0);
+    ASSERT_EQ(fromUnknown.left.size(), 3u);
+    EXPECT_EQ(fromUnknown.left[0].second, "カードを見分けられません");
+    EXPECT_EQ(onCard(), "sss");
+}
+
+}  // namespace
+}  // namespace vellicot
