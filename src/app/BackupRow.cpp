@@ -28,7 +28,7 @@ BackupRow::BackupRow(QWidget* form, Dialogs& dialogs, Drives& drives, FileSystem
       box_(new QCheckBox(QStringLiteral("バックアップ(&B)"), form)),
       chooser_(new QPushButton(QStringLiteral("選ぶ(&F)..."), form)), line_(new QLabel(form))
 {
-    line_->setGeometry(2, rowTop + 4, 336, 12);
+    line_->setGeometry(110, rowTop + 4, 228, 12);
     box_->setGeometry(344, rowTop + 1, 100, 17);
     chooser_->setGeometry(446, rowTop - 1, 83, 21);
     chooser_->setAutoDefault(true);

@@ -5,6 +5,8 @@
 #include "Application.h"
 #include "AutoSizeLabel.h"
 #include "BackupRow.h"
+#include "DirectoryListing.h"
+#include "ProvenErase.h"
 #include "AwayDisks.h"
 #include "CardFolder.h"
 #include "CardNews.h"
@@ -231,6 +233,9 @@ void TForm1::createControls()
     CheckBox3->setToolTip(QStringLiteral("撮影した日ごとのフォルダに分けてコピーします。\n"
                                          "フォルダ名は、その日の最初の写真の撮影日時からフォルダ書式で付けます。"));
 
+    Button4 = place(new PushButton(QStringLiteral("カードを消去(&E)..."), this), 2, 261, 104, 21);
+    Button4->setAutoDefault(true);
+    Button4->setToolTip(QStringLiteral("検証済みのコピーがある写真を、コピーを読み直して確かめてからカードから消去します"));
     backupRow_ = new BackupRow(this, services_.dialogs, services_.drives, services_.files,
                                {[this] { return DirectoryListBox1->Directory(); },
                                 [this] { return DirectoryListBox2->volume(); }, folders_.homeFolder});
@@ -241,7 +246,7 @@ void TForm1::createControls()
     QWidget* tabOrder[] = {DriveComboBox1,    DirectoryListBox1, DriveComboBox2,  Button1,
                            Button2,           CheckBox3,         Edit1,           CheckBox4,
                            Button3,           DirectoryListBox2, FileListBox1,    FilterComboBox1,
-                           ProgressBar1,      CheckBox1,         CheckBox2};
+                           Button4,           ProgressBar1,      CheckBox1,       CheckBox2};
     for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
     for (QWidget* control : tabOrder)
@@ -259,7 +264,7 @@ void TForm1::nameControls()
         {ProgressBar1, "コピーの進み具合"},     {Image1, "メモリカード"},
         {Image2, "コピー先ディスク"},           {Image3, "リスト更新"},
         {Image4, "画像プレビュー"},            {CheckBox2, "プレビュー"},
-        {CheckBox3, "撮影日ごとのフォルダに分ける"},
+        {CheckBox3, "撮影日ごとのフォルダに分ける"}, {Button4, "カードから消去"},
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(QString::fromUtf8(name));
@@ -296,6 +301,7 @@ void TForm1::linkControls()
     }
     connect(Button1, &QPushButton::clicked, this, [this] { Application::guard([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Application::guard([this] { Button2Click(); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Application::guard([this] { Button4Click(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Application::guard([this] { Edit1Change(); }); });
     connect(DriveComboBox1, &DriveComboBox::changed, this,
             [this] { Application::guard([this] { DriveComboBox1Change(); }); });
@@ -545,6 +551,7 @@ void TForm1::Button1Click()
     runSource_ = DirectoryListBox2->Directory();
     runOfAll_ = CheckBox1->isChecked();
     status_.clear(StatusLine::Fact::LeftBehind);
+    status_.clear(StatusLine::Fact::Erase);
     const CopyRequest request{DirectoryListBox2->Directory(),
                               DirectoryListBox2->volume(),
                               DirectoryListBox1->Directory(),
@@ -637,6 +644,43 @@ void TForm1::ShowFreeSpace()
     const std::optional<std::int64_t> bytes =
         asked.waitFor(answerDeadline, letEventsMeanwhile);
     Label2->setText(QString::fromStdString(freeSpaceCaption(bytes ? *bytes : -1)));
+}
+
+void TForm1::Button4Click()
+{
+    if (CopyState != RunState::Idle || waitingToRun_)
+        return;
+    const std::string folder = DirectoryListBox2->Directory();
+    const VolumeId card = DirectoryListBox2->volume();
+    const bool backupOn = backupRow_->on();
+    if (services_.dialogs.ask(eraseQuestion(backupOn), DialogType::Warning, eraseChoices(), mrNo) != mrYes)
+        return;
+    // Every kind of file of the folder, not only those the file type lists.
+    std::vector<std::string> names;
+    try {
+        names = listFiles(folder, "*");
+    } catch (const InOutError&) {
+        services_.dialogs.showMessage(folder + "を読み込めません。");
+        return;
+    }
+    // While it goes, as during a run, no copy starts and the window closes after it.
+    CopyState = RunState::Copying;
+    status_.clear(StatusLine::Fact::Run);
+    status_.set(StatusLine::Fact::Erase, {"コピーを確かめて、カードから消去しています…"}, folder);
+    showStatusLine();
+    std::future<EraseOutcome> erasing = std::async(std::launch::async, [&, services = services_] {
+        return eraseProvenFiles(services.files, services.drives, services.record, card, folder, names, backupOn);
+    });
+    while (erasing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const EraseOutcome outcome = erasing.get();
+    CopyState = RunState::Idle;
+    status_.set(StatusLine::Fact::Erase, eraseResultTexts(outcome), folder, eraseLeftDetail(outcome));
+    showStatusLine();
+    announcer_->announce(QString::fromStdString(status_.whole()));
+    FileListBox1->Update();
+    if (closeRequested_)
+        close();
 }
 
 void TForm1::Image3Click()

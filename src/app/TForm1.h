@@ -81,6 +81,10 @@ public:
     // dimmed, and when there are some, only the new ones selected.
     void FileListBox1Filled();
     void Image3Click();
+    // Erases from the card the files of the folder shown whose copies are proven
+    // right then, when the user agrees; the copies are read back first, off the
+    // window's thread.
+    void Button4Click();
     // Shows the free space of the destination tree's volume in Label2: 0 KB when
     // that volume is gone.
     void ShowFreeSpace();
@@ -135,6 +139,8 @@ public:
     QCheckBox* CheckBox4;
     QPushButton* Button3;
     QLabel* Label6;
+    // Erases from the card what has its proven copies.
+    QPushButton* Button4;
 
     // The copy run's view of the file list.
     int itemCount() const override;

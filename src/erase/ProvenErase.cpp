@@ -61,4 +61,40 @@ EraseOutcome eraseProvenFiles(FileSystem& files, Drives& drives, CopyRecord& rec
     return outcome;
 }
 
+std::string eraseQuestion(bool backupOn)
+{
+    return std::string("このフォルダの写真のうち、検証済みのコピーが") + (backupOn ? "両方のディスクに" : "") +
+           "あるものをカードから消去しますか？\n消去する前に、コピーをディスクから読み直して確かめます。";
+}
+
+const std::vector<DialogChoice>& eraseChoices()
+{
+    static const std::vector<DialogChoice> choices = {{"消去しない(&N)", mrNo}, {"消去する(&E)", mrYes}};
+    return choices;
+}
+
+std::vector<std::string> eraseResultTexts(const EraseOutcome& outcome)
+{
+    const std::string erased = std::to_string(outcome.erased) + "個";
+    if (outcome.syncError != 0)
+        return {"カードへの書き込みを確認できません。消去した" + erased + "がカードから消えたかどうかは確かではありません。",
+                "カードへの書き込みを確認できません。"};
+    std::string full = erased + "をカードから消去しました。";
+    std::string brief = erased + "消去しました。";
+    if (!outcome.left.empty()) {
+        const std::string left = std::to_string(outcome.left.size()) + "個";
+        full += left + "は消去していません（" + outcome.left.front().second + "）。";
+        brief += left + "は消去していません。";
+    }
+    return {full, brief};
+}
+
+std::string eraseLeftDetail(const EraseOutcome& outcome)
+{
+    std::string text;
+    for (const auto& [name, why] : outcome.left)
+        text += (text.empty() ? "消去していない写真：\n" : "\n") + name + "（" + why + "）";
+    return text;
+}
+
 }  // namespace vellicot

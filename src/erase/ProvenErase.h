@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CopyRecord.h"
+#include "Dialogs.h"
 #include "Drives.h"
 #include "FileSystem.h"
 #include "Volumes.h"
@@ -27,5 +28,15 @@ struct EraseOutcome {
 // started on, the file still the one proven. Then the card's file system is synced.
 EraseOutcome eraseProvenFiles(FileSystem& files, Drives& drives, CopyRecord& record, const VolumeId& card,
                               const std::string& folder, const std::vector<std::string>& names, bool backupOn);
+
+// The question asked before an erase, and its buttons: the one that erases nothing
+// first, where the focus starts, and the answer of Esc and the close box.
+std::string eraseQuestion(bool backupOn);
+const std::vector<DialogChoice>& eraseChoices();
+
+// How the status line says how an erase went, longest first, and what only its
+// hint says: the files left and why.
+std::vector<std::string> eraseResultTexts(const EraseOutcome& outcome);
+std::string eraseLeftDetail(const EraseOutcome& outcome);
 
 }  // namespace vellicot

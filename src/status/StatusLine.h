@@ -19,6 +19,7 @@ public:
         VolumeSilent,     // a card, device or disk shown does not answer
         DestinationAway,  // the saved destination's disk is not connected
         Run,              // a run's folder while it goes, then its result
+        Erase,            // an erase from the card going on, then its result
         RecordTrouble,    // the record of copies cannot be used
         AwayCopies,       // copies of listed photos lie on a disk not connected
         ListCounts,       // how many listed files are new

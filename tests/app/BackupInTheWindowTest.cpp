@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -293,6 +294,64 @@ TEST_F(BackupInTheWindowTest, TheDestinationOrTheCardIsNoBackupFolder)
     EXPECT_EQ(dialogs.shown()[1].text, "コピー先と同じフォルダは、バックアップ先にできません。");
     EXPECT_FALSE(form->CheckBox4->isChecked());
     EXPECT_TRUE(fs::is_empty(backup->path()));
+}
+
+// After a run, the erase button takes off the card what has its proven copies, onto
+// one disk or two; a photo whose copy changed since stays, and is named.
+TEST_F(BackupInTheWindowTest, TheEraseButtonTakesOffTheCardOnlyWhatIsProvenOnEachDisk)
+{
+    SKIP_UNLESS_READY();
+    for (const bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup ? "two disks" : "one disk");
+        const auto form = openWithBackup(withBackup);
+        settle(*form);
+        const std::string runFolder = nextRunFolder(disk.path());
+        const std::string backupRun = backup->path() + runFolder.substr(disk.path().size());
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        settle(*form);
+        ASSERT_EQ(wholeCopiesIn(runFolder), 4);
+        std::map<std::string, std::string> photos;
+        for (const std::string& name : names)
+            photos[name] = test::readFile(folder + "/" + name);
+        // The third photo's copy changed on the disk since the run.
+        {
+            std::fstream copy(runFolder + "/" + names[2], std::ios::in | std::ios::out | std::ios::binary);
+            copy.seekp(100);
+            copy.put('#');
+        }
+        // No is the default: Esc erases nothing.
+        dialogs.reset();
+        dialogs.answerNext(mrNo);
+        QTest::mouseClick(form->Button4, Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].escapeAnswer, mrNo);
+        EXPECT_EQ(dialogs.shown()[0].choices.front(), "消去しない(&N)");
+        EXPECT_EQ(wholeCopiesIn(folder), 4);
+
+        dialogs.answerNext(mrYes);
+        QTest::mouseClick(form->Button4, Qt::LeftButton);
+        settle(*form);
+        for (const std::string& name : names) {
+            const bool kept = name == names[2];
+            EXPECT_EQ(fs::exists(folder + "/" + name), kept) << name;
+            if (kept)
+                continue;
+            EXPECT_EQ(test::readFile(runFolder + "/" + name), photos[name]) << name;
+            if (withBackup) {
+                EXPECT_EQ(test::readFile(backupRun + "/" + name), photos[name]) << name;
+            }
+        }
+        EXPECT_TRUE(fs::is_directory(folder));
+        EXPECT_EQ(spoken(*form).rfind("3個をカードから消去しました。1個は消去していません（コピーが変わっています：", 0), 0u)
+            << spoken(*form);
+        EXPECT_NE(form->Label5->toolTip().toStdString().find(names[2]), std::string::npos);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->FileListBox1->count() == 1; }));
+        form->FormDestroy();
+        // The card as it was, for the next case.
+        for (const auto& [name, bytes] : photos)
+            std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+        fs::remove_all(runFolder);
+    }
 }
 
 }  // namespace

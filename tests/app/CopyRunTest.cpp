@@ -531,8 +531,8 @@ TEST_F(CopyRunTest, AnAltLetterNoButtonClaimsOnlyBeeps)
         for (QWidget* control : controls) {
             control->setFocus();
             for (int key = Qt::Key_A; key <= Qt::Key_Z; ++key) {
-                // The copy and quit buttons' letters, and the backup row's.
-                if (key == Qt::Key_C || key == Qt::Key_Q || key == Qt::Key_B || key == Qt::Key_F)
+                // The copy, quit and erase buttons' letters, and the backup row's.
+                if (key == Qt::Key_C || key == Qt::Key_Q || key == Qt::Key_E || key == Qt::Key_B || key == Qt::Key_F)
                     continue;
                 QTest::keyClick(control, static_cast<Qt::Key>(key), Qt::AltModifier);
                 ++presses;

@@ -89,7 +89,9 @@ TEST_F(TForm1Test, EveryControlStandsWhereDesignedWithItsTexts)
         {form->CheckBox1, "CheckBox1", {144, 205, 97, 17}, "全てコピーする", ""},
         {form->CheckBox2, "CheckBox2", {264, 112, 65, 17}, "Preview", ""},
         // The backup row, below the rest.
-        {form->Label6, "Label6", {2, 266, 336, 12}, "", ""},
+        {form->Button4, "Button4", {2, 261, 104, 21}, "カードを消去(&E)...",
+         "検証済みのコピーがある写真を、コピーを読み直して確かめてからカードから消去します"},
+        {form->Label6, "Label6", {110, 266, 228, 12}, "", ""},
         {form->CheckBox4, "CheckBox4", {344, 263, 100, 17}, "バックアップ(&B)", "バックアップ先：（未選択）"},
         {form->Button3, "Button3", {446, 261, 83, 21}, "選ぶ(&F)...",
          "バックアップ先のフォルダを選びます。いま：（未選択）"},
@@ -170,7 +172,8 @@ TEST_F(TForm1Test, TabVisitsTheControlsInDesignOrder)
                                  form->Button1,           form->Button2,           form->CheckBox3,
                                  form->Edit1,             form->CheckBox4,         form->Button3,
                                  form->DirectoryListBox2, form->FileListBox1,      form->FilterComboBox1,
-                                 form->CheckBox1,         form->CheckBox2,         form->DriveComboBox1};
+                                 form->Button4,           form->CheckBox1,         form->CheckBox2,
+                                 form->DriveComboBox1};
     QWidget* at = form->DriveComboBox1;
     for (size_t i = 1; i < std::size(expected); ++i) {
         do

@@ -74,7 +74,7 @@ try:
         "image": ["コピー先ディスク", "メモリカード", "リスト更新"],
         "filler": ["画像プレビュー"],
         "check box": ["バックアップ", "プレビュー", "全てコピーする", "撮影日ごとのフォルダに分ける"],
-        "push button": [">> コピー(C)", "バックアップ先のフォルダを選ぶ", "終了(Q)"],
+        "push button": [">> コピー(C)", "バックアップ先のフォルダを選ぶ", "カードから消去", "終了(Q)"],
     }
     for role, names in expected.items():
         if sorted(byRole.get(role, [])) != sorted(names):
