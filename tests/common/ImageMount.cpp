@@ -127,4 +127,13 @@ void ImageMount::killDaemon()
     held_ = false;
 }
 
+bool ImageMount::lockSwitch()
+{
+    bool failed = false;
+    run("umount '" + mountPoint_ + "' && blockdev --setro '" + loopDevice_ + "' && mount.exfat-fuse -o ro '" +
+            loopDevice_ + "' '" + mountPoint_ + "'",
+        &failed);
+    return !failed;
+}
+
 }  // namespace vellicot::test

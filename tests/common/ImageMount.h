@@ -43,6 +43,9 @@ public:
     // Ends the FUSE daemon (SIGKILL), as a device that dies: every call on the disk
     // fails from then on.
     void killDaemon();
+    // An exFAT card with its lock switch set, put in again: its device read-only,
+    // mounted read-only. Returns whether it worked.
+    bool lockSwitch();
 
 private:
     // The FUSE daemon's process, 0 for a disk the kernel serves.

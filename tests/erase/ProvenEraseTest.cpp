@@ -230,5 +230,19 @@ TEST_F(ProvenErase, AnotherCardOrOneWithoutASerialKeepsItsPhotos)
     EXPECT_EQ(onCard(), "sss");
 }
 
+// A card with its lock switch set: nothing can go, each file is told.
+TEST_F(ProvenErase, ALockedCardKeepsEveryFileAndSaysSo)
+{
+    copyAll();
+    ASSERT_TRUE(exfat.lockSwitch());
+    card = volumeOf(exfat.path());
+    const EraseOutcome outcome = erase();
+    EXPECT_EQ(outcome.erased, 0);
+    ASSERT_EQ(outcome.left.size(), 3u);
+    for (const auto& [name, why] : outcome.left)
+        EXPECT_EQ(why, "カードが書き込み禁止です") << name;
+    EXPECT_EQ(onCard(), "sss");
+}
+
 }  // namespace
 }  // namespace vellicot
