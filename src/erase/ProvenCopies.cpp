@@ -11,7 +11,7 @@ namespace vellicot {
 namespace {
 
 // The copy proven from its disk now, or why it is not.
-CopiesProof proveCopy(FileSystem& files, const RecordedCopy& row)
+CopiesProof proveCopy(FileSystem& files, const RecordedCopy& row, dev_t cardDevice)
 {
     if (row.hash.empty())
         return {Unproven::NotHashed, row.copyPath};
@@ -19,6 +19,9 @@ CopiesProof proveCopy(FileSystem& files, const RecordedCopy& row)
     struct stat info {};
     if (!copy.valid() || !files.status(copy.get(), info).ok() || !S_ISREG(info.st_mode))
         return {Unproven::CopyMissing, row.copyPath};
+    // The photo itself, or a copy beside it, is no copy of it.
+    if (info.st_dev == cardDevice)
+        return {Unproven::CopyOnCard, row.copyPath};
     off_t size = 0;
     ContentHash::Value hash;
     if (!hashFromDisk(files, copy.get(), &size, &hash).ok())
@@ -54,7 +57,7 @@ CopiesProof proveCopies(FileSystem& files, const VolumeId& card, const struct st
         for (const RecordedCopy* row : same) {
             if (row->backup != backup)
                 continue;
-            const CopiesProof proof = proveCopy(files, *row);
+            const CopiesProof proof = proveCopy(files, *row, photo.st_dev);
             proven = proof.proven();
             if (proven)
                 break;
@@ -80,6 +83,8 @@ std::string unprovenText(const CopiesProof& proof)
         return "コピーがありません";
     case Unproven::NotHashed:
         return "コピーが検証されていません";
+    case Unproven::CopyOnCard:
+        return "コピーがカードの中にあります：" + proof.copyPath;
     case Unproven::CopyMissing:
         return "コピーが見つかりません：" + proof.copyPath;
     case Unproven::CopyChanged:

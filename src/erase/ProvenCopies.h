@@ -17,6 +17,7 @@ enum class Unproven {
     PhotoChanged,  // the photo's size or time is not its rows' any more
     NoCopy,        // no row for a disk it is to be on
     NotHashed,     // its copy was made with verification off: nothing proves it
+    CopyOnCard,    // the copy lies on the card itself, and goes with it
     CopyMissing,   // the copy is not there (gone, or its disk not mounted)
     CopyChanged,   // the copy's size or bytes are not what was proven
     CopyUnreadable,
@@ -32,9 +33,9 @@ struct CopiesProof {
 // Whether a photo of the card has, on each disk it is to be on (the destination,
 // and the backup when backups are on), a copy proven right now: the card has a
 // serial (rows are the record's rows of the photo on the card of that serial); the
-// photo still has its rows' size and time; the copy is there, and its bytes read
-// back from its disk (its cache dropped) are as many as recorded and give the
-// recorded XXH3-128.
+// photo still has its rows' size and time; the copy is there, on another volume than
+// the card's, and its bytes read back from its disk (its cache dropped) are as many
+// as recorded and give the recorded XXH3-128.
 CopiesProof proveCopies(FileSystem& files, const VolumeId& card, const struct stat& photo,
                         const std::vector<RecordedCopy>& rows, bool backupOn);
 

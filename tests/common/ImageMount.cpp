@@ -88,8 +88,9 @@ ImageMount::~ImageMount()
         run("umount '" + mountPoint_ + "' || umount -l '" + mountPoint_ + "'", &failed);
     // A FUSE daemon still holds the device for a moment after the unmount, and the
     // device is let go only then: wait, so that the next disk can take it by name.
+    // A device made read-only stays so for its next image: it is made writable first.
     if (!loopDevice_.empty())
-        run("losetup -d '" + loopDevice_ + "' && for i in $(seq 100); do losetup '" + loopDevice_ +
+        run("blockdev --setrw '" + loopDevice_ + "'; losetup -d '" + loopDevice_ + "' && for i in $(seq 100); do losetup '" + loopDevice_ +
                 "' > /dev/null 2>&1 || break; sleep 0.05; done",
             &failed);
 }

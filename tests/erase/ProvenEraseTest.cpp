@@ -244,5 +244,34 @@ TEST_F(ProvenErase, ALockedCardKeepsEveryFileAndSaysSo)
     EXPECT_EQ(onCard(), "sss");
 }
 
+// A row that names the photo itself, or a copy on the card, as its copy (a run from
+// the card into a folder of the card): it goes with the card, and proves nothing.
+TEST_F(ProvenErase, ACopyOnTheCardItselfProvesNothing)
+{
+    copyAll(true, false);
+    const PhotoFolder photos = photoFolderOf(card, folder);
+    std::vector<RecordedCopy> rows = record->copiesFrom(photos.card, photos.relative).value();
+    ASSERT_EQ(rows.size(), 3u);
+    // The record later says the first photo's copy is the photo itself, the second's
+    // a copy in another folder of the card.
+    fs::create_directories(exfat.path() + "/copies");
+    fs::copy_file(folder + "/" + names[1], exfat.path() + "/copies/" + names[1]);
+    for (RecordedCopy& row : rows) {
+        row.copiedAt += 10;
+        if (row.path.find(names[0]) != std::string::npos)
+            row.copyPath = folder + "/" + names[0];
+        else if (row.path.find(names[1]) != std::string::npos)
+            row.copyPath = exfat.path() + "/copies/" + names[1];
+    }
+    fs::remove(destination->path() + "/run/" + names[0]);
+    fs::remove(destination->path() + "/run/" + names[1]);
+    ASSERT_TRUE(record->add({rows[0], rows[1]}));
+    const EraseOutcome outcome = erase(false);
+    EXPECT_EQ(onCard(), "ss-");
+    ASSERT_EQ(outcome.left.size(), 2u);
+    for (const auto& [name, why] : outcome.left)
+        EXPECT_EQ(why.rfind("コピーがカードの中にあります：", 0), 0u) << name << ": " << why;
+}
+
 }  // namespace
 }  // namespace vellicot
