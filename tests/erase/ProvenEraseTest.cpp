@@ -4,6 +4,7 @@
 #include "NamedFiles.h"
 #include "ProvenErase.h"
 #include "SqliteCopyRecord.h"
+#include "SystemFileSystem.h"
 #include "TempFolder.h"
 #include "TestServices.h"
 #include "TmpfsMount.h"
@@ -271,6 +272,41 @@ TEST_F(ProvenErase, ACopyOnTheCardItselfProvesNothing)
     ASSERT_EQ(outcome.left.size(), 2u);
     for (const auto& [name, why] : outcome.left)
         EXPECT_EQ(why.rfind("コピーがカードの中にあります：", 0), 0u) << name << ": " << why;
+}
+
+// Puts another file in the place of a card's photo once the first copy has been
+// read back for its proof: what a camera app or another program could do meanwhile,
+// which no real disk does on demand.
+class SwapDuringProof : public SystemFileSystem {
+public:
+    explicit SwapDuringProof(std::string photo) : photo_(std::move(photo)) {}
+
+    CallResult readAt(int fd, void* buffer, size_t size, off_t offset) override
+    {
+        const CallResult got = SystemFileSystem::readAt(fd, buffer, size, offset);
+        if (got.ok() && got.value == 0 && !swapped_) {
+            swapped_ = true;
+            writeAt(photo_ + ".new", "another file");
+            fs::rename(photo_ + ".new", photo_);
+        }
+        return got;
+    }
+
+private:
+    std::string photo_;
+    bool swapped_ = false;
+};
+
+// The file proven is the one that goes: another put in its place meanwhile stays.
+TEST_F(ProvenErase, AFileReplacedDuringItsProofStays)
+{
+    copyAll();
+    SwapDuringProof files(folder + "/" + names[0]);
+    const EraseOutcome outcome = eraseProvenFiles(files, system.drives, *record, card, folder, names, true);
+    EXPECT_EQ(onCard(), "s--");
+    EXPECT_EQ(test::readFile(folder + "/" + names[0]), "another file");
+    ASSERT_EQ(outcome.left.size(), 1u);
+    EXPECT_EQ(outcome.left[0].second, "消去の途中でカードのファイルが変わりました");
 }
 
 }  // namespace
