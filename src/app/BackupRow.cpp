@@ -1,11 +1,11 @@
 #include "BackupRow.h"
 
+#include "Application.h"
 #include "AwayDisks.h"
 #include "BackupFolder.h"
 #include "SlowCall.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -15,11 +15,6 @@ namespace vellicot {
 namespace {
 
 constexpr int rowTop = 262;
-
-void letEventsMeanwhile()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 }  // namespace
 
@@ -99,7 +94,7 @@ void BackupRow::refresh()
     SlowCall<std::int64_t> asked([&drives = drives_, volume] {
         return volume.device == 0 || !drives.isMounted(volume) ? std::int64_t(-1) : drives.diskFree(volume);
     });
-    const std::optional<std::int64_t> bytes = asked.waitFor(answerDeadline, letEventsMeanwhile);
+    const std::optional<std::int64_t> bytes = asked.waitFor(answerDeadline, Application::letEventsMeanwhile);
     const std::vector<std::string> texts = backupPlaceTexts(folder_, bytes ? *bytes : -1);
     line_->setToolTip(QString::fromStdString(texts.front()));
     // The longest form that fits, else the shortest with its folder's middle left out.

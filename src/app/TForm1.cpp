@@ -69,12 +69,6 @@ static void registerPictures()
 namespace vellicot {
 namespace {
 
-// While a drive is asked whether it answers, the window paints and hears the user.
-void letEventsMeanwhile()
-{
-    QCoreApplication::processEvents();
-}
-
 // The drive root of a path, asked on a thread of its own: a stalled device would
 // hold the window. One that has not answered in time is the volume the path names.
 std::string driveRootInTime(const std::string& path)
@@ -82,7 +76,7 @@ std::string driveRootInTime(const std::string& path)
     const std::string from = currentDirectory();
     SlowCall<std::string> asked([absolute = absolutePath(from, path)] { return driveRootOfPath(absolute); });
     const std::optional<std::string> root =
-        asked.waitFor(answerDeadline, letEventsMeanwhile);
+        asked.waitFor(answerDeadline, Application::letEventsMeanwhile);
     return root ? *root : rootNamedBy(from, path);
 }
 
@@ -356,7 +350,8 @@ void TForm1::FormCreate()
     // not answer) is not opened.
     const bool sourceReady =
         !cardFolder_.empty() || !saved.hasSavedSourceFolder() ||
-        CheckDriveReady(services_.dialogs, services_.drives, driveRootInTime(loadFolder), letEventsMeanwhile);
+        CheckDriveReady(services_.dialogs, services_.drives, driveRootInTime(loadFolder),
+                        Application::letEventsMeanwhile);
     // A folder on a disk not connected now is no place to copy to, least of all the
     // empty folder it was mounted on.
     if (!saved.saveFolder.empty())
@@ -435,7 +430,7 @@ void TForm1::openCard(const std::string& folder)
 void TForm1::openCardFolder(const std::string& folder)
 {
     const std::string root = driveRootInTime(folder);
-    if (!CheckDriveReady(services_.dialogs, services_.drives, root, letEventsMeanwhile))
+    if (!CheckDriveReady(services_.dialogs, services_.drives, root, Application::letEventsMeanwhile))
         return;
     // A camera or phone keeps its DCIM folders in storages of its own.
     const auto photoFolder = isGvfsDeviceFolder(root) ? devicePhotoFolder : cardPhotoFolder;
@@ -642,7 +637,7 @@ void TForm1::ShowFreeSpace()
     SlowCall<std::int64_t> asked(
         [&drives = services_.drives, volume = DirectoryListBox1->volume()] { return drives.diskFree(volume); });
     const std::optional<std::int64_t> bytes =
-        asked.waitFor(answerDeadline, letEventsMeanwhile);
+        asked.waitFor(answerDeadline, Application::letEventsMeanwhile);
     Label2->setText(QString::fromStdString(freeSpaceCaption(bytes ? *bytes : -1)));
 }
 
@@ -685,7 +680,7 @@ void TForm1::Button4Click()
 
 void TForm1::Image3Click()
 {
-    if (!CheckDriveReady(services_.dialogs, services_.drives, DriveComboBox2->Drive(), letEventsMeanwhile))
+    if (!CheckDriveReady(services_.dialogs, services_.drives, DriveComboBox2->Drive(), Application::letEventsMeanwhile))
         return;
     DirectoryListBox2->Update();
     FileListBox1->Update();

@@ -79,6 +79,9 @@ bool CopyRun::setUp(const CopyRequest& request)
     if (!request.backupFolder.empty())
         destinations_.emplace_back(request.backupFolder, request.backupVolume, true);
     backupGoing_ = backupChosen();
+    // A history and a backup name each copy by the card's hash: one not read back is
+    // hashed all the same.
+    check_ = verify_ ? CopyCheck::ReadBack : request.ascMhl || backupChosen() ? CopyCheck::Hash : CopyCheck::None;
     pattern_ = request.pattern;
     byShootingDay_ = request.byShootingDay;
     dayStartHour_ = request.dayStartHour;
@@ -138,7 +141,7 @@ bool CopyRun::setUp(const CopyRequest& request)
         RunDestination* backup = backupDestination();
         int error = 0;
         if (backup && !backup->folderNamed(services_.files, runFolderName_, &error) &&
-            !withoutBackupAgreed(backupFailureText({CopyOutcome::Step::Destination, error}, backup->diskName()))) {
+            !withoutBackupAgreed(backupWriteFailure(*backup, error))) {
             // Nothing copied: the run folder made a moment ago goes.
             mainDestination().removeFoldersLeftEmpty(services_.files, {});
             return false;
@@ -163,7 +166,7 @@ bool CopyRun::backupWritableOrAgreed()
     if (error == 0)
         error = backup->tryWriting(services_.files);
     return error == 0 ||
-           withoutBackupAgreed(backupFailureText({CopyOutcome::Step::Destination, error}, backup->diskName()));
+           withoutBackupAgreed(backupWriteFailure(*backup, error));
 }
 
 bool CopyRun::withoutBackupAgreed(const std::string& why)
@@ -198,7 +201,7 @@ bool CopyRun::fitsOrAgreed()
     if (RunDestination* backup = backupDestination()) {
         const CallResult free = services_.files.freeSpace(backup->fd());
         if (free.ok() && bytes > free.value &&
-            !withoutBackupAgreed(backupFailureText({CopyOutcome::Step::Destination, ENOSPC}, backup->diskName())))
+            !withoutBackupAgreed(backupWriteFailure(*backup, ENOSPC)))
             return false;
     }
     const CallResult free = services_.files.freeSpace(mainDestination().fd());
@@ -210,6 +213,11 @@ bool CopyRun::fitsOrAgreed()
                                             " に収まりません。\n"
                                             "収まる分だけコピーしますか？",
                                         DialogType::Warning, mbYes | mbNo) == mrYes;
+}
+
+std::string CopyRun::backupWriteFailure(const RunDestination& backup, int error) const
+{
+    return backupFailureText({CopyOutcome::Step::Destination, error}, backup.diskName());
 }
 
 RunDestination* CopyRun::backupDestination()
@@ -260,7 +268,7 @@ bool CopyRun::targetsFor(const Photo& photo, const std::string& folder, std::vec
         if (into)
             targets->push_back({backup, into->fd.get(), into->path});
         else
-            backupsEnd(backupFailureText({CopyOutcome::Step::Destination, error}, backup->diskName()));
+            backupsEnd(backupWriteFailure(*backup, error));
     }
     return true;
 }
@@ -402,9 +410,10 @@ bool CopyRun::copyItem(int index)
         handed_[source] = photo;
         return true;
     }
-    const CallResult free = services_.files.freeSpace(targets.front().folderFd);
-    if (!targets.front().destination->isBackup())
+    if (!targets.front().destination->isBackup()) {
+        const CallResult free = services_.files.freeSpace(targets.front().folderFd);
         display_.showFreeSpace(free.ok() ? free.value : -1);
+    }
     if (!waitUntil([&] {
             return std::all_of(targets.begin(), targets.end(),
                                [](const Target& into) { return into.destination->pipeline().hasRoom(); });
@@ -415,12 +424,7 @@ bool CopyRun::copyItem(int index)
         into[i].folderFd = targets[i].folderFd;
     CopyOutcome read;
     reader_.read([&](const CardReader::BetweenChunks& betweenChunks) {
-        // A history and a backup name each copy by the card's hash: one not read back
-        // is hashed all the same.
-        const CopyCheck check = verify_                      ? CopyCheck::ReadBack
-                                : ascMhl_ || backupChosen() ? CopyCheck::Hash
-                                                             : CopyCheck::None;
-        read = startCopies(services_.files, in, into, check, betweenChunks,
+        read = startCopies(services_.files, in, into, check_, betweenChunks,
                            sourceVolume_.fileSystem == gvfsFileSystem ? CopyMode::AsNewFile : CopyMode::FromPhoto);
     });
     if (!read.ok()) {
@@ -527,12 +531,13 @@ std::vector<std::string> CopyRun::filledOnMain() const
 
 std::string CopyRun::backupResult() const
 {
+    // A photo is on both disks once the run named what it lacked.
     size_t both = 0;
-    for (const auto& [source, photo] : handed_)
-        both += (photo.mainNamed || !photo.mainNeeded) && (photo.backupNamed || !photo.backupNeeded) &&
-                        (photo.mainNamed || photo.backupNamed)
-                    ? 1
-                    : 0;
+    for (const auto& [source, photo] : handed_) {
+        if ((photo.mainNamed || photo.backupNamed) && (photo.mainNamed || !photo.mainNeeded) &&
+            (photo.backupNamed || !photo.backupNeeded))
+            ++both;
+    }
     std::string text = "両方のディスクにある写真 " + std::to_string(both) + "個。";
     const size_t lacking = lackingBackup().size();
     if (lacking > 0)

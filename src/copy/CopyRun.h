@@ -110,6 +110,8 @@ private:
     int folderHolding(const std::string& path) const;
     RunDestination& mainDestination() { return destinations_.front(); }
     const RunDestination& mainDestination() const { return destinations_.front(); }
+    // Why the backup cannot be written, by the error of the call that failed.
+    std::string backupWriteFailure(const RunDestination& backup, int error) const;
     // The backup disk while the run still writes to it; none otherwise.
     RunDestination* backupDestination();
     bool backupChosen() const { return destinations_.size() > 1; }
@@ -242,6 +244,8 @@ private:
     double cardCheckedAt_ = 0;  // on the clock's steady seconds
     bool askedSinceCardCheck_ = true;
     bool verify_ = true;
+    // What is made sure of each copy.
+    CopyCheck check_ = CopyCheck::ReadBack;
     bool ascMhl_ = false;
     std::string hostName_;
     std::string toolVersion_;

@@ -48,11 +48,9 @@ std::string folderBelow(const std::string& destination, const std::string& copyP
 {
     const std::string folder = parentFolder(copyPath);
     const std::string prefix = withTrailingSeparator(destination);
-    if (destination.empty())
-        return folder.substr(folder.rfind('/') + 1);
-    if (withTrailingSeparator(folder) == prefix)
+    if (!destination.empty() && withTrailingSeparator(folder) == prefix)
         return ".";
-    if (folder.size() > prefix.size() && folder.compare(0, prefix.size(), prefix) == 0)
+    if (!destination.empty() && folder.compare(0, prefix.size(), prefix) == 0)
         return folder.substr(prefix.size());
     return folder.substr(folder.rfind('/') + 1);
 }

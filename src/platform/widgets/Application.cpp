@@ -22,6 +22,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return handled;
 }
 
+void Application::letEventsMeanwhile()
+{
+    QCoreApplication::processEvents();
+}
+
 void Application::guard(const std::function<void()>& work)
 {
     try {

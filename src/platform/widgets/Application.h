@@ -29,6 +29,9 @@ public:
 
     // Runs work, showing any exception that escapes it in the error box.
     static void guard(const std::function<void()>& work);
+    // Lets the pending events through while something slow is waited for: the
+    // window paints and hears the user.
+    static void letEventsMeanwhile();
 
 private:
     WindowDialogs windowDialogs_;

@@ -4,7 +4,6 @@
 #include "Paths.h"
 #include "Volumes.h"
 
-#include <QCoreApplication>
 
 #include <utility>
 
@@ -19,11 +18,6 @@ FolderCalls::FolderCalls(QObject* parent) : QObject(parent)
 {
     poll_.setInterval(50);
     connect(&poll_, &QTimer::timeout, this, [this] { pollLateAnswer(); });
-}
-
-void FolderCalls::meanwhile()
-{
-    QCoreApplication::processEvents();
 }
 
 void FolderCalls::pollLateAnswer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application.h"
 #include "SlowCall.h"
 
 #include <QObject>
@@ -40,7 +41,7 @@ public:
         late_ = {};
         poll_.stop();
         const auto asked = std::make_shared<SlowCall<Answer>>(std::move(call));
-        std::optional<Answer> answer = asked->takeWithin(answerDeadline, meanwhile);
+        std::optional<Answer> answer = asked->takeWithin(answerDeadline, Application::letEventsMeanwhile);
         // A call made while this one was waited for replaced it.
         if (ticket != tickets_)
             return false;
@@ -68,7 +69,6 @@ signals:
     void answered(const QString& root);
 
 private:
-    static void meanwhile();
     void pollLateAnswer();
     // Says that the volume said silent answers (or is no longer asked), if one was.
     void endSilence();
