@@ -336,6 +336,7 @@ void TForm1::FormCreate()
     DayStartHour = saved.dayStartHour;
     Verify = saved.verify;
     AscMhl = saved.ascMhl;
+    AskToErase = saved.askToErase;
     NewOnly = saved.newOnly;
     // Chosen before any folder is listed, so that each is listed once, with its mask.
     FilterComboBox1->choose(saved.filterIndex);
@@ -563,6 +564,7 @@ void TForm1::Button1Click()
     // At the card's root or DCIM, which list no photos, the press means the new
     // photos of every camera folder.
     NamedFiles wholeCard = newPhotosOfTheCard();
+    pressCopied_ = false;
     CopySource& list = wholeCard.itemCount() > 0 ? static_cast<CopySource&>(wholeCard) : *this;
     try {
         CopyRun(services_, list, *this, CurrentLocale::values()).run(request);
@@ -573,8 +575,11 @@ void TForm1::Button1Click()
     CopyState = RunState::Idle;
     backupRow_->refresh();
     lookUpEarlierCopies(LookUpFor::RunEnd);
-    if (wholeCard.itemCount() > 0)
-        lookAtCard();
+    // A card without a serial cannot be told from another: nothing of it is erased.
+    const VolumeId& card = DirectoryListBox2->volume();
+    if (AskToErase && pressCopied_ && !card.serial.empty())
+        askToEraseFor_ = cardIdentity(card);
+    lookAtCard();
     if (closeRequested_)
         close();
     else if (!cardFolder_.empty())
@@ -645,32 +650,37 @@ void TForm1::Button4Click()
 {
     if (CopyState != RunState::Idle || waitingToRun_)
         return;
-    const std::string folder = DirectoryListBox2->Directory();
-    const VolumeId card = DirectoryListBox2->volume();
-    const bool backupOn = backupRow_->on();
-    if (services_.dialogs.ask(eraseQuestion(backupOn), DialogType::Warning, eraseChoices(), mrNo) != mrYes)
-        return;
-    // Every kind of file of the folder, not only those the file type lists.
-    std::vector<std::string> names;
-    try {
-        names = listFiles(folder, "*");
-    } catch (const InOutError&) {
-        services_.dialogs.showMessage(folder + "を読み込めません。");
+    // The last look is of the folder shown once no other is on its way.
+    const std::optional<CardCopies> whole = lookingAtCard() ? std::nullopt : news_.wholeCard;
+    if (whole && whole->copied == 0) {
+        services_.dialogs.showMessage("このカードには、検証済みのコピーがある写真がありません。");
         return;
     }
+    eraseCard(whole ? std::optional<int>(whole->copied) : std::nullopt);
+}
+
+void TForm1::eraseCard(std::optional<int> copied)
+{
+    if (services_.dialogs.ask(eraseQuestion(copied), DialogType::Warning, eraseChoices(), mrNo) != mrYes)
+        return;
+    const std::string shown = DirectoryListBox2->Directory();
+    const VolumeId card = DirectoryListBox2->volume();
+    const bool backupOn = backupRow_->on();
     // While it goes, as during a run, no copy starts and the window closes after it.
     CopyState = RunState::Copying;
     status_.clear(StatusLine::Fact::Run);
-    status_.set(StatusLine::Fact::Erase, {"コピーを確かめて、カードから消去しています…"}, folder);
+    status_.set(StatusLine::Fact::Erase, {"コピーを確かめて、カードから消去しています…"}, shown);
     showStatusLine();
     std::future<EraseOutcome> erasing = std::async(std::launch::async, [&, services = services_] {
-        return eraseProvenFiles(services.files, services.drives, services.record, card, folder, names, backupOn);
+        return eraseProvenPhotos(services.files, services.drives, services.record, card, shown, backupOn);
     });
     while (erasing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const EraseOutcome outcome = erasing.get();
     CopyState = RunState::Idle;
-    status_.set(StatusLine::Fact::Erase, eraseResultTexts(outcome), folder, eraseLeftDetail(outcome));
+    leftByErase_ = outcome.left.empty() ? std::string() : cardIdentity(card);
+    status_.set(StatusLine::Fact::Erase, eraseResultTexts(outcome), shown, eraseLeftDetail(outcome));
+    status_.clear(StatusLine::Fact::CardCopied);
     showStatusLine();
     announcer_->announce(QString::fromStdString(status_.whole()));
     FileListBox1->Update();
@@ -743,6 +753,9 @@ void TForm1::lookAtCard()
 
 void TForm1::cardNewsFound(const CardNews& news)
 {
+    // That every photo has its copies is shown, never spoken over a run's result:
+    // the question after the run tells it.
+    status_.clear(StatusLine::Fact::CardCopied);
     const std::string notesBefore = status_.notes();
     news_ = news;
     markCameraFolders();
@@ -757,10 +770,25 @@ void TForm1::cardNewsFound(const CardNews& news)
     const std::string shown = DirectoryListBox2->Directory();
     status_.set(StatusLine::Fact::OtherFolders, elsewhereTexts(news_), shown);
     status_.set(StatusLine::Fact::HiddenKinds, hiddenTexts(news_), shown);
-    showStatusLine();
     const std::string notes = status_.notes();
+    const bool leftUnproven = !leftByErase_.empty() && leftByErase_ == cardIdentity(DirectoryListBox2->volume());
+    std::vector<std::string> copiedTexts = leftUnproven ? std::vector<std::string>() : cardCopiedTexts(news_, backupRow_->on());
+    // It makes way for what the line leads with.
+    if (!copiedTexts.empty())
+        copiedTexts.emplace_back();
+    status_.set(StatusLine::Fact::CardCopied, copiedTexts, shown);
+    showStatusLine();
     if (!notes.empty() && notes != notesBefore)
         announcer_->announce(QString::fromStdString(notes));
+    const std::string askFor = std::exchange(askToEraseFor_, {});
+    if (askFor.empty() || askFor != cardIdentity(DirectoryListBox2->volume()) || leftUnproven ||
+        !news_.wholeCard || !news_.wholeCard->allCopied())
+        return;
+    // Asked once this answer is handled, when nothing else goes on meanwhile.
+    QTimer::singleShot(0, this, [this, copied = news_.wholeCard->copied] {
+        if (CopyState == RunState::Idle && !waitingToRun_ && !closeRequested_)
+            eraseCard(copied);
+    });
 }
 
 void TForm1::markCameraFolders()
@@ -952,6 +980,7 @@ void TForm1::showProgress(int position, int maximum)
 void TForm1::showRunning(bool running)
 {
     status_.setRunning(running);
+    pressCopied_ = pressCopied_ || running;
     if (!running) {
         noteWhatTheRunLeft();
         showStatusLine();

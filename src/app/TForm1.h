@@ -81,9 +81,8 @@ public:
     // dimmed, and when there are some, only the new ones selected.
     void FileListBox1Filled();
     void Image3Click();
-    // Erases from the card the files of the folder shown whose copies are proven
-    // right then, when the user agrees; the copies are read back first, off the
-    // window's thread.
+    // Erases from the card the photos whose copies are proven right then, when the
+    // user agrees (see eraseCard).
     void Button4Click();
     // Shows the free space of the destination tree's volume in Label2: 0 KB when
     // that volume is gone.
@@ -98,6 +97,9 @@ public:
     bool AscMhl = false;
     // Whether the files copied before are dimmed and only the new ones selected.
     bool NewOnly = true;
+    // Whether a run that leaves every photo of its card copied asks to erase them
+    // (AskToErase=1, the default).
+    bool AskToErase = true;
     // The hour at which a shooting day starts, for runs by shooting day.
     int DayStartHour = 0;
     RunState CopyState = RunState::Idle;
@@ -197,6 +199,10 @@ private:
     // Then, when the list holds no photos, the new photos of every camera folder,
     // by their paths below the folder shown, in the folders' order.
     NamedFiles newPhotosOfTheCard() const;
+    // Asks whether to erase the card's photos (how many have their copies, where
+    // known) and, when the user agrees, erases each whose copies are proven right
+    // then, off the window's thread, and says how it went.
+    void eraseCard(std::optional<int> copied);
     // After a run of the files chosen: how many new photos of the folder it left.
     void noteWhatTheRunLeft();
     // The first of the forms of a text that fits the status line.
@@ -254,10 +260,19 @@ private:
     bool runOfAll_ = false;
     // What the card holds beside the listed files, as the last look found it.
     CardNews news_;
+    // The card a run ended on, until the look at it tells whether all its photos
+    // have their copies: then the user is asked whether to erase them.
+    std::string askToEraseFor_;
+    // The card whose last erase left photos whose copies it could not prove: the
+    // record's count does not see what the proof found, so the card is not told as
+    // all copied until it is erased again.
+    std::string leftByErase_;
     // The camera folder a card was opened at, until its other folders are known.
     std::string openedCard_;
     int fills_ = 0;
     bool runShown_ = false;
+    // Whether the last press of the copy button copied, rather than found nothing to.
+    bool pressCopied_ = false;
     double runStarted_ = 0;
     std::string runFolder_;
     static constexpr double noticedRunSeconds = 10;

@@ -4,25 +4,58 @@
 #include "FileDescriptor.h"
 #include "ProvenCopies.h"
 
+#include "AsciiText.h"
+#include "CardNews.h"
+#include "DirectoryListing.h"
+#include "InOutError.h"
+#include "PhotoKinds.h"
+
+#include <algorithm>
 #include <fcntl.h>
+#include <iterator>
 #include <map>
+#include <set>
 
 namespace vellicot {
 
-EraseOutcome eraseProvenFiles(FileSystem& files, Drives& drives, CopyRecord& record, const VolumeId& card,
-                              const std::string& folder, const std::vector<std::string>& names, bool backupOn)
+namespace {
+
+// A name without its extension, in one letter case: a photo's and its thumbnail's.
+std::string stemOf(const std::string& name)
 {
-    EraseOutcome outcome;
+    return foldedAscii(std::string_view(name).substr(0, name.rfind('.')));
+}
+
+// Erases the named files of a folder of the card, as eraseProvenFiles does, without
+// the sync; each file left is named with before in front of its name.
+void eraseFromFolder(FileSystem& files, Drives& drives, CopyRecord& record, const VolumeId& card,
+                     const std::string& folder, const std::vector<std::string>& names, bool backupOn,
+                     const std::string& before, EraseOutcome& outcome)
+{
     const PhotoFolder photos = photoFolderOf(card, folder);
     const std::optional<std::vector<RecordedCopy>> recorded = record.copiesFrom(photos.card, photos.relative);
     std::multimap<std::string, RecordedCopy> byPath;
     for (const RecordedCopy& row : recorded.value_or(std::vector<RecordedCopy>()))
         byPath.emplace(row.path, row);
+    // The files that go with a photo leave after it, and only with it: a video's
+    // thumbnail stays while its video does.
+    std::vector<std::string> ordered;
+    std::copy_if(names.begin(), names.end(), std::back_inserter(ordered), [](const std::string& name) { return !isPhotoCompanion(name); });
+    std::copy_if(names.begin(), names.end(), std::back_inserter(ordered), isPhotoCompanion);
+    std::set<std::string> photosLeft;
     const FileDescriptor folderFd(files.openAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY), files);
-    for (const std::string& name : names) {
-        const auto leave = [&](const std::string& why) { outcome.left.emplace_back(name, why); };
+    for (const std::string& name : ordered) {
+        const auto leave = [&](const std::string& why) {
+            outcome.left.emplace_back(before + name, why);
+            if (!isPhotoCompanion(name))
+                photosLeft.insert(stemOf(name));
+        };
         if (!folderFd.valid() || !drives.isMounted(card)) {
             leave("カードが見つかりません");
+            continue;
+        }
+        if (isPhotoCompanion(name) && photosLeft.count(stemOf(name)) > 0) {
+            leave("その写真がカードに残っています");
             continue;
         }
         // The file proven is the one that goes: held open from the proof to the unlink.
@@ -54,17 +87,63 @@ EraseOutcome eraseProvenFiles(FileSystem& files, Drives& drives, CopyRecord& rec
         }
         ++outcome.erased;
     }
-    if (outcome.erased > 0) {
-        const CallResult synced = files.syncFileSystem(folderFd.get());
-        outcome.syncError = synced.ok() ? 0 : synced.error;
-    }
+}
+
+// Syncs the card's file system once something was erased from it.
+void syncCard(FileSystem& files, const std::string& folder, EraseOutcome& outcome)
+{
+    if (outcome.erased == 0)
+        return;
+    const CallResult opened = files.openAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY);
+    const FileDescriptor folderFd(opened, files);
+    const CallResult synced = folderFd.valid() ? files.syncFileSystem(folderFd.get()) : opened;
+    outcome.syncError = synced.ok() ? 0 : synced.error;
+}
+
+}  // namespace
+
+EraseOutcome eraseProvenFiles(FileSystem& files, Drives& drives, CopyRecord& record, const VolumeId& card,
+                              const std::string& folder, const std::vector<std::string>& names, bool backupOn)
+{
+    EraseOutcome outcome;
+    eraseFromFolder(files, drives, record, card, folder, names, backupOn, {}, outcome);
+    syncCard(files, folder, outcome);
     return outcome;
 }
 
-std::string eraseQuestion(bool backupOn)
+EraseOutcome eraseProvenPhotos(FileSystem& files, Drives& drives, CopyRecord& record, const VolumeId& card,
+                               const std::string& shownFolder, bool backupOn)
 {
-    return std::string("このフォルダの写真のうち、検証済みのコピーが") + (backupOn ? "両方のディスクに" : "") +
-           "あるものをカードから消去しますか？\n消去する前に、コピーをディスクから読み直して確かめます。";
+    EraseOutcome outcome;
+    const std::string dcim = dcimFolderOf(shownFolder, card.mountPoint);
+    std::vector<std::string> folders;
+    for (const CameraFolder& camera : cameraFoldersOf(card, dcim))
+        folders.push_back(camera.path);
+    if (dcim.empty())
+        folders.push_back(shownFolder);
+    for (const std::string& folder : folders) {
+        const std::string below = photoFolderOf(card, folder).relative;
+        std::vector<std::string> names;
+        try {
+            names = listFiles(folder, photoAndVideoMask());
+        } catch (const InOutError&) {
+            outcome.left.emplace_back(below, "フォルダを読めません");
+            continue;
+        }
+        eraseFromFolder(files, drives, record, card, folder, names, backupOn, below.empty() ? below : below + "/",
+                        outcome);
+    }
+    if (!folders.empty())
+        syncCard(files, folders.front(), outcome);
+    return outcome;
+}
+
+std::string eraseQuestion(std::optional<int> copied)
+{
+    const std::string asked = copied ? "このカードの写真 " + std::to_string(*copied) +
+                                           "個には検証済みのコピーがあります。カードから消去しますか？"
+                                     : std::string("このカードの写真のうち、検証済みのコピーがあるものをカードから消去しますか？");
+    return asked + "\n消去する前に、コピーをディスクから読み直して確かめます。";
 }
 
 const std::vector<DialogChoice>& eraseChoices()

@@ -122,6 +122,7 @@ EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const Pho
     EarlierCopies found;
     found.copies.resize(names.size());
     found.oneCopyOnly.resize(names.size());
+    found.hashed.resize(names.size());
     const bool backupOn = !chosen.backup.empty();
     std::optional<std::vector<RecordedCopy>> rows = record.copiesFrom(folder.card, folder.relative);
     found.recordUsed = rows.has_value();
@@ -159,6 +160,8 @@ EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const Pho
             continue;
         // The latest main copy and the latest backup that are still there.
         const RecordedCopy* latest[2] = {nullptr, nullptr};
+        // And whether a copy still there on each disk has its bytes' hash, the latest or not.
+        bool hashedThere[2] = {false, false};
         const RecordedCopy* gone = nullptr;
         for (auto row = first; row != last; ++row) {
             const RecordedCopy& copy = *row->second;
@@ -166,16 +169,21 @@ EarlierCopies findEarlierCopies(CopyRecord& record, FileSystem& files, const Pho
                 continue;
             if (copy.backup && !backupOn)
                 continue;
-            const RecordedCopy*& kept = latest[copy.backup ? 1 : 0];
-            if ((!kept || copy.copiedAt > kept->copiedAt) && stillThere(files, copy))
+            const int disk = copy.backup ? 1 : 0;
+            const RecordedCopy*& kept = latest[disk];
+            const bool newer = !kept || copy.copiedAt > kept->copiedAt;
+            const bool there = (newer || (!copy.hash.empty() && !hashedThere[disk])) && stillThere(files, copy);
+            if (newer && there)
                 kept = &copy;
             else if (!gone && !copy.backup)
                 gone = &copy;
+            hashedThere[disk] = hashedThere[disk] || (there && !copy.hash.empty());
         }
         const RecordedCopy* main = latest[0];
         const RecordedCopy* backup = latest[1];
         if (main && (backup || !backupOn)) {
             found.copies[i] = *main;
+            found.hashed[i] = hashedThere[0] && (!backupOn || hashedThere[1]);
         } else if (main || backup) {
             const RecordedCopy& has = main ? *main : *backup;
             found.oneCopyOnly[i] = OneCopyOnly{has, folderBelow(main ? chosen.main : chosen.backup, has.copyPath)};

@@ -56,6 +56,10 @@ struct EarlierCopies {
     std::vector<std::optional<RecordedCopy>> copies;
     // For each listed name, with backups on, the copy it has when it lacks the other.
     std::vector<std::optional<OneCopyOnly>> oneCopyOnly;
+    // For each listed name counted as copied, whether it has on each disk a copy
+    // still there whose bytes' hash is recorded: only such a copy can be proven
+    // before an erase.
+    std::vector<bool> hashed;
     // The files whose copies lie on a disk that is not mounted now (they count as
     // new), and that disk's name (the first, when there are several).
     int away = 0;

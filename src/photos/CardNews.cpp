@@ -74,6 +74,19 @@ std::string dcimFolderOf(const std::string& folder, const std::string& mountPoin
     return inside;
 }
 
+std::vector<CameraFolder> cameraFoldersOf(const VolumeId& volume, const std::string& dcim)
+{
+    std::vector<CameraFolder> folders;
+    for (const std::string& storageDcim : dcimFoldersLookedAt(volume, dcim)) {
+        const std::string storage = storageDcim == dcim
+                                        ? std::string()
+                                        : parentFolder(storageDcim).substr(volume.mountPoint.size() + 1) + "/";
+        for (const std::string& name : listSubfolders(storageDcim))
+            folders.push_back({storage + name, joinPath(storageDcim, name)});
+    }
+    return folders;
+}
+
 const FolderNews* CardNews::oldestWithNew() const
 {
     const auto found = std::find_if(folders.begin(), folders.end(), [](const FolderNews& f) { return f.fresh > 0; });
@@ -104,37 +117,48 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
     news.dcim = dcimFolderOf(shownFolder, volume.mountPoint);
     if (news.dcim.empty())
         return news;
-    for (const std::string& dcim : dcimFoldersLookedAt(volume, news.dcim)) {
-        const std::string storage =
-            dcim == news.dcim ? std::string() : parentFolder(dcim).substr(volume.mountPoint.size() + 1) + "/";
-        for (const std::string& name : listSubfolders(dcim)) {
-            FolderNews folder{storage + name, joinPath(dcim, name)};
-            if (folder.path == shownFolder)
-                continue;
-            std::vector<std::string> names;
-            try {
-                names = listFiles(folder.path, mask);
-            } catch (const InOutError&) {
-                continue;  // unreadable, or gone with the card: no count
-            }
-            const EarlierCopies earlier = findEarlierCopies(record, files, photoFolderOf(volume, folder.path), names,
-                                                            notRecorded, MountRoots(), chosen);
-            // A record that cannot tell what was copied tells no folder as new.
-            if (!earlier.recordUsed || record.startedAfresh()) {
-                news.folders.clear();
-                return news;
-            }
-            folder.files = static_cast<int>(names.size());
-            folder.fresh = folder.files - earlier.count();
-            for (size_t i = 0; i < names.size(); ++i) {
-                if (earlier.copies[i])
-                    continue;
-                folder.freshNames.push_back(names[i]);
-                folder.freshOneCopy.push_back(earlier.oneCopyOnly[i]);
-            }
-            news.folders.push_back(std::move(folder));
+    CardCopies whole;
+    bool wholeKnown = true;
+    for (const CameraFolder& camera : cameraFoldersOf(volume, news.dcim)) {
+        FolderNews folder{camera.name, camera.path};
+        const PhotoFolder photos = photoFolderOf(volume, folder.path);
+        const auto earlierCopies = [&](const std::vector<std::string>& names) {
+            return findEarlierCopies(record, files, photos, names, notRecorded, MountRoots(), chosen);
+        };
+        std::vector<std::string> names;
+        std::vector<std::string> everyKind;
+        try {
+            everyKind = listFiles(folder.path, photoAndVideoMask());
+            if (folder.path != shownFolder)
+                names = mask == photoAndVideoMask() ? everyKind : listFiles(folder.path, mask);
+        } catch (const InOutError&) {
+            wholeKnown = false;
+            continue;  // unreadable, or gone with the card: no count
         }
+        const EarlierCopies ofEveryKind = earlierCopies(everyKind);
+        // A record that cannot tell what was copied tells no folder as new.
+        if (!ofEveryKind.recordUsed || record.startedAfresh()) {
+            news.folders.clear();
+            return news;
+        }
+        whole.photos += static_cast<int>(everyKind.size());
+        for (size_t i = 0; i < everyKind.size(); ++i)
+            whole.copied += ofEveryKind.copies[i] && ofEveryKind.hashed[i] ? 1 : 0;
+        if (folder.path == shownFolder)
+            continue;
+        const EarlierCopies earlier = names == everyKind ? ofEveryKind : earlierCopies(names);
+        folder.files = static_cast<int>(names.size());
+        folder.fresh = folder.files - earlier.count();
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (earlier.copies[i])
+                continue;
+            folder.freshNames.push_back(names[i]);
+            folder.freshOneCopy.push_back(earlier.oneCopyOnly[i]);
+        }
+        news.folders.push_back(std::move(folder));
     }
+    if (wholeKnown)
+        news.wholeCard = whole;
     return news;
 }
 
@@ -175,6 +199,16 @@ std::vector<std::string> hiddenTexts(const CardNews& news)
     const std::string brief = news.hiddenJpegs == 0 ? "JPEG以外" : news.hidden == 0 ? ".jpeg" : "一覧外";
     return {what + "が " + count + " 個あります（種類「写真と動画」で表示）", what + "が " + count + " 個あります",
             brief + " " + count + "個"};
+}
+
+std::vector<std::string> cardCopiedTexts(const CardNews& news, bool backupOn)
+{
+    if (!news.wholeCard || !news.wholeCard->allCopied())
+        return {};
+    if (backupOn)
+        return {"カードの写真はすべてコピー済みです（2台のディスクで確認）", "カードの写真はすべてコピー済みです",
+                "すべてコピー済み"};
+    return {"カードの写真はすべてコピー済みです", "すべてコピー済み"};
 }
 
 std::string folderHint(const FolderNews& folder)

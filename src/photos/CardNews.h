@@ -29,6 +29,17 @@ std::vector<std::string> storageDcimFolders(const std::string& folder);
 // one it holds, else the one at the volume's root; empty when there is none.
 std::string dcimFolderOf(const std::string& folder, const std::string& mountPoint);
 
+// A camera folder: its name (on a device, with its storage's in front:
+// "store_00020001/100CANON"), and its path.
+struct CameraFolder {
+    std::string name;
+    std::string path;
+};
+
+// The camera folders of a card's DCIM folder and, on a camera or phone, of the DCIM
+// folders of its other storages, in their name order, the DCIM folder's first.
+std::vector<CameraFolder> cameraFoldersOf(const VolumeId& volume, const std::string& dcim);
+
 // One camera folder under DCIM, as the record knows its files.
 struct FolderNews {
     std::string name;
@@ -38,6 +49,16 @@ struct FolderNews {
     std::vector<std::string> freshNames = {};  // and their names, in the list's order
     // For each of them, the copy it has when it lacks the other of two.
     std::vector<std::optional<OneCopyOnly>> freshOneCopy = {};
+};
+
+// How many photos of the whole card (its camera folders, every kind) have their copies.
+struct CardCopies {
+    int photos = 0;  // the photo and video files of every kind, and the files that go with them
+    // Of them, those with a copy on each chosen disk that is still there, its bytes'
+    // hash recorded: what an erase can prove.
+    int copied = 0;
+
+    bool allCopied() const { return photos > 0 && copied == photos; }
 };
 
 // What a card holds beside the folder shown.
@@ -51,6 +72,10 @@ struct CardNews {
     // was not asked, or could not be used.
     std::string dcim;
     std::vector<FolderNews> folders;
+    // How many files of every camera folder, the shown one among them, have their
+    // copies. None when the record was not asked, could not be used, or a camera
+    // folder could not be read.
+    std::optional<CardCopies> wholeCard;
 
     // The oldest camera folder that holds new files (cameras number them upward).
     const FolderNews* oldestWithNew() const;
@@ -58,7 +83,8 @@ struct CardNews {
 };
 
 // Looks at the shown folder's files of every kind and, when the record is asked,
-// at the card's other camera folders for files of the mask it does not know; on a
+// at the card's other camera folders for files of the mask it does not know, and at
+// every camera folder for the copies of its files of every kind; on a
 // camera or phone, at those of its other storages' DCIM folders too, each named
 // with its storage ("store_00020001/100CANON").
 // Reads nothing but names and, for files the record holds, their status. Copies
@@ -75,6 +101,10 @@ std::vector<std::string> elsewhereTexts(const CardNews& news);
 
 // How it says that the chosen kind hides photos or videos, longest first.
 std::vector<std::string> hiddenTexts(const CardNews& news);
+
+// How the status line says that every photo of the card has its copies, longest
+// first: on both disks when backups are on. None when some have not, or it is not known.
+std::vector<std::string> cardCopiedTexts(const CardNews& news, bool backupOn);
 
 // The hint over a camera folder in the folder tree.
 std::string folderHint(const FolderNews& folder);

@@ -46,6 +46,7 @@ SavedSettings readSettings(const IniFile& file)
     settings.byShootingDay = file.ReadBool("Settings", "ByShootingDay", false);
     settings.dayStartHour = file.ReadInteger("Settings", "DayStartHour", 0);
     settings.ascMhl = file.ReadBool("Settings", "AscMhl", false);
+    settings.askToErase = file.ReadBool("Settings", "AskToErase", true);
     settings.backupFolder = file.ReadString("PATH", "BackupFolder", "");
     settings.backup = file.ReadBool("Settings", "Backup", false);
     if (settings.dayStartHour < 0 || settings.dayStartHour > 23)

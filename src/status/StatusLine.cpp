@@ -9,13 +9,16 @@ namespace {
 using Fact = StatusLine::Fact;
 
 constexpr Fact leads[] = {Fact::VolumeSilent, Fact::DestinationAway, Fact::Run, Fact::Erase, Fact::RecordTrouble, Fact::AwayCopies, Fact::ListCounts};
-constexpr Fact noteFacts[] = {Fact::LeftBehind, Fact::OtherFolders, Fact::HiddenKinds};
+constexpr Fact noteFacts[] = {Fact::CardCopied, Fact::LeftBehind, Fact::OtherFolders, Fact::HiddenKinds};
 
 std::string joined(const std::vector<const std::vector<std::string>*>& parts, const std::vector<size_t>& at)
 {
     std::string text;
-    for (size_t i = 0; i < parts.size(); ++i)
-        text += (text.empty() ? "" : "　") + (*parts[i])[at[i]];
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = (*parts[i])[at[i]];
+        if (!part.empty())
+            text += (text.empty() ? "" : "　") + part;
+    }
     return text;
 }
 

@@ -24,6 +24,7 @@ public:
         AwayCopies,       // copies of listed photos lie on a disk not connected
         ListCounts,       // how many listed files are new
         // Notes.
+        CardCopied,    // every photo of the card has its copies
         LeftBehind,    // new photos of the folder a run did not copy
         OtherFolders,  // new photos in the card's other folders
         HiddenKinds,   // photos and videos the file type leaves out
@@ -31,7 +32,8 @@ public:
 
     // Sets a fact: the forms of its text, longest first, the folder it is about
     // (empty: about no folder, kept until cleared), and what only the hint says of
-    // it (a list of names). No forms clears it.
+    // it (a list of names). No forms clears it. A note whose last form is empty
+    // leaves the line before the lead shortens.
     void set(Fact fact, std::vector<std::string> forms, const std::string& about = {}, std::string detail = {});
     void clear(Fact fact);
     bool has(Fact fact) const { return facts_.count(fact) > 0; }

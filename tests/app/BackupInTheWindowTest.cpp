@@ -43,10 +43,12 @@ protected:
 
     bool ready() const { return exfat.mounted() && disk.mounted() && backup->mounted(); }
 
-    std::unique_ptr<TForm1> openWithBackup(bool on)
+    // Asked to erase the card only where a test is about it.
+    std::unique_ptr<TForm1> openWithBackup(bool on, bool askToErase = false)
     {
         return open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + folder + "\nBackupFolder=" +
-                    backup->path() + "\n[Settings]\nBackup=" + (on ? "1" : "0") + "\n");
+                    backup->path() + "\n[Settings]\nBackup=" + (on ? "1" : "0") +
+                    "\nAskToErase=" + (askToErase ? "1" : "0") + "\n");
     }
 
     // The photos of the card found byte for byte in that folder.
@@ -114,15 +116,23 @@ TEST_F(BackupInTheWindowTest, ARunWithBackupsOnPutsEveryPhotoOnBothDisks)
 
     const std::string runFolder = nextRunFolder(disk.path());
     const std::string backupRun = backup->path() + runFolder.substr(disk.path().size());
+    dialogs.answerNext(mrNo);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     settle(*form);
     EXPECT_EQ(wholeCopiesIn(runFolder), 4);
     EXPECT_EQ(wholeCopiesIn(backupRun), 4);
+    EXPECT_EQ(form->Label5->text(), "4個のファイルをコピーしました。両方のディスクにある写真 4個。");
     EXPECT_EQ(spoken(*form), "4個のファイルをコピーしました。両方のディスクにある写真 4個。");
+    // Every photo of the card is on both disks: shown, and the card may be cleared.
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[1].text, "このカードの写真 4個には検証済みのコピーがあります。カードから消去しますか？\n"
+                                       "消去する前に、コピーをディスクから読み直して確かめます。");
+    EXPECT_EQ(dialogs.shown()[1].escapeAnswer, mrNo);
+    EXPECT_EQ(wholeCopiesIn(folder), 4);
     EXPECT_EQ(marks(*form), "oooo");
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     settle(*form);
-    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+    EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。　すべてコピー済み");
     form->FormDestroy();
     const std::string settings = test::readFile(form->SettingsPath);
     EXPECT_NE(settings.find("BackupFolder=" + backup->path() + "\n"), std::string::npos) << settings;
@@ -164,6 +174,7 @@ TEST_F(BackupInTheWindowTest, ABackupDiskAwayBeforeARunIsAskedAboutAndTheBackups
     EXPECT_EQ(wholeCopiesIn(backup->path() + runFolder.substr(disk.path().size())), 4);
     EXPECT_FALSE(fs::exists(laterRun));  // no second main copy
     EXPECT_EQ(spoken(*form), "4個のファイルをコピーしました。両方のディスクにある写真 4個。");
+    EXPECT_EQ(form->Label5->text(), "4個のファイルをコピーしました。両方のディスクにある写真 4個。");
     EXPECT_EQ(marks(*form), "oooo");
 }
 
@@ -303,13 +314,16 @@ TEST_F(BackupInTheWindowTest, TheEraseButtonTakesOffTheCardOnlyWhatIsProvenOnEac
     SKIP_UNLESS_READY();
     for (const bool withBackup : {false, true}) {
         SCOPED_TRACE(withBackup ? "two disks" : "one disk");
-        const auto form = openWithBackup(withBackup);
+        const auto form = openWithBackup(withBackup, true);
         settle(*form);
         const std::string runFolder = nextRunFolder(disk.path());
         const std::string backupRun = backup->path() + runFolder.substr(disk.path().size());
+        dialogs.reset();
+        dialogs.answerNext(mrNo);  // not at the end of the run
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         settle(*form);
         ASSERT_EQ(wholeCopiesIn(runFolder), 4);
+        ASSERT_EQ(dialogs.unanswered(), 0u);
         std::map<std::string, std::string> photos;
         for (const std::string& name : names)
             photos[name] = test::readFile(folder + "/" + name);
@@ -324,6 +338,8 @@ TEST_F(BackupInTheWindowTest, TheEraseButtonTakesOffTheCardOnlyWhatIsProvenOnEac
         dialogs.answerNext(mrNo);
         QTest::mouseClick(form->Button4, Qt::LeftButton);
         ASSERT_EQ(dialogs.shown().size(), 1u);
+        // The record's count: the change is found when each copy is read back.
+        EXPECT_EQ(dialogs.shown()[0].text.rfind("このカードの写真 4個には検証済みのコピーがあります。", 0), 0u);
         EXPECT_EQ(dialogs.shown()[0].escapeAnswer, mrNo);
         EXPECT_EQ(dialogs.shown()[0].choices.front(), "消去しない(&N)");
         EXPECT_EQ(wholeCopiesIn(folder), 4);
@@ -351,6 +367,86 @@ TEST_F(BackupInTheWindowTest, TheEraseButtonTakesOffTheCardOnlyWhatIsProvenOnEac
         for (const auto& [name, bytes] : photos)
             std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
         fs::remove_all(runFolder);
+    }
+}
+
+// The files below a folder, by their paths below it, with their bytes.
+std::map<std::string, std::string> treeOf(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code missing;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, missing)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = test::readFile(entry.path().string());
+    }
+    return files;
+}
+
+// A run of the whole card, every kind, from its DCIM folder: once each photo has its
+// copies the run asks to clear the card, No by default; yes erases each photo, its
+// copies proven byte for byte first, and the card listed again holds nothing. With
+// AskToErase=0, nothing is asked.
+TEST_F(BackupInTheWindowTest, ARunThatLeavesTheCardCopiedAsksToClearItAndYesDoes)
+{
+    SKIP_UNLESS_READY();
+    const std::string movies = exfat.path() + "/DCIM/101CANON";
+    int shot = 0;
+    for (const auto& [withBackup, ask] : {std::pair(false, true), std::pair(true, true), std::pair(true, false)}) {
+        SCOPED_TRACE(std::string(withBackup ? "two disks" : "one disk") + (ask ? "" : ", not asked"));
+        // A card of new photos and a video with its thumbnail.
+        ++shot;
+        fs::create_directories(movies);
+        for (const std::string& name : names)
+            std::ofstream(folder + "/" + name, std::ios::binary) << test::jpegPhoto(static_cast<std::size_t>(20000 + shot));
+        std::ofstream(movies + "/MVI_0005.MOV", std::ios::binary) << std::string(70000 + shot, 'm');
+        std::ofstream(movies + "/MVI_0005.THM", std::ios::binary) << test::jpegPhoto(static_cast<std::size_t>(9000 + shot));
+        const std::map<std::string, std::string> before = treeOf(exfat.path() + "/DCIM");
+        program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + exfat.path() +
+                                          "/DCIM\nBackupFolder=" + backup->path() + "\n[Settings]\nFilterIndex=2\nBackup=" +
+                                          (withBackup ? "1" : "0") + (ask ? "" : "\nAskToErase=0") + "\n");
+        const auto form = open();
+        settle(*form);
+        const std::string runFolder = nextRunFolder(disk.path());
+        const std::string backupRun = backup->path() + runFolder.substr(disk.path().size());
+        dialogs.reset();
+        // What the disks hold when the question comes.
+        std::map<std::string, std::string> onDisk, onBackup;
+        dialogs.answerNext(mrYes, [&] {
+            onDisk = treeOf(runFolder);
+            onBackup = treeOf(backupRun);
+        });
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        settle(*form);
+        if (!ask) {
+            EXPECT_TRUE(dialogs.shown().empty());
+            EXPECT_TRUE(treeOf(exfat.path() + "/DCIM") == before);
+            EXPECT_EQ(form->Label5->text(), "6個のファイルをコピーしました。両方のディスクにある写真 6個。");
+            EXPECT_EQ(form->Label5->toolTip(), "カードの写真はすべてコピー済みです（2台のディスクで確認）");
+            form->FormDestroy();
+            continue;
+        }
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, "このカードの写真 6個には検証済みのコピーがあります。カードから消去しますか？\n"
+                                           "消去する前に、コピーをディスクから読み直して確かめます。");
+        EXPECT_EQ(dialogs.shown()[0].escapeAnswer, mrNo);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->CopyState == RunState::Idle && !form->lookingAtCard(); }));
+        // Each photo left the card with its copies whole on each disk.
+        for (const auto& [path, bytes] : before) {
+            const std::string name = path.substr(path.rfind('/') + 1);  // the run's folder takes them all
+            EXPECT_FALSE(fs::exists(exfat.path() + "/DCIM/" + path)) << path;
+            EXPECT_TRUE(onDisk[name] == bytes) << path;
+            EXPECT_TRUE(test::readFile(runFolder + "/" + name) == bytes) << path;
+            if (withBackup) {
+                EXPECT_TRUE(onBackup[name] == bytes) << path;
+                EXPECT_TRUE(test::readFile(backupRun + "/" + name) == bytes) << path;
+            }
+        }
+        EXPECT_TRUE(fs::is_directory(folder));
+        EXPECT_TRUE(fs::is_directory(movies));
+        EXPECT_EQ(spoken(*form), "6個をカードから消去しました。");
+        form->DirectoryListBox2->setDirectory(folder);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->FileListBox1->count() == 0; }));
+        form->FormDestroy();
     }
 }
 

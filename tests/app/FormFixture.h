@@ -58,6 +58,8 @@ protected:
     static void settle(const TForm1& form)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !form.lookingUp() && !form.lookingAtCard(); }));
+        // What the last answers had the window do next (a question after a run).
+        QCoreApplication::processEvents();
     }
 
     static void showActive(TForm1& form)

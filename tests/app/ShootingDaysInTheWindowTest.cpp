@@ -74,7 +74,7 @@ TEST_F(ShootingDaysInTheWindowTest, TheBoxSortsARunIntoTheFoldersOfItsDaysAndThe
         GTEST_SKIP() << "no exFAT card here: " << exfat.reason();
     {
         const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + folder +
-                               "\n[Settings]\nFilterIndex=2\nFolderNameFormat=yyyy-mm-dd hh.nn\n");
+                               "\n[Settings]\nAskToErase=0\nFilterIndex=2\nFolderNameFormat=yyyy-mm-dd hh.nn\n");
         settle(*form);
         showActive(*form);
         EXPECT_FALSE(form->CheckBox3->isChecked());
@@ -118,7 +118,7 @@ TEST_F(ShootingDaysInTheWindowTest, TheBoxSortsARunIntoTheFoldersOfItsDaysAndThe
         // The next press finds nothing new, and makes no folder.
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         settle(*form);
-        EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。");
+        EXPECT_EQ(form->Label5->text(), "コピーするデータがありません。　すべてコピー済み");
         EXPECT_EQ(foldersOnDisk(), days);
         form->FormDestroy();
     }
@@ -130,7 +130,7 @@ TEST_F(ShootingDaysInTheWindowTest, TheBoxSortsARunIntoTheFoldersOfItsDaysAndThe
     EXPECT_EQ(reopened->DirectoryListBox2->Directory(), folder);
     QTest::mouseClick(reopened->Button1, Qt::LeftButton);
     settle(*reopened);
-    EXPECT_EQ(reopened->Label5->text(), "コピーするデータがありません。");
+    EXPECT_EQ(reopened->Label5->text(), "コピーするデータがありません。　すべてコピー済み");
     EXPECT_EQ(foldersOnDisk().size(), 4u);
 }
 
@@ -141,7 +141,7 @@ TEST_F(ShootingDaysInTheWindowTest, ASecondImportOfADayGoesIntoItsFolder)
     if (!exfat.mounted())
         GTEST_SKIP() << "no exFAT card here: " << exfat.reason();
     const std::string settings = "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + folder +
-                                 "\n[Settings]\nFilterIndex=2\nByShootingDay=1\n";
+                                 "\n[Settings]\nAskToErase=0\nFilterIndex=2\nByShootingDay=1\n";
     {
         const auto form = open(settings);
         settle(*form);

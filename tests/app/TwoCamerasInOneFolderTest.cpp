@@ -118,7 +118,7 @@ TEST_F(TwoCamerasInOneFolderTest, NoCameraLosesAPhotoToTheOthersOfTheSameNameAnd
                                           "IMG_0004.JPG"};
     std::map<std::string, std::string> cameraA, cameraB;
     program.write("vellicot.ini", "[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + reader +
-                                      "/DCIM/100CANON\n[Settings]\nFilterIndex=2\nFolderNameFormat=yyyy-mm-dd\n"
+                                      "/DCIM/100CANON\n[Settings]\nAskToErase=0\nFilterIndex=2\nFolderNameFormat=yyyy-mm-dd\n"
                                       "ByShootingDay=1\n");
     {
         test::ImageMount card(reader, images / "a.img", 16, test::ImageMount::Format::Exfat, {}, "1111AAAA");

@@ -97,8 +97,8 @@ try:
     pyatspi.Registry.start()
     if announced != ["1個のファイルをコピーしました。"]:
         fail("announced %s" % announced)
-    status = [c.name for c in controls if c.getRole() == pyatspi.ROLE_LABEL and c.name.endswith("。")]
-    if status != ["1個のファイルをコピーしました。"]:
+    status = [c.name for c in controls if c.getRole() == pyatspi.ROLE_LABEL and c.name.startswith("1個")]
+    if status != ["1個のファイルをコピーしました。　すべてコピー済み"]:
         fail("the status line reads %s" % status)
 finally:
     program.terminate()

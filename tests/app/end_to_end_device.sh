@@ -34,7 +34,7 @@ device="$(find "$runtime/gvfs" -mindepth 1 -maxdepth 1 -name 'archive:*' | head 
 if [ -z "$device" ]; then echo "gvfs mounted no camera"; exit 1; fi
 
 cp "$binary" "$work/vellicot"
-printf '[PATH]\nSaveFolder=%s\n' "$work/photos" > "$work/vellicot.ini"
+printf '[PATH]\nSaveFolder=%s\n[Settings]\nAskToErase=0\n' "$work/photos" > "$work/vellicot.ini"
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$work"
 "$here/in_program_window.sh" '

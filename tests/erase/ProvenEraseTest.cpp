@@ -15,8 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace vellicot {
 namespace {
@@ -70,18 +73,21 @@ public:  // the table's faults are handed the fixture
         card = volumeOf(exfat.path());
     }
 
-    void copyAll(bool verify = true, bool withBackup = true)
+    void copyAll(bool verify = true, bool withBackup = true) { copy(folder, names, verify, withBackup); }
+
+    void copy(const std::string& from, const std::vector<std::string>& copied, bool verify = true,
+              bool withBackup = true)
     {
-        NamedFiles list(names);
+        NamedFiles list(copied);
         QuietDisplay display;
-        CopyRequest request{folder, card, destination->path(), volumeOf(destination->path()), "'run'", verify};
+        CopyRequest request{from, card, destination->path(), volumeOf(destination->path()), "'run'", verify};
         if (withBackup) {
             request.backupFolder = backup->path();
             request.backupVolume = volumeOf(backup->path());
         }
         const Services services{test::ScriptedDialogs::instance(), system.clock, system.drives, system.files, *record};
         CopyRun(services, list, display, LocaleValues::defaults()).run(request);
-        ASSERT_TRUE(fs::exists(destination->path() + "/run/" + names.back()));
+        ASSERT_TRUE(fs::exists(destination->path() + "/run/" + copied.back()));
     }
 
     EraseOutcome erase(bool backupOn = true)
@@ -307,6 +313,90 @@ TEST_F(ProvenErase, AFileReplacedDuringItsProofStays)
     EXPECT_EQ(test::readFile(folder + "/" + names[0]), "another file");
     ASSERT_EQ(outcome.left.size(), 1u);
     EXPECT_EQ(outcome.left[0].second, "消去の途中でカードのファイルが変わりました");
+}
+
+// The whole card, from its root: every camera folder, every kind. A video's thumbnail
+// goes with its video, and stays with it; what is no photo stays untold.
+TEST_F(ProvenErase, TheWholeCardGoesFolderByFolderAndAThumbnailOnlyWithItsVideo)
+{
+    const std::string movies = exfat.path() + "/DCIM/101CANON";
+    for (const char* name : {"MVI_0001.MOV", "MVI_0001.THM", "MVI_0002.MOV", "MVI_0002.THM", "MVI_0003.THM"})
+        writeAt(movies + "/" + name, bytesOf(name[7], 30'000));
+    writeAt(folder + "/CANONMSC.CTG", "the camera's index");
+    // The second video was not copied, its thumbnail was; the third thumbnail has no video.
+    copy(movies, {"MVI_0001.MOV", "MVI_0001.THM", "MVI_0002.THM", "MVI_0003.THM"});
+    copyAll();
+
+    const EraseOutcome outcome = eraseProvenPhotos(system.files, system.drives, *record, card, exfat.path(), true);
+    EXPECT_EQ(outcome.erased, 6);
+    EXPECT_EQ(outcome.syncError, 0);
+    EXPECT_EQ(onCard(), "---");
+    std::vector<std::string> left;
+    for (const auto& [name, why] : outcome.left)
+        left.push_back(name + " " + why);
+    EXPECT_EQ(left, (std::vector<std::string>{"DCIM/101CANON/MVI_0002.MOV コピーがありません",
+                                              "DCIM/101CANON/MVI_0002.THM その写真がカードに残っています"}));
+    for (const char* name : {"MVI_0002.MOV", "MVI_0002.THM"})
+        EXPECT_TRUE(fs::exists(movies + "/" + name)) << name;
+    for (const char* name : {"MVI_0001.MOV", "MVI_0001.THM", "MVI_0003.THM"})
+        EXPECT_FALSE(fs::exists(movies + "/" + name)) << name;
+    EXPECT_EQ(test::readFile(folder + "/CANONMSC.CTG"), "the camera's index");
+}
+
+// Pulls the card out once a photo is erased: its FUSE daemon ends, as when a card
+// leaves its reader, which a test cannot time by hand.
+class PullAfterFirstErase : public SystemFileSystem {
+public:
+    explicit PullAfterFirstErase(std::function<void()> pull) : pull_(std::move(pull)) {}
+
+    CallResult unlinkAt(int dirFd, const std::string& name) override
+    {
+        const CallResult unlinked = SystemFileSystem::unlinkAt(dirFd, name);
+        if (unlinked.ok() && pull_)
+            std::exchange(pull_, {})();
+        return unlinked;
+    }
+
+private:
+    std::function<void()> pull_;
+};
+
+// The card pulled during the erase: each photo on it afterwards is whole, those not
+// erased are told, and the erase is not told as certain, since the card was never synced.
+TEST_F(ProvenErase, ACardPulledDuringTheEraseLeavesEachPhotoWholeOrErased)
+{
+    copyAll();
+    std::map<std::string, std::string> photos;
+    for (const std::string& name : names)
+        photos[name] = test::readFile(folder + "/" + name);
+    // The card as a camera leaves it: all of it written.
+    {
+        const int cardFd = ::open(exfat.path().c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(::syncfs(cardFd), 0);
+        ::close(cardFd);
+    }
+    PullAfterFirstErase files([&] { exfat.killDaemon(); });
+    const EraseOutcome outcome = eraseProvenFiles(files, system.drives, *record, card, folder, names, true);
+    EXPECT_EQ(outcome.erased, 1);
+    ASSERT_EQ(outcome.left.size(), 2u);
+    for (const auto& [name, why] : outcome.left)
+        EXPECT_TRUE(why == "カードが見つかりません" || why == "カードのファイルを読めません") << name << ": " << why;
+    EXPECT_NE(outcome.syncError, 0);
+    EXPECT_EQ(eraseResultTexts(outcome).front(),
+              "カードへの書き込みを確認できません。消去した1個がカードから消えたかどうかは確かではありません。");
+
+    // The card put in again.
+    const test::ImageMount again{places / "again", places / "card.img", 16, test::ImageMount::Format::Exfat};
+    ASSERT_TRUE(again.mounted()) << again.reason();
+    int kept = 0;
+    for (const auto& [name, bytes] : photos) {
+        const std::string path = again.path() + "/DCIM/100CANON/" + name;
+        if (!fs::exists(path))
+            continue;
+        ++kept;
+        EXPECT_EQ(test::readFile(path), bytes) << name;
+    }
+    EXPECT_GE(kept, 2);
 }
 
 }  // namespace

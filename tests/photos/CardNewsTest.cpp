@@ -64,7 +64,7 @@ protected:
     }
 
     // Records a photo as copied, with its copy on the disk.
-    void copied(const std::string& photo)
+    void copied(const std::string& photo, const std::string& hash = {})
     {
         struct stat info {};
         ASSERT_EQ(::stat((card + "/" + photo).c_str(), &info), 0);
@@ -77,6 +77,7 @@ protected:
         copy.modifiedNs = nanosecondsOf(info.st_mtim);
         copy.copyPath = disk.write(fs::path(photo).filename().string(), std::string(info.st_size, 'x'));
         copy.copiedAt = 1797376512;
+        copy.hash = hash;
         ASSERT_TRUE(record.add({copy}));
     }
 
@@ -131,6 +132,35 @@ TEST_F(CardNewsTest, EachOtherCameraFolderIsCountedByWhatTheRecordDoesNotKnow)
         ASSERT_NE(news.oldestWithNew(), nullptr);
         EXPECT_EQ(news.oldestWithNew()->name, c.oldest);
     }
+}
+
+// The whole card is told as copied once every file of every kind in each camera
+// folder (the shown one too, a thumbnail too) has a copy whose hash proves it; what
+// lies outside the camera folders does not count.
+TEST_F(CardNewsTest, TheWholeCardIsCopiedWhenEveryFileOfEveryKindHasAProvableCopy)
+{
+    makeCard(cardFolder.path());
+    const auto whole = [&] {
+        const CardNews news = look("DCIM/100CANON");
+        return news.wholeCard ? std::to_string(news.wholeCard->copied) + "/" + std::to_string(news.wholeCard->photos)
+                              : std::string("unknown");
+    };
+    EXPECT_EQ(whole(), "0/9");  // the copies made without a hash prove nothing
+    const std::string hash(32, 'a');
+    for (const char* file : {"DCIM/100CANON/IMG_0001.JPG", "DCIM/100CANON/IMG_0002.JPG", "DCIM/100CANON/IMG_0003.JPG",
+                             "DCIM/100CANON/IMG_0003.CR3", "DCIM/101CANON/IMG_0101.JPG", "DCIM/101CANON/IMG_0102.JPG",
+                             "DCIM/102CANON/IMG_0201.JPG", "DCIM/102CANON/MVI_0202.MP4"})
+        copied(file, hash);
+    EXPECT_EQ(whole(), "8/9");
+    EXPECT_TRUE(cardCopiedTexts(look("DCIM/100CANON"), false).empty());
+    copied("DCIM/102CANON/MVI_0202.THM", hash);
+    EXPECT_EQ(whole(), "9/9");
+    EXPECT_EQ(cardCopiedTexts(look("DCIM"), false).front(), "カードの写真はすべてコピー済みです");
+    // With backups on, each photo needs its backup too.
+    const ChosenDestinations both{disk.path(), disk.path() + "/backup"};
+    const CardNews withBackups = lookAtCard(record, files, volumeOf(card), card + "/DCIM", "*.jpg", true, {}, both);
+    ASSERT_TRUE(withBackups.wholeCard);
+    EXPECT_EQ(withBackups.wholeCard->copied, 0);
 }
 
 TEST_F(CardNewsTest, WithoutTheRecordOnlyTheHiddenKindsAreCounted)

@@ -40,6 +40,9 @@ TEST(StatusLine, TheWeightiestLeadComesFirstAndEveryNoteFollows)
          {{Fact::OtherFolders, {"他 3個"}}, {Fact::LeftBehind, {"残り 8個"}}, {Fact::Run, {"結果"}}},
          {"結果　残り 8個　他 3個"}},
         {"notes alone", {{Fact::HiddenKinds, {"JPEG以外 10個"}}}, {"JPEG以外 10個"}},
+        {"a note that makes way for the lead before it shortens",
+         {{Fact::Run, {"結果長い", "結果"}}, {Fact::CardCopied, {"すべて長", "すべて", ""}}, {Fact::HiddenKinds, {"JPEG以外"}}},
+         {"結果長い　すべて長　JPEG以外", "結果長い　すべて　JPEG以外", "結果長い　JPEG以外", "結果　JPEG以外"}},
     };
     for (const auto& c : cases) {
         StatusLine line;
