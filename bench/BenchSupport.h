@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusCardEjector.h"
 #include "BusMountTracker.h"
 #include "BusNotifications.h"
 #include "BusSleepInhibitor.h"
@@ -25,12 +26,13 @@ void runHeadless();
 Services systemServices();
 // The desktop's services as the program has them: a run tells the desktop what it does.
 struct SystemDesktop {
-    DesktopServices services() { return {notifications, taskbar, sleep, deviceNames}; }
+    DesktopServices services() { return {notifications, taskbar, sleep, deviceNames, ejector}; }
 
     BusNotifications notifications;
     LauncherEntryProgress taskbar;
     BusSleepInhibitor sleep;
     BusMountTracker deviceNames;
+    BusCardEjector ejector;
 };
 
 double secondsSince(Clock::time_point start);

@@ -4,6 +4,7 @@
 // `start-up vs bare Qt window: R`.
 #include "AfterFirstPaint.h"
 #include "Application.h"
+#include "BusCardEjector.h"
 #include "BusHandOver.h"
 #include "BusMountTracker.h"
 #include "BusNotifications.h"
@@ -64,7 +65,8 @@ int showProgram(int argc, char** argv)
     vellicot::LauncherEntryProgress taskbar;
     vellicot::BusSleepInhibitor sleep;
     vellicot::BusMountTracker deviceNames;
-    vellicot::TForm1 form(services, vellicot::DesktopServices{notifications, taskbar, sleep, deviceNames},
+    vellicot::BusCardEjector ejector;
+    vellicot::TForm1 form(services, vellicot::DesktopServices{notifications, taskbar, sleep, deviceNames, ejector},
                           vellicot::AppFolders{folder, folder + "/config"});
     // Launched without a folder: the name on the bus is taken after the first paint,
     // which ends the measurement.

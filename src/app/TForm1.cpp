@@ -230,6 +230,9 @@ void TForm1::createControls()
     Button4 = place(new PushButton(QStringLiteral("カードを消去(&E)..."), this), 2, 261, 104, 21);
     Button4->setAutoDefault(true);
     Button4->setToolTip(QStringLiteral("検証済みのコピーがある写真を、コピーを読み直して確かめてからカードから消去します"));
+    Button5 = place(new PushButton(QStringLiteral("取り出す(&J)"), this), 256, 12, 81, 23);
+    Button5->setAutoDefault(true);
+    Button5->setToolTip(QStringLiteral("カードをシステムから外して、抜いても大丈夫な状態にします"));
     backupRow_ = new BackupRow(this, services_.dialogs, services_.drives, services_.files,
                                {[this] { return DirectoryListBox1->Directory(); },
                                 [this] { return DirectoryListBox2->volume(); }, folders_.homeFolder});
@@ -240,7 +243,8 @@ void TForm1::createControls()
     QWidget* tabOrder[] = {DriveComboBox1,    DirectoryListBox1, DriveComboBox2,  Button1,
                            Button2,           CheckBox3,         Edit1,           CheckBox4,
                            Button3,           DirectoryListBox2, FileListBox1,    FilterComboBox1,
-                           Button4,           ProgressBar1,      CheckBox1,       CheckBox2};
+                           Button4,           Button5,           ProgressBar1,    CheckBox1,
+                           CheckBox2};
     for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
     for (QWidget* control : tabOrder)
@@ -259,6 +263,7 @@ void TForm1::nameControls()
         {Image2, "コピー先ディスク"},           {Image3, "リスト更新"},
         {Image4, "画像プレビュー"},            {CheckBox2, "プレビュー"},
         {CheckBox3, "撮影日ごとのフォルダに分ける"}, {Button4, "カードから消去"},
+        {Button5, "カードを取り出す"},
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(QString::fromUtf8(name));
@@ -296,6 +301,7 @@ void TForm1::linkControls()
     connect(Button1, &QPushButton::clicked, this, [this] { Application::guard([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Application::guard([this] { Button2Click(); }); });
     connect(Button4, &QPushButton::clicked, this, [this] { Application::guard([this] { Button4Click(); }); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Application::guard([this] { Button5Click(); }); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Application::guard([this] { Edit1Change(); }); });
     connect(DriveComboBox1, &DriveComboBox::changed, this,
             [this] { Application::guard([this] { DriveComboBox1Change(); }); });
@@ -337,6 +343,7 @@ void TForm1::FormCreate()
     Verify = saved.verify;
     AscMhl = saved.ascMhl;
     AskToErase = saved.askToErase;
+    EjectAfterRun = saved.ejectAfterRun;
     NewOnly = saved.newOnly;
     // Chosen before any folder is listed, so that each is listed once, with its mask.
     FilterComboBox1->choose(saved.filterIndex);
@@ -511,6 +518,9 @@ void TForm1::Button1Click()
         CopyState = RunState::StopRequested;
         return;
     }
+    // Not from a card on its way out.
+    if (ejecting_)
+        return;
     if (waitingToRun_) {
         stopBeforeRun_ = true;
         return;
@@ -548,6 +558,7 @@ void TForm1::Button1Click()
     runOfAll_ = CheckBox1->isChecked();
     status_.clear(StatusLine::Fact::LeftBehind);
     status_.clear(StatusLine::Fact::Erase);
+    status_.clear(StatusLine::Fact::Eject);
     const CopyRequest request{DirectoryListBox2->Directory(),
                               DirectoryListBox2->volume(),
                               DirectoryListBox1->Directory(),
@@ -572,6 +583,7 @@ void TForm1::Button1Click()
         CopyState = RunState::Idle;
         throw;
     }
+    const bool completed = CopyState != RunState::StopRequested;
     CopyState = RunState::Idle;
     backupRow_->refresh();
     lookUpEarlierCopies(LookUpFor::RunEnd);
@@ -579,6 +591,7 @@ void TForm1::Button1Click()
     const VolumeId& card = DirectoryListBox2->volume();
     if (AskToErase && pressCopied_ && !card.serial.empty())
         askToEraseFor_ = cardIdentity(card);
+    ejectAfterTheLook_ = EjectAfterRun && pressCopied_ && completed;
     lookAtCard();
     if (closeRequested_)
         close();
@@ -688,6 +701,36 @@ void TForm1::eraseCard(std::optional<int> copied)
         close();
 }
 
+void TForm1::Button5Click()
+{
+    if (CopyState != RunState::Idle || waitingToRun_)
+        return;
+    ejectCard();
+}
+
+void TForm1::ejectCard()
+{
+    if (ejecting_)
+        return;
+    const std::string& mountPoint = DirectoryListBox2->volume().mountPoint;
+    if (mountPoint.empty() || mountPoint == "/") {
+        services_.dialogs.showMessage("表示しているフォルダはカードにありません。");
+        return;
+    }
+    ejecting_ = true;
+    const std::string shown = DirectoryListBox2->Directory();
+    status_.set(StatusLine::Fact::Eject, {"カードを取り出しています…"}, shown);
+    showStatusLine();
+    desktop_.ejector.eject(mountPoint, [this, shown](const EjectOutcome& outcome) {
+        Application::guard([&] {
+            ejecting_ = false;
+            status_.set(StatusLine::Fact::Eject, {ejectOutcomeText(outcome)}, shown);
+            showStatusLine();
+            announcer_->announce(QString::fromStdString(ejectOutcomeText(outcome)));
+        });
+    });
+}
+
 void TForm1::Image3Click()
 {
     if (!CheckDriveReady(services_.dialogs, services_.drives, DriveComboBox2->Drive(), Application::letEventsMeanwhile))
@@ -781,14 +824,22 @@ void TForm1::cardNewsFound(const CardNews& news)
     if (!notes.empty() && notes != notesBefore)
         announcer_->announce(QString::fromStdString(notes));
     const std::string askFor = std::exchange(askToEraseFor_, {});
-    if (askFor.empty() || askFor != cardIdentity(DirectoryListBox2->volume()) || leftUnproven ||
-        !news_.wholeCard || !news_.wholeCard->allCopied())
+    const bool ask = !askFor.empty() && askFor == cardIdentity(DirectoryListBox2->volume()) && !leftUnproven &&
+                     news_.wholeCard && news_.wholeCard->allCopied();
+    const bool eject = std::exchange(ejectAfterTheLook_, false);
+    if (ask || eject)
+        QTimer::singleShot(0, this, [this, ask, eject] { Application::guard([&] { afterTheRun(ask, eject); }); });
+}
+
+void TForm1::afterTheRun(bool askToErase, bool eject)
+{
+    // Once this answer is handled, when nothing else goes on meanwhile.
+    if (CopyState != RunState::Idle || waitingToRun_ || closeRequested_)
         return;
-    // Asked once this answer is handled, when nothing else goes on meanwhile.
-    QTimer::singleShot(0, this, [this, copied = news_.wholeCard->copied] {
-        if (CopyState == RunState::Idle && !waitingToRun_ && !closeRequested_)
-            eraseCard(copied);
-    });
+    if (askToErase && news_.wholeCard)
+        eraseCard(news_.wholeCard->copied);
+    if (eject)
+        ejectCard();
 }
 
 void TForm1::markCameraFolders()

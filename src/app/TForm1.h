@@ -84,6 +84,8 @@ public:
     // Erases from the card the photos whose copies are proven right then, when the
     // user agrees (see eraseCard).
     void Button4Click();
+    // Takes the card shown out (see ejectCard).
+    void Button5Click();
     // Shows the free space of the destination tree's volume in Label2: 0 KB when
     // that volume is gone.
     void ShowFreeSpace();
@@ -100,6 +102,8 @@ public:
     // Whether a run that leaves every photo of its card copied asks to erase them
     // (AskToErase=1, the default).
     bool AskToErase = true;
+    // Whether the card is taken out after each run that completes (EjectAfterRun=1).
+    bool EjectAfterRun = false;
     // The hour at which a shooting day starts, for runs by shooting day.
     int DayStartHour = 0;
     RunState CopyState = RunState::Idle;
@@ -143,6 +147,7 @@ public:
     QLabel* Label6;
     // Erases from the card what has its proven copies.
     QPushButton* Button4;
+    QPushButton* Button5;
 
     // The copy run's view of the file list.
     int itemCount() const override;
@@ -203,6 +208,11 @@ private:
     // known) and, when the user agrees, erases each whose copies are proven right
     // then, off the window's thread, and says how it went.
     void eraseCard(std::optional<int> copied);
+    // Has the desktop take the card shown out, without waiting, and says how it went.
+    void ejectCard();
+    // After a run, once the card is looked at: asks to erase it, then takes it out,
+    // as the settings and the look have it.
+    void afterTheRun(bool askToErase, bool eject);
     // After a run of the files chosen: how many new photos of the folder it left.
     void noteWhatTheRunLeft();
     // The first of the forms of a text that fits the status line.
@@ -263,6 +273,10 @@ private:
     // The card a run ended on, until the look at it tells whether all its photos
     // have their copies: then the user is asked whether to erase them.
     std::string askToEraseFor_;
+    // Whether the card is taken out once the look at it after a run is done, and
+    // whether it is being taken out now.
+    bool ejectAfterTheLook_ = false;
+    bool ejecting_ = false;
     // The card whose last erase left photos whose copies it could not prove: the
     // record's count does not see what the proof found, so the card is not told as
     // all copied until it is erased again.

@@ -1,5 +1,6 @@
 #include "AfterFirstPaint.h"
 #include "Application.h"
+#include "BusCardEjector.h"
 #include "BusHandOver.h"
 #include "BusMountTracker.h"
 #include "BusNotifications.h"
@@ -87,7 +88,8 @@ int main(int argc, char** argv)
         vellicot::LauncherEntryProgress taskbar;
         vellicot::BusSleepInhibitor sleep;
         vellicot::BusMountTracker deviceNames;
-        const vellicot::DesktopServices desktop{notifications, taskbar, sleep, deviceNames};
+        vellicot::BusCardEjector ejector;
+        const vellicot::DesktopServices desktop{notifications, taskbar, sleep, deviceNames, ejector};
         auto Form1 = std::make_unique<vellicot::TForm1>(services, desktop, folders, line.cardFolder);
         handOver.receive([&Form1](const std::string& folder) {
             vellicot::Application::guard([&] { Form1->openCard(folder); });

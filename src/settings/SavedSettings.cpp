@@ -47,6 +47,7 @@ SavedSettings readSettings(const IniFile& file)
     settings.dayStartHour = file.ReadInteger("Settings", "DayStartHour", 0);
     settings.ascMhl = file.ReadBool("Settings", "AscMhl", false);
     settings.askToErase = file.ReadBool("Settings", "AskToErase", true);
+    settings.ejectAfterRun = file.ReadBool("Settings", "EjectAfterRun", false);
     settings.backupFolder = file.ReadString("PATH", "BackupFolder", "");
     settings.backup = file.ReadBool("Settings", "Backup", false);
     if (settings.dayStartHour < 0 || settings.dayStartHour > 23)

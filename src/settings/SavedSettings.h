@@ -33,6 +33,8 @@ struct SavedSettings {
     // Whether a run that leaves the card's photos all copied asks to erase them: a
     // key set by hand for those who clear the card in the camera, read and never written.
     bool askToErase = true;
+    // Whether the card is taken out after each run that completes: set by hand too.
+    bool ejectAfterRun = false;
     // The folder that takes a second copy of each photo, and whether it does.
     std::string backupFolder;
     bool backup = false;
@@ -44,7 +46,7 @@ struct SavedSettings {
 };
 
 // Reads key by key: LoadFolder, SaveFolder, FolderNameFormat, Preview, Verify, NewOnly, FilterIndex,
-// ByShootingDay, DayStartHour, AscMhl, AskToErase, BackupFolder, Backup, Left, Top (an hour out of 0 to 23
+// ByShootingDay, DayStartHour, AscMhl, AskToErase, EjectAfterRun, BackupFolder, Backup, Left, Top (an hour out of 0 to 23
 // counts as 0).
 // An empty LoadFolder counts as the default.
 SavedSettings readSettings(const IniFile& file);

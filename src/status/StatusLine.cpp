@@ -8,7 +8,7 @@ namespace {
 
 using Fact = StatusLine::Fact;
 
-constexpr Fact leads[] = {Fact::VolumeSilent, Fact::DestinationAway, Fact::Run, Fact::Erase, Fact::RecordTrouble, Fact::AwayCopies, Fact::ListCounts};
+constexpr Fact leads[] = {Fact::VolumeSilent, Fact::DestinationAway, Fact::Run, Fact::Erase, Fact::Eject, Fact::RecordTrouble, Fact::AwayCopies, Fact::ListCounts};
 constexpr Fact noteFacts[] = {Fact::CardCopied, Fact::LeftBehind, Fact::OtherFolders, Fact::HiddenKinds};
 
 std::string joined(const std::vector<const std::vector<std::string>*>& parts, const std::vector<size_t>& at)

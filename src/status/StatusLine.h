@@ -20,6 +20,7 @@ public:
         DestinationAway,  // the saved destination's disk is not connected
         Run,              // a run's folder while it goes, then its result
         Erase,            // an erase from the card going on, then its result
+        Eject,            // the card being taken out, then whether it can be
         RecordTrouble,    // the record of copies cannot be used
         AwayCopies,       // copies of listed photos lie on a disk not connected
         ListCounts,       // how many listed files are new

@@ -3,6 +3,8 @@
 #include "BusMountTracker.h"
 #include "DesktopServices.h"
 
+#include <QTimer>
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ namespace vellicot::test {
 // Desktop services that write down what the window told them, in order; the
 // names of devices come from the desktop's real mount tracker, where a test runs
 // one, and are counted.
-struct RecordingDesktop : Notifications, TaskbarProgress, SleepInhibitor, DeviceNames {
+struct RecordingDesktop : Notifications, TaskbarProgress, SleepInhibitor, DeviceNames, CardEjector {
     void notify(const std::string& text, const std::string& folder) override
     {
         told.push_back("notify " + text + " in " + folder);
@@ -26,10 +28,18 @@ struct RecordingDesktop : Notifications, TaskbarProgress, SleepInhibitor, Device
         return tracker.deviceNames();
     }
 
-    DesktopServices services() { return {*this, *this, *this, *this}; }
+    // Answers as the disk service would, a moment later.
+    void eject(const std::string& mountPoint, std::function<void(const EjectOutcome&)> done) override
+    {
+        told.push_back("eject " + mountPoint);
+        QTimer::singleShot(0, [done, answer = ejectAnswer] { done(answer); });
+    }
+
+    DesktopServices services() { return {*this, *this, *this, *this, *this}; }
 
     std::vector<std::string> told;
     int deviceNamesAsked = 0;
+    EjectOutcome ejectAnswer;
     BusMountTracker tracker;
 };
 

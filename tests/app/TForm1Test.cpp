@@ -172,8 +172,8 @@ TEST_F(TForm1Test, TabVisitsTheControlsInDesignOrder)
                                  form->Button1,           form->Button2,           form->CheckBox3,
                                  form->Edit1,             form->CheckBox4,         form->Button3,
                                  form->DirectoryListBox2, form->FileListBox1,      form->FilterComboBox1,
-                                 form->Button4,           form->CheckBox1,         form->CheckBox2,
-                                 form->DriveComboBox1};
+                                 form->Button4,           form->Button5,           form->CheckBox1,
+                                 form->CheckBox2,         form->DriveComboBox1};
     QWidget* at = form->DriveComboBox1;
     for (size_t i = 1; i < std::size(expected); ++i) {
         do

@@ -147,6 +147,33 @@ TEST(SavedSettings, ReadsWithDefaults)
     }
 }
 
+// Whether a run asks to clear the card, and takes it out: keys set by hand, read,
+// never written.
+TEST(SavedSettings, ARunAsksToEraseAndKeepsTheCardInUnlessSaid)
+{
+    const struct {
+        const char* file;
+        bool askToErase;
+        bool ejectAfterRun;
+    } cases[] = {
+        {"", true, false},
+        {"[Settings]\nAskToErase=0\nEjectAfterRun=1\n", false, true},
+        {"[Settings]\nAskToErase=no\nEjectAfterRun=yes\n", true, false},
+    };
+    for (const auto& c : cases) {
+        const test::TempFolder temp;
+        IniFile file(temp.write("vellicot.ini", c.file));
+        const SavedSettings read = readSettings(file);
+        EXPECT_EQ(read.askToErase, c.askToErase) << c.file;
+        EXPECT_EQ(read.ejectAfterRun, c.ejectAfterRun) << c.file;
+        writeSettings(file, read);
+        const std::string written = test::readFile(file.fileName());
+        for (const char* key : {"AskToErase=", "EjectAfterRun="})
+            EXPECT_EQ(written.find(key) != std::string::npos, std::string(c.file).find(key) != std::string::npos)
+                << written;
+    }
+}
+
 TEST(SavedSettings, ShootingDaysAreOffAndStartAtMidnightUnlessSaid)
 {
     const struct {

@@ -12,11 +12,13 @@ namespace vellicot {
 constexpr int busAnswerWithin = 2000;  // ms
 
 // Sends a call without waiting and hands its answer (or error) to answered, on the
-// owner's thread, while the owner lives.
+// owner's thread, while the owner lives; a call that does some work (unmounting a
+// disk) may be given longer.
 template <typename Answered>
-void whenAnswered(QObject* owner, const QDBusConnection& bus, const QDBusMessage& call, Answered answered)
+void whenAnswered(QObject* owner, const QDBusConnection& bus, const QDBusMessage& call, Answered answered,
+                  int withinMs = busAnswerWithin)
 {
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, busAnswerWithin), owner);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, withinMs), owner);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner, [watcher, answered] {
         answered(*watcher);
         watcher->deleteLater();

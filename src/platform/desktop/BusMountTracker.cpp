@@ -1,10 +1,8 @@
 #include "BusMountTracker.h"
 
-#include <QDBusArgument>
+#include "GvfsMountList.h"
+
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QVariantMap>
 
 namespace vellicot {
 namespace {
@@ -12,49 +10,16 @@ namespace {
 // The tracker answers from memory, in a few milliseconds.
 constexpr int answerWithin = 500;  // ms
 
-// GLib's byte strings keep their closing NUL.
-std::string byteString(const QByteArray& bytes)
-{
-    const qsizetype end = bytes.indexOf('\0');
-    return (end < 0 ? bytes : bytes.left(end)).toStdString();
-}
-
 }  // namespace
 
 std::map<std::string, std::string> BusMountTracker::deviceNames()
 {
     std::map<std::string, std::string> names;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.gtk.vfs.Daemon"), QStringLiteral("/org/gtk/vfs/mounttracker"),
-        QStringLiteral("org.gtk.vfs.MountTracker"), QStringLiteral("ListMounts"));
-    call.setAutoStartService(false);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, answerWithin);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
-        reply.signature() != QStringLiteral("a(sossssssbay(aya{sv})ay)"))
-        return names;
-    // Each mount: its owner and object, display name, stable name, content types,
-    // icons, encoding, whether the user sees it, its FUSE folder, its description
-    // (a prefix and keys) and its default place.
-    const QDBusArgument mounts = reply.arguments().first().value<QDBusArgument>();
-    mounts.beginArray();
-    while (!mounts.atEnd()) {
-        QString owner, displayName, stableName, contentTypes, icon, symbolicIcon, encoding;
-        QDBusObjectPath object;
-        bool userVisible = false;
-        QByteArray fuseFolder, descriptionPrefix, defaultPlace;
-        QVariantMap descriptionKeys;
-        mounts.beginStructure();
-        mounts >> owner >> object >> displayName >> stableName >> contentTypes >> icon >> symbolicIcon >> encoding >>
-            userVisible >> fuseFolder;
-        mounts.beginStructure();
-        mounts >> descriptionPrefix >> descriptionKeys;
-        mounts.endStructure();
-        mounts >> defaultPlace;
-        mounts.endStructure();
-        if (!byteString(fuseFolder).empty() && !displayName.isEmpty())
-            names[byteString(fuseFolder)] = displayName.toStdString();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(listGvfsMountsCall(), QDBus::Block, answerWithin);
+    for (const GvfsMount& mount : gvfsMountsOf(reply)) {
+        if (!mount.fuseFolder.empty() && !mount.displayName.empty())
+            names[mount.fuseFolder] = mount.displayName;
     }
-    mounts.endArray();
     return names;
 }
 

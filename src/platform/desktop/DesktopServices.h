@@ -2,6 +2,7 @@
 
 #include "DeviceNames.h"
 
+#include <functional>
 #include <string>
 
 namespace vellicot {
@@ -34,11 +35,36 @@ public:
     virtual void release() = 0;
 };
 
+// How taking a card out went.
+struct EjectOutcome {
+    enum class Result {
+        Ejected,    // it can be taken out: unmounted, its drive powered off where it can be
+        NoService,  // the desktop's disk service (or gvfs, for a device) does not answer
+        Busy,       // another program holds a file or folder of it open
+        Refused,    // the service would not, for the reason in detail
+    } result = Result::Ejected;
+    std::string detail;
+};
+
+// Takes a card out as the desktop does: a card's file system is unmounted through
+// the desktop's disk service (udisks2 on the system bus) and its drive powered off
+// where it can be; a camera or phone, through gvfs. Asked without waiting: done
+// comes back on the caller's thread.
+class CardEjector {
+public:
+    virtual ~CardEjector() = default;
+    virtual void eject(const std::string& mountPoint, std::function<void(const EjectOutcome&)> done) = 0;
+};
+
+// What the window says of it.
+std::string ejectOutcomeText(const EjectOutcome& outcome);
+
 struct DesktopServices {
     Notifications& notifications;
     TaskbarProgress& taskbar;
     SleepInhibitor& sleep;
     DeviceNames& deviceNames;
+    CardEjector& ejector;
 };
 
 }  // namespace vellicot

@@ -1,8 +1,12 @@
+#include "BusCardEjector.h"
 #include "BusHandOver.h"
 #include "BusNotifications.h"
 #include "BusSleepInhibitor.h"
 #include "LauncherEntryProgress.h"
+#include "GvfsSession.h"
+#include "ImageMount.h"
 #include "TempFolder.h"
+#include "Volumes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <csignal>
 #include <thread>
 #include <sys/stat.h>
@@ -226,6 +233,84 @@ TEST_F(DesktopServicesTest, ServicesThatDoNotAnswerHoldUpNothing)
     EXPECT_LT(timer.elapsed(), 1000);
     ASSERT_EQ(::kill(static_cast<pid_t>(fake.processId()), SIGCONT), 0);
     EXPECT_TRUE(waitFor(QStringLiteral("released"))) << logged().join('\n').toStdString();
+}
+
+// What the ejector answered, once it has.
+std::optional<EjectOutcome> ejected(BusCardEjector& ejector, const std::string& mountPoint)
+{
+    std::optional<EjectOutcome> outcome;
+    ejector.eject(mountPoint, [&](const EjectOutcome& answer) { outcome = answer; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    return outcome;
+}
+
+// A card (an exFAT image on a loop device, served by FUSE) taken out through the
+// disk service: its device resolved, its file system unmounted, its drive powered
+// off. Held open by another program it stays, told as busy; a service that
+// refuses, or none, leaves it mounted and says so, and the call never waits.
+TEST_F(DesktopServicesTest, ACardIsTakenOutThroughTheDiskServiceOrToldWhyNot)
+{
+    const struct {
+        const char* what;
+        QStringList services;
+        bool holdAFile;
+        EjectOutcome::Result result;
+    } cases[] = {
+        {"ejected", {QStringLiteral("udisks2")}, false, EjectOutcome::Result::Ejected},
+        {"a file held open", {QStringLiteral("udisks2")}, true, EjectOutcome::Result::Busy},
+        {"refused", {QStringLiteral("refusing-udisks2")}, false, EjectOutcome::Result::Refused},
+        {"no service", {}, false, EjectOutcome::Result::NoService},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::resize(QString::fromStdString(log), 0);
+        offer(c.services);
+        const test::ImageMount card(folder / "card", folder / "card.img", 16, test::ImageMount::Format::Exfat);
+        if (!card.mounted())
+            GTEST_SKIP() << "no exFAT card here: " << card.reason();
+        const VolumeId volume = volumeOf(card.path());
+        std::optional<FileDescriptor> held;
+        if (c.holdAFile)
+            held.emplace(::open((card.path() + "/held").c_str(), O_WRONLY | O_CREAT, 0644));
+        BusCardEjector ejector;
+        QElapsedTimer timer;
+        timer.start();
+        std::optional<EjectOutcome> outcome;
+        ejector.eject(card.path(), [&](const EjectOutcome& answer) { outcome = answer; });
+        EXPECT_LT(timer.elapsed(), 100);  // asked, not waited for
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        EXPECT_EQ(outcome->result, c.result) << outcome->detail;
+        EXPECT_EQ(isMountedThere(volume), c.result != EjectOutcome::Result::Ejected);
+        const QString block = QStringLiteral("/org/freedesktop/UDisks2/block_devices/") +
+                              QString::fromStdString(card.loopDevice()).section('/', -1);
+        QStringList expected;
+        if (!c.services.isEmpty())
+            expected << QStringLiteral("ResolveDevice path=") + QString::fromStdString(card.loopDevice())
+                     << QStringLiteral("Unmount ") + block;
+        if (c.result == EjectOutcome::Result::Ejected)
+            expected << QStringLiteral("PowerOff /org/freedesktop/UDisks2/drives/Reader_") + block.section('/', -1);
+        EXPECT_EQ(logged(), expected);
+        held.reset();
+        fake.kill();
+        fake.waitForFinished();
+    }
+}
+
+// A camera or phone the desktop mounted through gvfs is unmounted through gvfs: its
+// folder leaves the FUSE mount.
+TEST_F(DesktopServicesTest, ADeviceIsTakenOutThroughGvfs)
+{
+    const test::TempFolder camera, zips;
+    camera.write("DCIM/100NIKON/DSC_0001.JPG", "photo");
+    test::zipFolder(camera.path(), zips / "camera.zip");
+    test::GvfsSession gvfs;
+    const std::string device = gvfs.mount(test::GvfsSession::archiveLocation(zips / "camera.zip"));
+    ASSERT_TRUE(std::filesystem::exists(device));
+    BusCardEjector ejector;
+    const std::optional<EjectOutcome> outcome = ejected(ejector, device);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->result, EjectOutcome::Result::Ejected) << outcome->detail;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !std::filesystem::exists(device); }, 5000));
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 //   notifications: a service that shows no actions (nor says what it shows);
 //   clicked-notifications: one that shows actions, and whose user clicks a
 //     notice's first action 0.2 s after it shows (with an activation token first);
-//   login1, portal, filemanager.
+//   login1, portal, filemanager;
+//   udisks2: the disk service on the system bus, which resolves a device to its
+//     block object, unmounts its file system for real (by umount, as udisks2 does:
+//     a file held open makes it busy) and powers off its drive (only written down);
+//   refusing-udisks2: one that refuses every unmount, as to a user without the right.
 // Prints "ready" once every service is on the bus.
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -14,6 +18,12 @@
 #include <QFile>
 #include <QDBusContext>
 #include <QDBusError>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QStringList>
@@ -144,6 +154,69 @@ public slots:
     }
 };
 
+// udisks2's objects for any device it is asked of: /dev/NAME is the block object
+// block_devices/NAME, on a drive of its own that can power off.
+class Udisks : public QDBusVirtualObject {
+public:
+    explicit Udisks(bool refusing) : refusing_(refusing) {}
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override
+    {
+        const QString member = message.member();
+        const QString name = message.path().section('/', -1);
+        const QList<QVariant> arguments = message.arguments();
+        if (member == QLatin1String("ResolveDevice")) {
+            const QString device = qdbus_cast<QVariantMap>(arguments.value(0)).value(QStringLiteral("path")).toString();
+            record(QStringLiteral("ResolveDevice path=%1").arg(device));
+            QList<QDBusObjectPath> blocks;
+            if (device.startsWith(QLatin1String("/dev/")) && QFileInfo::exists(device))
+                blocks.append(QDBusObjectPath(QStringLiteral("/org/freedesktop/UDisks2/block_devices/") +
+                                              QFileInfo(device).fileName()));
+            bus.send(message.createReply(QVariant::fromValue(blocks)));
+        } else if (member == QLatin1String("Get")) {
+            const QString property = arguments.value(1).toString();
+            QVariant value;
+            if (property == QLatin1String("Drive"))
+                value = QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/UDisks2/drives/Reader_") + name));
+            else if (property == QLatin1String("CanPowerOff"))
+                value = true;
+            bus.send(value.isValid() ? message.createReply(QVariant::fromValue(QDBusVariant(value)))
+                                     : message.createErrorReply(QDBusError::InvalidArgs, property));
+        } else if (member == QLatin1String("Unmount")) {
+            record(QStringLiteral("Unmount %1").arg(message.path()));
+            bus.send(unmount(message, QStringLiteral("/dev/") + name));
+        } else if (member == QLatin1String("PowerOff")) {
+            record(QStringLiteral("PowerOff %1").arg(message.path()));
+            bus.send(message.createReply());
+        } else {
+            bus.send(message.createErrorReply(QDBusError::UnknownMethod, member));
+        }
+        return true;
+    }
+
+private:
+    QDBusMessage unmount(const QDBusMessage& message, const QString& device) const
+    {
+        if (refusing_)
+            return message.createErrorReply(QStringLiteral("org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain"),
+                                            QStringLiteral("Not authorized to perform operation"));
+        QProcess umount;
+        umount.start(QStringLiteral("umount"), {device});
+        umount.waitForFinished();
+        if (umount.exitStatus() == QProcess::NormalExit && umount.exitCode() == 0)
+            return message.createReply();
+        const QString said = QString::fromLocal8Bit(umount.readAllStandardError()).trimmed();
+        return message.createErrorReply(said.contains(QLatin1String("busy"))
+                                            ? QStringLiteral("org.freedesktop.UDisks2.Error.DeviceBusy")
+                                            : QStringLiteral("org.freedesktop.UDisks2.Error.Failed"),
+                                        QStringLiteral("Error unmounting %1: %2").arg(device, said));
+    }
+
+    const bool refusing_;
+};
+
 bool offer(QDBusConnection bus, const QString& name, const QString& path, const QString& interface, QObject* object)
 {
     return bus.registerObject(path, interface, object,
@@ -182,6 +255,11 @@ int main(int argc, char** argv)
             ready &= offer(QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"),
                            QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
                            new Login1);
+        else if (service == QLatin1String("udisks2") || service == QLatin1String("refusing-udisks2"))
+            ready &= QDBusConnection::systemBus().registerVirtualObject(
+                         QStringLiteral("/org/freedesktop/UDisks2"),
+                         new Udisks(service == QLatin1String("refusing-udisks2")), QDBusConnection::SubPath) &&
+                     QDBusConnection::systemBus().registerService(QStringLiteral("org.freedesktop.UDisks2"));
         else if (service == QLatin1String("portal"))
             ready &= offer(session, QStringLiteral("org.freedesktop.portal.Desktop"),
                            QStringLiteral("/org/freedesktop/portal/desktop"),
