@@ -9,14 +9,20 @@
 // With "two", verified runs onto two disks at once (the destination and a tmpfs
 // backup), with and without an ASC MHL history, are timed against reading the card
 // once and against a verified run onto one disk, with the bytes the card gave each.
+// With "erase", what an erase of the exFAT card costs before each photo goes: each
+// photo's copy read back from the disk (its cache dropped) and compared with the
+// recorded hash, timed against reading the card once and reading the copies once.
 // With "gvfs", the exFAT card is read as a camera on a cable is, through the
 // desktop's gvfs (its localtest back end and FUSE mount, started on the session
 // bus, which must be a private one: dbus-run-session), by runs unverified and
 // verified against cp -r + sync from the same folder.
 #include "Application.h"
 #include "BenchSupport.h"
+#include "EarlierCopies.h"
 #include "GvfsSession.h"
 #include "PhotoFixtures.h"
+#include "ProvenCopies.h"
+#include "SystemFileSystem.h"
 #include "TempFolder.h"
 
 #include <sys/stat.h>
@@ -357,6 +363,58 @@ void compareTwoDisks(const ThrottledCard& card, const fs::path& root, const fs::
     run("umount '" + backup.string() + "'");
 }
 
+// The proof an erase makes of each photo of the card (copied once, verified, before
+// the rounds), against cat of the card and cat of the copies; each side cold.
+void compareEraseProof(const ThrottledCard& card, const fs::path& root, const fs::path& out, int rounds)
+{
+    timeCopyRun(root, card.photos(), out, true);
+    const vellicot::VolumeId volume = vellicot::volumeOf(card.photos().string());
+    const vellicot::PhotoFolder folder = vellicot::photoFolderOf(volume, card.photos().string());
+    const std::vector<vellicot::RecordedCopy> rows =
+        systemServices().record.copiesFrom(folder.card, folder.relative).value_or(std::vector<vellicot::RecordedCopy>());
+    int proven = 0;
+    const auto prove = [&] {
+        vellicot::SystemFileSystem files;
+        proven = 0;
+        const auto start = Clock::now();
+        for (const auto& entry : fs::directory_iterator(card.photos())) {
+            struct stat photo {};
+            ::stat(entry.path().c_str(), &photo);
+            std::vector<vellicot::RecordedCopy> mine;
+            for (const vellicot::RecordedCopy& row : rows) {
+                if (row.path == folder.relative + "/" + entry.path().filename().string())
+                    mine.push_back(row);
+            }
+            proven += vellicot::proveCopies(files, volume, photo, mine, false).proven() ? 1 : 0;
+        }
+        return secondsSince(start);
+    };
+    const Turns turns = turnRounds(card, rounds,
+                                   {
+                                       prove,
+                                       [&] { return timed("cat '" + card.photos().string() + "'/* > /dev/null"); },
+                                       [&] { return timed("cat '" + out.string() + "'/*/* > /dev/null"); },
+                                   },
+                                   [] {});
+    const auto& seconds = turns.seconds;
+    const auto ratios = [&](int theirs) {
+        std::vector<double> each;
+        for (int round = 0; round < rounds; ++round)
+            each.push_back(seconds[0][round] / seconds[static_cast<size_t>(theirs)][round]);
+        char text[96];
+        std::snprintf(text, sizeof text, "%.3f (rounds %.3f-%.3f)", median(each),
+                      *std::min_element(each.begin(), each.end()), *std::max_element(each.begin(), each.end()));
+        return std::string(text);
+    };
+    std::printf("exfat card, erase: proving each photo's copy (read back from the disk, cold) vs reading the card once: "
+                "%s; vs reading the copies once: %s\n",
+                ratios(1).c_str(), ratios(2).c_str());
+    std::printf("  medians: proof %.2f s (%d of %d photos proven), cat of the card %.2f s, cat of the copies %.2f s; "
+                "bytes read from the card by the proof: %.0f\n",
+                median(seconds[0]), proven, photoCount, median(seconds[1]), median(seconds[2]), median(turns.bytes[0]));
+    fs::remove_all(out);
+}
+
 // Runs from the card reached through gvfs against cp -r + sync from the same
 // folder. gvfs's daemons are started from here, in the card's throttle group.
 void compareThroughGvfs(const ThrottledCard& card, const fs::path& root, const fs::path& out, int rounds)
@@ -382,7 +440,7 @@ int main(int argc, char** argv)
     vellicot::Application app(argc, argv);
     // Arguments: the folder of the disk to copy into, how many rounds, and "days"
     // for the runs by shooting day alone, "two" for the runs onto two disks alone,
-    // or "gvfs" for the runs through gvfs alone.
+    // "erase" for an erase's proof alone, or "gvfs" for the runs through gvfs alone.
     const fs::path root = fs::path(argc > 1 ? argv[1] : "/var/tmp") / "vellicot-bench-card";
     const int rounds = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);
     fs::remove_all(root);
@@ -416,6 +474,10 @@ int main(int argc, char** argv)
             compareTwoDisks(card, root, out, rounds);
             continue;
         }
+        if (alone == "erase") {
+            compareEraseProof(card, root, out, rounds);
+            continue;
+        }
         if (alone == "gvfs") {
             try {
                 compareThroughGvfs(card, root, out, rounds);
@@ -438,6 +500,7 @@ int main(int argc, char** argv)
         if (format == "exfat") {
             compareShootingDays(card, root, out, rounds);
             compareTwoDisks(card, root, out, rounds);
+            compareEraseProof(card, root, out, rounds);
         }
     }
     fs::remove_all(root);
