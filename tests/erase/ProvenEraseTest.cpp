@@ -17,6 +17,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -75,19 +77,22 @@ public:  // the table's faults are handed the fixture
 
     void copyAll(bool verify = true, bool withBackup = true) { copy(folder, names, verify, withBackup); }
 
+    // Into the destination disk, or the folder given.
     void copy(const std::string& from, const std::vector<std::string>& copied, bool verify = true,
-              bool withBackup = true)
+              bool withBackup = true, std::string into = {})
     {
+        if (into.empty())
+            into = destination->path();
         NamedFiles list(copied);
         QuietDisplay display;
-        CopyRequest request{from, card, destination->path(), volumeOf(destination->path()), "'run'", verify};
+        CopyRequest request{from, card, into, volumeOf(into), "'run'", verify};
         if (withBackup) {
             request.backupFolder = backup->path();
             request.backupVolume = volumeOf(backup->path());
         }
         const Services services{test::ScriptedDialogs::instance(), system.clock, system.drives, system.files, *record};
         CopyRun(services, list, display, LocaleValues::defaults()).run(request);
-        ASSERT_TRUE(fs::exists(destination->path() + "/run/" + copied.back()));
+        ASSERT_TRUE(fs::exists(into + "/run/" + copied.back()));
     }
 
     EraseOutcome erase(bool backupOn = true)
@@ -313,6 +318,37 @@ TEST_F(ProvenErase, AFileReplacedDuringItsProofStays)
     EXPECT_EQ(test::readFile(folder + "/" + names[0]), "another file");
     ASSERT_EQ(outcome.left.size(), 1u);
     EXPECT_EQ(outcome.left[0].second, "消去の途中でカードのファイルが変わりました");
+}
+
+// A disk whose bytes of a copy changed below the page cache, which still holds
+// what was written (a disk that lost a write, or gives back other bytes): the
+// proof reads the copy from the disk, its cache dropped, and finds the change.
+TEST_F(ProvenErase, ACopyIsReadFromItsDiskNotFromTheCache)
+{
+    test::ImageMount disk{places / "ext4", places / "ext4.img", 32, test::ImageMount::Format::Ext4HalfReserved};
+    ASSERT_TRUE(disk.mounted()) << disk.reason();
+    copy(folder, names, true, false, disk.path());
+    const std::string copied = disk.path() + "/run/" + names[1];
+    const int fd = ::open(copied.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    // Read once more, so that the cache holds all of it; then its first block on the device.
+    ASSERT_EQ(test::readFile(copied), test::readFile(folder + "/" + names[1]));
+    struct stat info {};
+    ASSERT_EQ(::fstat(fd, &info), 0);
+    int block = 0;
+    ASSERT_EQ(::ioctl(fd, FIBMAP, &block), 0);
+    ASSERT_GT(block, 0);
+    ::close(fd);
+    {
+        std::fstream image(places / "ext4.img", std::ios::in | std::ios::out | std::ios::binary);
+        image.seekp(static_cast<std::streamoff>(block) * info.st_blksize + 10);
+        image.write("####", 4);
+    }
+    ASSERT_EQ(test::readFile(copied), test::readFile(folder + "/" + names[1]));  // the cache still says so
+    const EraseOutcome outcome = erase(false);
+    EXPECT_EQ(onCard(), "-s-");
+    ASSERT_EQ(outcome.left.size(), 1u);
+    EXPECT_EQ(outcome.left[0].second, "コピーが変わっています：" + copied);
 }
 
 // The whole card, from its root: every camera folder, every kind. A video's thumbnail
