@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FolderCalls.h"
 #include "JpegPicture.h"
+#include "Orientation.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -68,23 +69,24 @@ QImage PreviewBox::scaledPicture()
     const PixelStore& store = picture_->store();
     if (store.width() == 0 || store.height() == 0)
         return {};
+    // Sampled upright: the box's pixels are those of the picture turned as its Exif says.
+    const int orientation = picture_->orientation();
+    const int uprightWidth = swapsSides(orientation) ? store.height() : store.width();
+    const int uprightHeight = swapsSides(orientation) ? store.width() : store.height();
     // Sampled to the box's device pixels, so that a scaled screen gets a sharp picture
     // (at a scale of 1 they are its logical pixels).
     const qreal ratio = devicePixelRatioF();
     QImage scaled(qRound(width() * ratio), qRound(height() * ratio), QImage::Format_RGB32);
     scaled.setDevicePixelRatio(ratio);
     for (int y = 0; y < scaled.height(); ++y) {
-        const std::uint8_t* source =
-            store.row(static_cast<int>(static_cast<long>(y) * store.height() / scaled.height()));
+        const int uprightY = static_cast<int>(static_cast<long>(y) * uprightHeight / scaled.height());
         auto* target = reinterpret_cast<QRgb*>(scaled.scanLine(y));
         for (int x = 0; x < scaled.width(); ++x) {
-            const int column = static_cast<int>(static_cast<long>(x) * store.width() / scaled.width());
-            if (store.bytesPerPixel() == 1) {
-                target[x] = 0xFF000000u | store.palette[source[column]];
-            } else {
-                const std::uint8_t* pixel = source + 3 * column;
-                target[x] = qRgb(pixel[0], pixel[1], pixel[2]);
-            }
+            const int uprightX = static_cast<int>(static_cast<long>(x) * uprightWidth / scaled.width());
+            const StoredPixel at = storedPixel(orientation, uprightX, uprightY, store.width(), store.height());
+            const std::uint8_t* source = store.row(at.y) + static_cast<size_t>(store.bytesPerPixel()) * at.x;
+            target[x] = store.bytesPerPixel() == 1 ? 0xFF000000u | store.palette[source[0]]
+                                                   : qRgb(source[0], source[1], source[2]);
         }
     }
     return scaled;

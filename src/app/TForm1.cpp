@@ -747,7 +747,7 @@ void TForm1::FileListBox1Click()
     if (!CheckBox2->isChecked())
         return;
     const std::string fileName = FileListBox1->FileName();
-    if (UpperCase(ExtractFileExt(fileName)) != ".JPG")
+    if (!isJpeg(fileName))
         return;
     Image4->loadFile(fileName);
 }

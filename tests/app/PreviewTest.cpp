@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 #include "JpegFixtures.h"
 #include "JpegPicture.h"
+#include "PhotoFixtures.h"
 #include "PreviewBox.h"
 #include "ScriptedDialogs.h"
 
@@ -25,7 +26,8 @@ protected:
         test::writeBytes(card / "IMG_0003.JPG", {});
         card.write("IMG_0004.jpg", "BM\x36\x00\x00\x00 not a JPEG at all");
         card.write("IMG_0005.bmp", "BM");
-        card.write("IMG_0006.jpeg", "x");
+        test::writeBytes(card / "IMG_0006.jpeg", test::makeJpeg(64, 48, JpegKind::Colour));
+        test::writeBytes(card / "IMG_0007.JPE", test::makeJpeg(48, 64, JpegKind::Colour));
         form = open("[PATH]\nLoadFolder=" + card.path() + "\n");
         showActive(*form);
     }
@@ -119,11 +121,49 @@ TEST_F(PreviewTest, WithPreviewOffOrAnotherKindOfFileOnlyCopyAllIsCleared)
     EXPECT_EQ(form->Image4->picture(), nullptr);
 
     form->CheckBox2->setChecked(true);
-    for (const char* name : {"IMG_0005.bmp", "IMG_0006.jpeg"}) {
-        form->CheckBox1->setChecked(true);
+    form->CheckBox1->setChecked(true);
+    click("IMG_0005.bmp");
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_EQ(form->Image4->picture(), nullptr);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// A phone's portrait photo, stored on its side (its left half red, its right half
+// blue) with the EXIF orientation of a quarter turn clockwise, shows upright: red
+// above, blue below.
+TEST_F(PreviewTest, APhotoStoredOnItsSideShowsUpright)
+{
+    std::string ppm = "P6\n64 48\n255\n";
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x)
+            ppm += x < 32 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
+    }
+    card.write("side.ppm", ppm);
+    const std::string photo = card / "IMG_0008.JPG";
+    ASSERT_TRUE(test::runTool({"sh", "-c", "cjpeg -quality 95 '" + (card / "side.ppm") + "' > '" + photo + "'"}));
+    ASSERT_TRUE(test::runTool({"exiv2", "-Mset Exif.Image.Orientation Short 6", "modify", photo}));
+    form->FileListBox1->Update();
+    click("IMG_0008.JPG");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image4->picture() && form->Image4->picture()->orientation() == 6; }));
+    const QImage image = shown();
+    const QRgb above = image.pixel(image.width() / 2, image.height() / 5);
+    const QRgb below = image.pixel(image.width() / 2, image.height() * 4 / 5);
+    EXPECT_GT(qRed(above), 200);
+    EXPECT_LT(qBlue(above), 60);
+    EXPECT_GT(qBlue(below), 200);
+    EXPECT_LT(qRed(below), 60);
+}
+
+// A JPEG under each of its extensions, in any letter case, shows.
+TEST_F(PreviewTest, EveryNameOfAJpegShows)
+{
+    showAllFiles();
+    for (const char* name : {"IMG_0006.jpeg", "IMG_0007.JPE"}) {
         click(name);
-        EXPECT_FALSE(form->CheckBox1->isChecked()) << name;
-        EXPECT_EQ(form->Image4->picture(), nullptr) << name;
+        const int width = std::string(name) == "IMG_0006.jpeg" ? 64 : 48;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->Image4->picture() && form->Image4->picture()->width() == width; }))
+            << name;
+        shown();
     }
     EXPECT_TRUE(dialogs.shown().empty());
 }

@@ -38,6 +38,8 @@ public:
     int height() const { return height_; }
     bool grayscale() const { return grayscale_; }
     bool progressive() const { return progressive_; }
+    // How it is to be turned to stand upright (see Orientation.h): its Exif's, else 1.
+    int orientation() const { return orientation_; }
 
     // Decodes at full scale on the first call: 24-bit colour, or 236 grey levels
     // for greyscale files (and 236 chosen colours for every file when the screen
@@ -59,6 +61,7 @@ private:
     int height_ = 0;
     bool grayscale_ = false;
     bool progressive_ = false;
+    int orientation_ = 1;
     bool decoded_ = false;
 };
 

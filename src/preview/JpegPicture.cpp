@@ -1,5 +1,7 @@
 #include "JpegPicture.h"
 
+#include "Orientation.h"
+
 #include "FileDescriptor.h"
 
 #include <algorithm>
@@ -259,6 +261,7 @@ std::unique_ptr<JpegPicture> JpegPicture::fromBytes(std::vector<unsigned char> b
     picture->height_ = static_cast<int>(info.image_height);
     picture->grayscale_ = info.jpeg_color_space == JCS_GRAYSCALE;
     picture->progressive_ = info.progressive_mode != 0;
+    picture->orientation_ = jpegOrientation(picture->bytes_.data(), picture->bytes_.size());
     return picture;
 }
 
