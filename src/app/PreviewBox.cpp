@@ -1,9 +1,12 @@
 #include "PreviewBox.h"
 
+#include "AsciiText.h"
 #include "Dialogs.h"
 #include "FolderCalls.h"
 #include "JpegPicture.h"
 #include "Orientation.h"
+#include "PhotoKinds.h"
+#include "RawPreview.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -22,18 +25,48 @@ PreviewBox::PreviewBox(const QImage& startPicture, Dialogs& dialogs, QWidget* pa
 
 PreviewBox::~PreviewBox() = default;
 
+namespace {
+
+// The picture a RAW file holds, upright as the file says; none where it gives none.
+std::shared_ptr<JpegPicture> rawPicture(const std::string& path)
+{
+    const std::optional<RawPreview> preview = rawPreviewOf(path);
+    if (!preview)
+        return nullptr;
+    try {
+        std::shared_ptr<JpegPicture> picture = JpegPicture::fromBytes(preview->jpeg);
+        picture->takeOrientation(preview->orientation);
+        return picture->width() > 0 ? picture : nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// A kind's name as the neutral picture shows it: its extension, in capitals.
+std::string kindName(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    std::string kind = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    for (char& c : kind)
+        c = foldAscii(c);
+    return kind;
+}
+
+}  // namespace
+
 void PreviewBox::loadFile(const std::string& path)
 {
     struct Loaded {
         std::shared_ptr<JpegPicture> picture;
         std::string error;
     };
+    const bool raw = isRaw(path);
     calls_->run<Loaded>(
         path,
-        [path] {
+        [path, raw] {
             Loaded loaded;
             try {
-                loaded.picture = JpegPicture::load(path);
+                loaded.picture = raw ? rawPicture(path) : std::shared_ptr<JpegPicture>(JpegPicture::load(path));
             } catch (const std::bad_alloc&) {
                 loaded.error = "メモリが不足しています";
             } catch (const std::exception& error) {
@@ -41,10 +74,12 @@ void PreviewBox::loadFile(const std::string& path)
             }
             return loaded;
         },
-        [this](Loaded& loaded) {
+        [this, raw, path](Loaded& loaded) {
             if (!loaded.error.empty())
                 throw std::runtime_error(loaded.error);
             picture_ = std::move(loaded.picture);
+            fromRaw_ = raw;
+            kind_ = kindName(path);
             update();
         });
 }
@@ -61,6 +96,10 @@ QImage PreviewBox::scaledPicture()
             failure = "メモリが不足しています";
         } catch (const std::exception& error) {
             failure = error.what();
+        }
+        if (!failure.empty() && fromRaw_) {
+            picture_.reset();
+            return {};
         }
         if (!failure.empty())
             QMetaObject::invokeMethod(
@@ -95,6 +134,12 @@ QImage PreviewBox::scaledPicture()
 void PreviewBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (fromRaw_ && !picture_) {
+        painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, QString::fromStdString(kind_));
+        return;
+    }
     if (!picture_) {
         painter.drawImage(rect(), startPicture_);
         return;
@@ -102,6 +147,8 @@ void PreviewBox::paintEvent(QPaintEvent*)
     const QImage scaled = scaledPicture();
     if (!scaled.isNull())
         painter.drawImage(0, 0, scaled);
+    else if (!picture_)
+        update();  // a RAW file's preview that failed: the neutral picture
 }
 
 }  // namespace vellicot

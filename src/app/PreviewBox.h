@@ -12,9 +12,10 @@ class Dialogs;
 class FolderCalls;
 class JpegPicture;
 
-// The preview: the start picture until a JPEG file loads, then that picture,
-// decoded at its first paint and drawn over the whole box by nearest neighbour,
-// its aspect ratio not kept.
+// The preview: the start picture until a photo loads, then its picture (a JPEG
+// file's, or the JPEG preview a RAW file holds), decoded at its first paint and
+// drawn upright over the whole box by nearest neighbour, its aspect ratio not kept.
+// A RAW file that gives no picture shows a neutral one with its kind's name.
 class PreviewBox : public QWidget {
     Q_OBJECT
 
@@ -23,13 +24,16 @@ public:
     PreviewBox(const QImage& startPicture, Dialogs& dialogs, QWidget* parent = nullptr);
     ~PreviewBox() override;
 
-    // Loads a JPEG file in place of the picture shown. On failure the picture
-    // shown stays and the error is thrown. The file is read on a thread of its own:
+    // Loads a JPEG or RAW file in place of the picture shown. When a JPEG file
+    // fails, the picture shown stays and the error is thrown; a RAW file's failure
+    // is only shown, by the neutral picture. The file is read on a thread of its own:
     // one on a card that does not answer in time shows when it comes, unless
     // another was asked for meanwhile.
     void loadFile(const std::string& path);
 
     const JpegPicture* picture() const { return picture_.get(); }
+    // The kind's name the neutral picture shows, empty when it shows none.
+    std::string neutralKind() const { return fromRaw_ && !picture_ ? kind_ : std::string(); }
     // Its calls on the card, which say when a volume does not answer.
     FolderCalls& folderCalls() const { return *calls_; }
 
@@ -42,6 +46,9 @@ private:
     QImage startPicture_;
     Dialogs& dialogs_;
     std::shared_ptr<JpegPicture> picture_;
+    // Whether the picture shown came from a RAW file, whose failures are not boxed.
+    bool fromRaw_ = false;
+    std::string kind_;
     FolderCalls* calls_;
     bool paletteScreen_;
 };

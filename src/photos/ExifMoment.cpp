@@ -1,5 +1,7 @@
 #include "ExifMoment.h"
 
+#include "Exiv2Setup.h"
+
 #include <exiv2/exiv2.hpp>
 
 // The library's 0.27 interface hands images and streams over in std::auto_ptr.
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace vellicot {
 namespace {
@@ -21,17 +22,6 @@ constexpr std::size_t longerHead = std::size_t(1) << 20;
 // the image data too, which it then passes over: a read this long is no metadata
 // (EXIF keeps under 64 KiB), and it is given zeros instead of the card's bytes.
 constexpr long longestMetadataRead = long(1) << 20;
-
-void setUpLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // HEIF and CR3 are read only when asked for; its messages are not ours to print.
-        Exiv2::enableBMFF(true);
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
-    });
-}
 
 // The file as the library reads it: from the head where it lies there, else read
 // for itself. It cannot be written, and it is never mapped whole.
@@ -133,19 +123,6 @@ std::optional<ShotMoment> momentIn(const Exiv2::ExifData& exif)
     return std::nullopt;
 }
 
-// The kinds of files read: photos only. The library's readers of videos (QuickTime,
-// RIFF, Matroska, ASF) are left out: a damaged file that looks like one can keep
-// them busy for ever, and a video's moment is read by its own header.
-bool isPhotoType(int type)
-{
-    using namespace Exiv2::ImageType;
-    for (const int photo : {jpeg, bmff, png, tiff, cr2, crw, mrw, orf, rw2, raf}) {
-        if (type == photo)
-            return true;
-    }
-    return false;
-}
-
 template <typename Open>
 std::optional<ShotMoment> readWith(Open open)
 {
@@ -166,7 +143,7 @@ std::optional<ShotMoment> fromHead(std::string_view head)
     return readWith([head] {
         const auto* data = reinterpret_cast<const Exiv2::byte*>(head.data());
         const auto size = static_cast<long>(head.size());
-        return isPhotoType(Exiv2::ImageFactory::getType(data, size)) ? Exiv2::ImageFactory::open(data, size)
+        return isExiv2PhotoType(Exiv2::ImageFactory::getType(data, size)) ? Exiv2::ImageFactory::open(data, size)
                                                                       : Exiv2::Image::AutoPtr();
     });
 }
@@ -175,7 +152,7 @@ std::optional<ShotMoment> fromHead(std::string_view head)
 
 std::optional<ShotMoment> exifMomentOf(FileBytes& bytes)
 {
-    setUpLibrary();
+    setUpExiv2();
     const std::string_view head = bytes.head(firstHead);
     if (isTiffBased(head)) {
         const std::optional<ShotMoment> moment = fromHead(head);
@@ -185,7 +162,7 @@ std::optional<ShotMoment> exifMomentOf(FileBytes& bytes)
     }
     return readWith([&bytes] {
         Exiv2::BasicIo::AutoPtr io(new CardIo(bytes));
-        return isPhotoType(Exiv2::ImageFactory::getType(*io)) ? Exiv2::ImageFactory::open(io)
+        return isExiv2PhotoType(Exiv2::ImageFactory::getType(*io)) ? Exiv2::ImageFactory::open(io)
                                                               : Exiv2::Image::AutoPtr();
     });
 }

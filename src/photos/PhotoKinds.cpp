@@ -7,19 +7,25 @@
 
 namespace vellicot {
 
+namespace {
+
+const std::vector<std::string_view> rawExtensions = {
+    "dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "raf", "orf", "rw2", "rwl", "pef", "srw",
+    "x3f", "3fr", "iiq", "erf", "mef", "mos", "kdc", "dcr", "mrw",
+};
+
+}  // namespace
+
 const std::vector<std::string_view>& photoAndVideoExtensions()
 {
-    static const std::vector<std::string_view> extensions = {
+    static const std::vector<std::string_view> extensions = [] {
         // JPEG, HEIF, the other still pictures
-        "jpg", "jpeg", "jpe", "heic", "heif", "hif", "avif", "png", "tif", "tiff",
-        // RAW
-        "dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "raf", "orf", "rw2", "rwl", "pef", "srw",
-        "x3f", "3fr", "iiq", "erf", "mef", "mos", "kdc", "dcr", "mrw",
-        // videos
-        "mp4", "mov", "m4v", "mts", "m2ts", "avi", "3gp", "mxf",
-        // what belongs to a photo
-        "xmp", "thm", "wav",
-    };
+        std::vector<std::string_view> all = {"jpg", "jpeg", "jpe", "heic", "heif", "hif", "avif", "png", "tif", "tiff"};
+        all.insert(all.end(), rawExtensions.begin(), rawExtensions.end());
+        // videos, then what belongs to a photo
+        all.insert(all.end(), {"mp4", "mov", "m4v", "mts", "m2ts", "avi", "3gp", "mxf", "xmp", "thm", "wav"});
+        return all;
+    }();
     return extensions;
 }
 
@@ -63,6 +69,11 @@ bool isPhotoCompanion(std::string_view name)
 {
     static const std::vector<std::string_view> companions = {"xmp", "thm", "wav"};
     return hasExtensionAmong(name, companions);
+}
+
+bool isRaw(std::string_view name)
+{
+    return hasExtensionAmong(name, rawExtensions);
 }
 
 bool isJpeg(std::string_view name)

@@ -40,6 +40,13 @@ public:
     bool progressive() const { return progressive_; }
     // How it is to be turned to stand upright (see Orientation.h): its Exif's, else 1.
     int orientation() const { return orientation_; }
+    // The orientation of the file that holds the picture (a RAW file's), which
+    // counts where the picture's own Exif gives none.
+    void takeOrientation(int orientation)
+    {
+        if (orientation_ == 1)
+            orientation_ = orientation;
+    }
 
     // Decodes at full scale on the first call: 24-bit colour, or 236 grey levels
     // for greyscale files (and 236 chosen colours for every file when the screen

@@ -154,6 +154,31 @@ TEST_F(PreviewTest, APhotoStoredOnItsSideShowsUpright)
     EXPECT_LT(qRed(below), 60);
 }
 
+// A CR3 file shows the JPEG preview it holds; a RAW file that holds none, or a
+// damaged one, shows the neutral picture with its kind's name, and no box.
+TEST_F(PreviewTest, ARawFileShowsItsPreviewOrTheNeutralPicture)
+{
+    std::string ppm = "P6\n64 48\n255\n";
+    for (int pixel = 0; pixel < 64 * 48; ++pixel)
+        ppm += std::string("\x00\xC0\x00", 3);
+    card.write("green.ppm", ppm);
+    ASSERT_TRUE(test::runTool({"sh", "-c", "cjpeg '" + (card / "green.ppm") + "' > '" + (card / "green.jpg") + "'"}));
+    card.write("IMG_0009.CR3", test::cr3WithPreview(test::readFile(card / "green.jpg"), 64, 48, 300'000));
+    card.write("IMG_0010.NEF", "not a RAW file");
+    showAllFiles();
+    click("IMG_0009.CR3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image4->picture() != nullptr; }));
+    const QRgb middle = shown().pixel(30, 25);
+    EXPECT_GT(qGreen(middle), 150);
+    EXPECT_LT(qRed(middle), 60);
+
+    click("IMG_0010.NEF");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image4->neutralKind() == "NEF"; }));
+    const QImage neutral = shown();
+    EXPECT_EQ(neutral.pixel(2, 2), qRgb(0x80, 0x80, 0x80));
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 // A JPEG under each of its extensions, in any letter case, shows.
 TEST_F(PreviewTest, EveryNameOfAJpegShows)
 {

@@ -174,4 +174,18 @@ std::string cr3File(const std::string& dateTime, const std::string& dateTimeOrig
            box("mdat", std::string(mediaBytes, 'r'));
 }
 
+std::string cr3WithPreview(const std::string& jpeg, int width, int height, std::size_t mediaBytes)
+{
+    std::string prvw(4, '\0');
+    putBig(prvw, 1, 2);
+    putBig(prvw, static_cast<std::size_t>(width), 2);
+    putBig(prvw, static_cast<std::size_t>(height), 2);
+    putBig(prvw, 1, 2);
+    putBig(prvw, jpeg.size(), 4);
+    const std::string previewUuid("\xea\xf4\x2b\x5e\x1c\x98\x4b\x88\xb9\xfb\xb7\xdc\x40\x6e\x4d\x16", 16);
+    const std::string head = cr3File("2026:12:20 12:00:00", "2026:12:20 12:00:00", 0);
+    return head.substr(0, head.size() - 8) + box("uuid", previewUuid + std::string(8, '\0') + box("PRVW", prvw + jpeg)) +
+           box("mdat", std::string(mediaBytes, 'r'));
+}
+
 }  // namespace vellicot::test

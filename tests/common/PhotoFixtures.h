@@ -39,6 +39,9 @@ std::string tiffFile(const TextTags& imageTags, const TextTags& exifTags, std::s
 // (the image's directory, with DateTime) and CMT2 (the EXIF directory, with
 // DateTimeOriginal), then the media.
 std::string cr3File(const std::string& dateTime, const std::string& dateTimeOriginal, std::size_t mediaBytes);
+// The same (a day's noon), with a preview as Canon keeps it: a JPEG of the size given
+// in a PRVW box of its preview uuid, before the media.
+std::string cr3WithPreview(const std::string& jpeg, int width, int height, std::size_t mediaBytes);
 
 inline constexpr std::uint16_t tagDateTime = 0x0132;
 inline constexpr std::uint16_t tagDateTimeOriginal = 0x9003;

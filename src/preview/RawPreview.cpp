@@ -1,0 +1,61 @@
+#include "RawPreview.h"
+
+#include "Exiv2Setup.h"
+
+#include <exiv2/exiv2.hpp>
+
+// The library's 0.27 interface hands images over in std::auto_ptr.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace vellicot {
+namespace {
+
+// A preview claiming more pixels than any camera makes is no preview.
+constexpr long longestSide = 20000;
+
+int exifOrientation(const Exiv2::ExifData& exif)
+{
+    const auto found = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (found == exif.end() || found->count() == 0)
+        return 1;
+    const long value = found->toLong();
+    return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+}
+
+}  // namespace
+
+std::optional<RawPreview> rawPreviewOf(const std::string& path)
+{
+    setUpExiv2();
+    try {
+        if (!isExiv2PhotoType(Exiv2::ImageFactory::getType(path)))
+            return std::nullopt;
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+        if (!image.get())
+            return std::nullopt;
+        image->readMetadata();
+        Exiv2::PreviewManager previews(*image);
+        const Exiv2::PreviewPropertiesList list = previews.getPreviewProperties();
+        const Exiv2::PreviewProperties* largest = nullptr;
+        for (const Exiv2::PreviewProperties& preview : list) {
+            if (preview.mimeType_ != "image/jpeg" || preview.width_ > longestSide || preview.height_ > longestSide)
+                continue;
+            if (!largest || preview.width_ * preview.height_ > largest->width_ * largest->height_ ||
+                (preview.width_ * preview.height_ == largest->width_ * largest->height_ && preview.size_ > largest->size_))
+                largest = &preview;
+        }
+        if (!largest)
+            return std::nullopt;
+        const Exiv2::PreviewImage preview = previews.getPreviewImage(*largest);
+        const auto* bytes = preview.pData();
+        RawPreview found{std::vector<unsigned char>(bytes, bytes + preview.size()), exifOrientation(image->exifData())};
+        if (found.jpeg.empty())
+            return std::nullopt;
+        return found;
+    } catch (...) {
+        // Damaged metadata, or none the library knows: no preview.
+        return std::nullopt;
+    }
+}
+
+}  // namespace vellicot
