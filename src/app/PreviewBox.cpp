@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FolderCalls.h"
 #include "JpegPicture.h"
+#include "HeifPicture.h"
 #include "Orientation.h"
 #include "PhotoKinds.h"
 #include "RawPreview.h"
@@ -58,15 +59,22 @@ void PreviewBox::loadFile(const std::string& path)
 {
     struct Loaded {
         std::shared_ptr<JpegPicture> picture;
+        std::shared_ptr<PixelStore> decoded;
         std::string error;
     };
-    const bool raw = isRaw(path);
+    const bool quiet = !isJpeg(path);
+    // The box's device pixels, which a HEIF file's thumbnail must cover.
+    const int boxWidth = qRound(width() * devicePixelRatioF());
+    const int boxHeight = qRound(height() * devicePixelRatioF());
     calls_->run<Loaded>(
         path,
-        [path, raw] {
+        [path, quiet, boxWidth, boxHeight] {
             Loaded loaded;
             try {
-                loaded.picture = raw ? rawPicture(path) : std::shared_ptr<JpegPicture>(JpegPicture::load(path));
+                if (isHeif(path))
+                    loaded.decoded = heifPicture(path, boxWidth, boxHeight);
+                else
+                    loaded.picture = quiet ? rawPicture(path) : std::shared_ptr<JpegPicture>(JpegPicture::load(path));
             } catch (const std::bad_alloc&) {
                 loaded.error = "メモリが不足しています";
             } catch (const std::exception& error) {
@@ -74,11 +82,12 @@ void PreviewBox::loadFile(const std::string& path)
             }
             return loaded;
         },
-        [this, raw, path](Loaded& loaded) {
-            if (!loaded.error.empty())
+        [this, quiet, path](Loaded& loaded) {
+            if (!loaded.error.empty() && !quiet)
                 throw std::runtime_error(loaded.error);
             picture_ = std::move(loaded.picture);
-            fromRaw_ = raw;
+            decoded_ = std::move(loaded.decoded);
+            quiet_ = quiet;
             kind_ = kindName(path);
             update();
         });
@@ -88,6 +97,8 @@ void PreviewBox::loadFile(const std::string& path)
 // paint, and the box shows what the decode reached.
 QImage PreviewBox::scaledPicture()
 {
+    if (decoded_)
+        return sampled(*decoded_, 1);
     if (!picture_->decoded()) {
         std::string failure;
         try {
@@ -97,7 +108,7 @@ QImage PreviewBox::scaledPicture()
         } catch (const std::exception& error) {
             failure = error.what();
         }
-        if (!failure.empty() && fromRaw_) {
+        if (!failure.empty() && quiet_) {
             picture_.reset();
             return {};
         }
@@ -105,11 +116,14 @@ QImage PreviewBox::scaledPicture()
             QMetaObject::invokeMethod(
                 this, [this, failure] { dialogs_.showError(failure); }, Qt::QueuedConnection);
     }
-    const PixelStore& store = picture_->store();
+    return sampled(picture_->store(), picture_->orientation());
+}
+
+QImage PreviewBox::sampled(const PixelStore& store, int orientation) const
+{
     if (store.width() == 0 || store.height() == 0)
         return {};
-    // Sampled upright: the box's pixels are those of the picture turned as its Exif says.
-    const int orientation = picture_->orientation();
+    // Sampled upright: the box's pixels are those of the picture turned as it says.
     const int uprightWidth = swapsSides(orientation) ? store.height() : store.width();
     const int uprightHeight = swapsSides(orientation) ? store.width() : store.height();
     // Sampled to the box's device pixels, so that a scaled screen gets a sharp picture
@@ -134,13 +148,13 @@ QImage PreviewBox::scaledPicture()
 void PreviewBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (fromRaw_ && !picture_) {
+    if (quiet_ && !picture_ && !decoded_) {
         painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter, QString::fromStdString(kind_));
         return;
     }
-    if (!picture_) {
+    if (!picture_ && !decoded_) {
         painter.drawImage(rect(), startPicture_);
         return;
     }
@@ -148,7 +162,7 @@ void PreviewBox::paintEvent(QPaintEvent*)
     if (!scaled.isNull())
         painter.drawImage(0, 0, scaled);
     else if (!picture_)
-        update();  // a RAW file's preview that failed: the neutral picture
+        update();  // a preview that failed: the neutral picture
 }
 
 }  // namespace vellicot

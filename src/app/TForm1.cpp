@@ -747,7 +747,7 @@ void TForm1::FileListBox1Click()
     if (!CheckBox2->isChecked())
         return;
     const std::string fileName = FileListBox1->FileName();
-    if (!isJpeg(fileName) && !isRaw(fileName))
+    if (!isJpeg(fileName) && !isRaw(fileName) && !isHeif(fileName))
         return;
     Image4->loadFile(fileName);
 }

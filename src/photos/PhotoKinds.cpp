@@ -71,6 +71,12 @@ bool isPhotoCompanion(std::string_view name)
     return hasExtensionAmong(name, companions);
 }
 
+bool isHeif(std::string_view name)
+{
+    static const std::vector<std::string_view> heifs = {"heic", "heif", "hif", "avif"};
+    return hasExtensionAmong(name, heifs);
+}
+
 bool isRaw(std::string_view name)
 {
     return hasExtensionAmong(name, rawExtensions);

@@ -24,6 +24,9 @@ bool isVideo(std::string_view name);
 // a voice memo.
 bool isPhotoCompanion(std::string_view name);
 
+// Whether a name is a HEIF file's: .heic, .heif, .hif, .avif, in any letter case.
+bool isHeif(std::string_view name);
+
 // Whether a name is a RAW file's (by its extension, in any letter case).
 bool isRaw(std::string_view name);
 

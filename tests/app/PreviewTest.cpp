@@ -179,6 +179,38 @@ TEST_F(PreviewTest, ARawFileShowsItsPreviewOrTheNeutralPicture)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+// A HEIC file from a phone shows, decoded as it loads; a damaged one shows the
+// neutral picture, and no box.
+TEST_F(PreviewTest, AHeifFileShowsItsPictureOrTheNeutralOne)
+{
+    std::string ppm = "P6\n160 120\n255\n";
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x)
+            ppm += x < 80 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
+    }
+    card.write("halves.ppm", ppm);
+    ASSERT_TRUE(test::runTool({"sh", "-c", "cjpeg -quality 95 '" + (card / "halves.ppm") + "' > '" + (card / "halves.jpg") +
+                                               "' && heif-enc -q 90 '" + (card / "halves.jpg") + "' -o '" +
+                                               (card / "IMG_0011.HEIC") + "'"}));
+    card.write("IMG_0012.heic", test::readFile(card / "IMG_0011.HEIC").substr(0, 200));
+    showAllFiles();
+    click("IMG_0011.HEIC");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image4->decodedPicture() != nullptr; }));
+    EXPECT_EQ(form->Image4->decodedPicture()->width(), 160);
+    const QImage image = shown();
+    const QRgb left = image.pixel(image.width() / 4, image.height() / 2);
+    const QRgb right = image.pixel(image.width() * 3 / 4, image.height() / 2);
+    EXPECT_GT(qRed(left), 200);
+    EXPECT_LT(qBlue(left), 60);
+    EXPECT_GT(qBlue(right), 200);
+    EXPECT_LT(qRed(right), 60);
+
+    click("IMG_0012.heic");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image4->neutralKind() == "HEIC"; }));
+    EXPECT_EQ(shown().pixel(2, 2), qRgb(0x80, 0x80, 0x80));
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 // A JPEG under each of its extensions, in any letter case, shows.
 TEST_F(PreviewTest, EveryNameOfAJpegShows)
 {
