@@ -4,10 +4,9 @@
 #include "Dialogs.h"
 #include "FolderCalls.h"
 #include "JpegPicture.h"
-#include "HeifPicture.h"
 #include "Orientation.h"
 #include "PhotoKinds.h"
-#include "RawPreview.h"
+#include "PreviewPicture.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -28,21 +27,6 @@ PreviewBox::~PreviewBox() = default;
 
 namespace {
 
-// The picture a RAW file holds, upright as the file says; none where it gives none.
-std::shared_ptr<JpegPicture> rawPicture(const std::string& path)
-{
-    const std::optional<RawPreview> preview = rawPreviewOf(path);
-    if (!preview)
-        return nullptr;
-    try {
-        std::shared_ptr<JpegPicture> picture = JpegPicture::fromBytes(preview->jpeg);
-        picture->takeOrientation(preview->orientation);
-        return picture->width() > 0 ? picture : nullptr;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 // A kind's name as the neutral picture shows it: its extension, in capitals.
 std::string kindName(const std::string& path)
 {
@@ -58,36 +42,32 @@ std::string kindName(const std::string& path)
 void PreviewBox::loadFile(const std::string& path)
 {
     struct Loaded {
-        std::shared_ptr<JpegPicture> picture;
-        std::shared_ptr<PixelStore> decoded;
+        PreviewPicture picture;
         std::string error;
     };
-    const bool quiet = !isJpeg(path);
-    // The box's device pixels, which a HEIF file's thumbnail must cover.
+    // The box's device pixels, which a HEIF file's thumbnail or a video's frame is to cover.
     const int boxWidth = qRound(width() * devicePixelRatioF());
     const int boxHeight = qRound(height() * devicePixelRatioF());
     calls_->run<Loaded>(
         path,
-        [path, quiet, boxWidth, boxHeight] {
+        [path, boxWidth, boxHeight] {
             Loaded loaded;
             try {
-                if (isHeif(path))
-                    loaded.decoded = heifPicture(path, boxWidth, boxHeight);
-                else
-                    loaded.picture = quiet ? rawPicture(path) : std::shared_ptr<JpegPicture>(JpegPicture::load(path));
+                loaded.picture = previewOf(path, boxWidth, boxHeight);
             } catch (const std::bad_alloc&) {
                 loaded.error = "メモリが不足しています";
             } catch (const std::exception& error) {
                 loaded.error = error.what();
             }
+            loaded.picture.quiet = !isJpeg(path);
             return loaded;
         },
-        [this, quiet, path](Loaded& loaded) {
-            if (!loaded.error.empty() && !quiet)
+        [this, path](Loaded& loaded) {
+            if (!loaded.error.empty() && !loaded.picture.quiet)
                 throw std::runtime_error(loaded.error);
-            picture_ = std::move(loaded.picture);
-            decoded_ = std::move(loaded.decoded);
-            quiet_ = quiet;
+            picture_ = std::move(loaded.picture.jpeg);
+            decoded_ = std::move(loaded.picture.decoded);
+            quiet_ = loaded.picture.quiet;
             kind_ = kindName(path);
             update();
         });

@@ -30,6 +30,7 @@
 #include "NamedFiles.h"
 #include "Paths.h"
 #include "PhotoKinds.h"
+#include "PreviewPicture.h"
 #include "PhotoPairs.h"
 #include "PreviewBox.h"
 #include "PushButton.h"
@@ -747,7 +748,7 @@ void TForm1::FileListBox1Click()
     if (!CheckBox2->isChecked())
         return;
     const std::string fileName = FileListBox1->FileName();
-    if (!isJpeg(fileName) && !isRaw(fileName) && !isHeif(fileName))
+    if (!hasPreview(fileName))
         return;
     Image4->loadFile(fileName);
 }

@@ -77,6 +77,18 @@ bool isHeif(std::string_view name)
     return hasExtensionAmong(name, heifs);
 }
 
+bool isCameraThumbnail(std::string_view name)
+{
+    static const std::vector<std::string_view> thumbnails = {"thm"};
+    return hasExtensionAmong(name, thumbnails);
+}
+
+bool isPngOrTiff(std::string_view name)
+{
+    static const std::vector<std::string_view> kinds = {"png", "tif", "tiff"};
+    return hasExtensionAmong(name, kinds);
+}
+
 bool isRaw(std::string_view name)
 {
     return hasExtensionAmong(name, rawExtensions);

@@ -27,6 +27,12 @@ bool isPhotoCompanion(std::string_view name);
 // Whether a name is a HEIF file's: .heic, .heif, .hif, .avif, in any letter case.
 bool isHeif(std::string_view name);
 
+// Whether a name is a camera's thumbnail of a video (.thm, a JPEG), in any letter case.
+bool isCameraThumbnail(std::string_view name);
+
+// Whether a name is a PNG or TIFF file's (.png, .tif, .tiff, in any letter case).
+bool isPngOrTiff(std::string_view name);
+
 // Whether a name is a RAW file's (by its extension, in any letter case).
 bool isRaw(std::string_view name);
 

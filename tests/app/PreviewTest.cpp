@@ -211,6 +211,33 @@ TEST_F(PreviewTest, AHeifFileShowsItsPictureOrTheNeutralOne)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+// A video shows a frame of its first seconds, or its camera's thumbnail beside it;
+// a sidecar, which holds no picture, shows the neutral one.
+TEST_F(PreviewTest, AVideoShowsAFrameOrItsCamerasThumbnail)
+{
+    ASSERT_TRUE(test::runTool({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=320x240:d=2",
+                               "-pix_fmt", "yuv420p", card / "MVI_0013.MP4"}));
+    ASSERT_TRUE(test::runTool({"cp", card / "MVI_0013.MP4", card / "MVI_0014.MOV"}));
+    test::writeBytes(card / "MVI_0014.THM", test::makeJpeg(160, 120, JpegKind::Colour));
+    card.write("IMG_0015.XMP", "<x:xmpmeta/>");
+    showAllFiles();
+    click("MVI_0013.MP4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image4->decodedPicture() != nullptr; }));
+    const QRgb middle = shown().pixel(37, 30);
+    EXPECT_GT(qRed(middle), 200);
+    EXPECT_LT(qGreen(middle), 60);
+
+    click("MVI_0014.MOV");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image4->picture() != nullptr; }));
+    EXPECT_EQ(form->Image4->picture()->width(), 160);
+    EXPECT_EQ(form->Image4->decodedPicture(), nullptr);
+    shown();
+
+    click("IMG_0015.XMP");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image4->neutralKind() == "XMP"; }));
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 // A JPEG under each of its extensions, in any letter case, shows.
 TEST_F(PreviewTest, EveryNameOfAJpegShows)
 {

@@ -1,0 +1,69 @@
+#include "PreviewPicture.h"
+
+#include "HeifPicture.h"
+#include "PhotoKinds.h"
+#include "QtPicture.h"
+#include "RawPreview.h"
+#include "VideoPicture.h"
+
+#include <exception>
+
+namespace vellicot {
+namespace {
+
+// A JPEG held elsewhere (a RAW file's preview, a camera's thumbnail), upright as
+// its holder says; none where it is no picture.
+std::shared_ptr<JpegPicture> quietJpeg(std::vector<unsigned char> bytes, int orientation)
+{
+    try {
+        std::shared_ptr<JpegPicture> picture = JpegPicture::fromBytes(std::move(bytes));
+        picture->takeOrientation(orientation);
+        return picture->width() > 0 ? picture : nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+std::shared_ptr<JpegPicture> quietJpegFile(const std::string& path)
+{
+    try {
+        std::shared_ptr<JpegPicture> picture = JpegPicture::load(path);
+        return picture->width() > 0 ? picture : nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+bool hasPreview(std::string_view name)
+{
+    return isPhotoOrVideo(name);
+}
+
+PreviewPicture previewOf(const std::string& path, int boxWidth, int boxHeight)
+{
+    PreviewPicture picture;
+    if (isJpeg(path)) {
+        picture.jpeg = JpegPicture::load(path);
+        picture.quiet = false;
+    } else if (isRaw(path)) {
+        if (const std::optional<RawPreview> preview = rawPreviewOf(path))
+            picture.jpeg = quietJpeg(preview->jpeg, preview->orientation);
+    } else if (isHeif(path)) {
+        picture.decoded = heifPicture(path, boxWidth, boxHeight);
+    } else if (isPngOrTiff(path)) {
+        picture.decoded = qtPicture(path);
+    } else if (isVideo(path)) {
+        const std::string thumbnail = thumbnailBeside(path);
+        if (!thumbnail.empty())
+            picture.jpeg = quietJpegFile(thumbnail);
+        if (!picture.jpeg)
+            picture.decoded = videoFrame(path, boxWidth, boxHeight);
+    } else if (isCameraThumbnail(path)) {
+        picture.jpeg = quietJpegFile(path);
+    }
+    return picture;
+}
+
+}  // namespace vellicot
