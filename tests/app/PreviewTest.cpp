@@ -8,6 +8,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QTimer>
 #include <QTest>
 
 #include <fstream>
@@ -236,6 +237,29 @@ TEST_F(PreviewTest, AVideoShowsAFrameOrItsCamerasThumbnail)
     click("IMG_0015.XMP");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image4->neutralKind() == "XMP"; }));
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// A photo clicked while another still decodes off the window's thread shows, and
+// the late answer of the first is dropped.
+TEST_F(PreviewTest, AQuickSecondClickWinsOverASlowFirst)
+{
+    ASSERT_TRUE(test::runTool({"sh", "-c", "ffmpeg -loglevel error -y -f lavfi -i testsrc=s=3000x2000:d=1 -frames:v 1 '" +
+                                               (card / "big.jpg") + "' && heif-enc -q 50 '" + (card / "big.jpg") +
+                                               "' -o '" + (card / "IMG_0016.HEIC") + "'"}));
+    showAllFiles();
+    // The second click comes while the window waits for the first's picture.
+    bool clickedAgain = false;
+    QTimer::singleShot(5, form.get(), [&] {
+        click("IMG_0001.JPG");
+        clickedAgain = true;
+    });
+    click("IMG_0016.HEIC");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clickedAgain && form->Image4->picture() != nullptr; }));
+    // Longer than the large photo takes to decode.
+    QTest::qWait(1500);
+    ASSERT_NE(form->Image4->picture(), nullptr);
+    EXPECT_EQ(form->Image4->picture()->width(), 120);
+    EXPECT_EQ(form->Image4->decodedPicture(), nullptr);
 }
 
 // A JPEG under each of its extensions, in any letter case, shows.
