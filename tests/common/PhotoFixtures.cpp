@@ -174,6 +174,133 @@ std::string cr3File(const std::string& dateTime, const std::string& dateTimeOrig
            box("mdat", std::string(mediaBytes, 'r'));
 }
 
+namespace {
+
+std::uint64_t readBig(const std::string& bytes, std::size_t at, int count)
+{
+    if (at + static_cast<std::size_t>(count) > bytes.size())
+        throw std::runtime_error("a HEIF box runs past the file");
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+void writeBig(std::string& bytes, std::size_t at, std::uint64_t value, int count)
+{
+    for (int i = count - 1; i >= 0; --i, value >>= 8)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value & 0xff);
+}
+
+// The first box of a type among the boxes from begin to end: its start, or npos.
+std::size_t findBox(const std::string& bytes, std::size_t begin, std::size_t end, const char* type)
+{
+    for (std::size_t at = begin; at + 8 <= end;) {
+        const std::size_t size = readBig(bytes, at, 4);
+        if (bytes.compare(at + 4, 4, type) == 0)
+            return at;
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return std::string::npos;
+}
+
+void growBox(std::string& bytes, std::size_t box, std::size_t by)
+{
+    writeBig(bytes, box, readBig(bytes, box, 4) + by, 4);
+}
+
+}  // namespace
+
+std::string withHeifRotation(const std::string& heif, int quarterTurns)
+{
+    std::string bytes = heif;
+    const std::size_t meta = findBox(bytes, 0, bytes.size(), "meta");
+    const std::size_t metaEnd = meta + readBig(bytes, meta, 4);
+    const std::size_t pitm = findBox(bytes, meta + 12, metaEnd, "pitm");
+    const std::size_t iloc = findBox(bytes, meta + 12, metaEnd, "iloc");
+    const std::size_t iprp = findBox(bytes, meta + 12, metaEnd, "iprp");
+    if (meta == std::string::npos || pitm == std::string::npos || iloc == std::string::npos || iprp == std::string::npos)
+        throw std::runtime_error("no HEIF item boxes");
+    const std::uint64_t primary = readBig(bytes, pitm + 12, bytes[pitm + 8] == 0 ? 2 : 4);
+    const std::size_t iprpEnd = iprp + readBig(bytes, iprp, 4);
+    const std::size_t ipco = findBox(bytes, iprp + 8, iprpEnd, "ipco");
+    const std::size_t ipma = findBox(bytes, iprp + 8, iprpEnd, "ipma");
+    if (ipco == std::string::npos || ipma == std::string::npos || ipma < ipco)
+        throw std::runtime_error("no properties, or their associations first");
+    std::uint64_t properties = 0;
+    const std::size_t ipcoEnd = ipco + readBig(bytes, ipco, 4);
+    for (std::size_t at = ipco + 8; at < ipcoEnd; at += readBig(bytes, at, 4))
+        ++properties;
+    // The association of the primary item with the new property, essential.
+    const int ipmaVersion = bytes[ipma + 8];
+    const bool wideIndex = (bytes[ipma + 11] & 1) != 0;
+    std::size_t at = ipma + 12;
+    const std::uint64_t entries = readBig(bytes, at, 4);
+    at += 4;
+    std::size_t insertAt = std::string::npos;
+    std::size_t countAt = 0;
+    for (std::uint64_t entry = 0; entry < entries; ++entry) {
+        const std::uint64_t item = readBig(bytes, at, ipmaVersion < 1 ? 2 : 4);
+        at += ipmaVersion < 1 ? 2 : 4;
+        const std::uint64_t count = readBig(bytes, at, 1);
+        const std::size_t afterAssociations = at + 1 + count * (wideIndex ? 2 : 1);
+        if (item == primary) {
+            countAt = at;
+            insertAt = afterAssociations;
+        }
+        at = afterAssociations;
+    }
+    if (insertAt == std::string::npos)
+        throw std::runtime_error("the primary item has no properties");
+    const std::string association = wideIndex ? std::string{static_cast<char>(0x80 | ((properties + 1) >> 8)),
+                                                            static_cast<char>((properties + 1) & 0xff)}
+                                              : std::string{static_cast<char>(0x80 | (properties + 1))};
+    const std::string irot = std::string("\0\0\0\x09irot", 8) + static_cast<char>(quarterTurns & 3);
+    const std::size_t grown = irot.size() + association.size();
+    // The data of the items lies after the boxes that grow: its file offsets move on.
+    const int ilocVersion = bytes[iloc + 8];
+    const int offsetSize = (static_cast<unsigned char>(bytes[iloc + 12]) >> 4) & 0xf;
+    const int lengthSize = bytes[iloc + 12] & 0xf;
+    const int baseSize = (static_cast<unsigned char>(bytes[iloc + 13]) >> 4) & 0xf;
+    const int indexSize = ilocVersion >= 1 ? bytes[iloc + 13] & 0xf : 0;
+    at = iloc + 14;
+    const int countBytes = ilocVersion < 2 ? 2 : 4;
+    const std::uint64_t items = readBig(bytes, at, countBytes);
+    at += static_cast<std::size_t>(countBytes);
+    for (std::uint64_t item = 0; item < items; ++item) {
+        at += static_cast<std::size_t>(countBytes);  // its id
+        int method = 0;
+        if (ilocVersion >= 1) {
+            method = static_cast<int>(readBig(bytes, at, 2) & 0xf);
+            at += 2;
+        }
+        at += 2;  // data reference index
+        const std::size_t baseAt = at;
+        const bool moved = method == 0;
+        if (moved && baseSize > 0)
+            writeBig(bytes, baseAt, readBig(bytes, baseAt, baseSize) + grown, baseSize);
+        at += static_cast<std::size_t>(baseSize);
+        const std::uint64_t extents = readBig(bytes, at, 2);
+        at += 2;
+        for (std::uint64_t extent = 0; extent < extents; ++extent) {
+            at += static_cast<std::size_t>(indexSize);
+            if (moved && baseSize == 0 && offsetSize > 0)
+                writeBig(bytes, at, readBig(bytes, at, offsetSize) + grown, offsetSize);
+            at += static_cast<std::size_t>(offsetSize + lengthSize);
+        }
+    }
+    writeBig(bytes, countAt, readBig(bytes, countAt, 1) + 1, 1);
+    bytes.insert(insertAt, association);
+    bytes.insert(ipcoEnd, irot);
+    growBox(bytes, ipma + irot.size(), association.size());
+    growBox(bytes, ipco, irot.size());
+    growBox(bytes, iprp, grown);
+    growBox(bytes, meta, grown);
+    return bytes;
+}
+
 std::string cr3WithPreview(const std::string& jpeg, int width, int height, std::size_t mediaBytes)
 {
     std::string prvw(4, '\0');

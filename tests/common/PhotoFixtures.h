@@ -43,6 +43,11 @@ std::string cr3File(const std::string& dateTime, const std::string& dateTimeOrig
 // in a PRVW box of its preview uuid, before the media.
 std::string cr3WithPreview(const std::string& jpeg, int width, int height, std::size_t mediaBytes);
 
+// A HEIF file's bytes with its primary image turned by quarter turns counter-clockwise
+// (an irot property, as a phone writes one): the property added, the boxes that hold
+// it grown, and the file offsets of the items' data moved on. heif-enc writes none.
+std::string withHeifRotation(const std::string& heif, int quarterTurns);
+
 inline constexpr std::uint16_t tagDateTime = 0x0132;
 inline constexpr std::uint16_t tagDateTimeOriginal = 0x9003;
 inline constexpr std::uint16_t tagDateTimeDigitized = 0x9004;

@@ -64,6 +64,20 @@ TEST_F(HeifPictureTest, TheThumbnailWhenItCoversTheBoxElseThePrimaryImage)
     }
 }
 
+// A photo stored on its side with a quarter turn counter-clockwise to stand upright
+// (as a phone's portrait photo): decoded upright, its left half below.
+TEST_F(HeifPictureTest, ARotatedPhotoStandsUpright)
+{
+    const std::string turned = folder / "IMG_0003.HEIC";
+    std::ofstream(turned, std::ios::binary) << test::withHeifRotation(test::readFile(plain), 1);
+    const auto store = heifPicture(turned, 75, 60);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->width(), 480);
+    EXPECT_EQ(store->height(), 640);
+    EXPECT_EQ(colourAt(*store, 240, 600), "red");
+    EXPECT_EQ(colourAt(*store, 240, 40), "blue");
+}
+
 TEST_F(HeifPictureTest, ADamagedFileGivesNone)
 {
     const std::string bytes = test::readFile(plain);
