@@ -12,6 +12,11 @@
 // With "erase", what an erase of the exFAT card costs before each photo goes: each
 // photo's copy read back from the disk (its cache dropped) and compared with the
 // recorded hash, timed against reading the card once and reading the copies once.
+// With "preview", the preview of one file of each kind on the exFAT card, cold, is
+// timed against reading that file once (cat), with the bytes each read from the
+// card: a CR3-like file and a TIFF-based RAW file of 25 MB with a 1 MB preview, a
+// HEIC photo of 3000 x 2000 with a thumbnail of 320 (as phones write them) from
+// heif-enc, and a 10 s MP4 of 1080p from ffmpeg.
 // With "gvfs", the exFAT card is read as a camera on a cable is, through the
 // desktop's gvfs (its localtest back end and FUSE mount, started on the session
 // bus, which must be a private one: dbus-run-session), by runs unverified and
@@ -21,6 +26,7 @@
 #include "EarlierCopies.h"
 #include "GvfsSession.h"
 #include "PhotoFixtures.h"
+#include "PreviewPicture.h"
 #include "ProvenCopies.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
@@ -415,6 +421,81 @@ void compareEraseProof(const ThrottledCard& card, const fs::path& root, const fs
     fs::remove_all(out);
 }
 
+// A TIFF-based RAW file: one image directory, then its 16-bit samples (24 MB for
+// 4096 x 3072); the exiv2 tool puts a preview in.
+std::string tiffRaw(std::uint32_t width, std::uint32_t height)
+{
+    const std::uint32_t samples = width * height * 2;
+    const std::uint32_t entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 16}, {259, 3, 1}, {262, 3, 1},
+                                        {273, 4, 0},     {277, 3, 1},      {278, 4, height}, {279, 4, samples}};
+    const auto count = static_cast<std::uint32_t>(std::size(entries));
+    std::string tiff("II*\0", 4);
+    const auto put = [&tiff](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tiff += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    put(8, 4);
+    put(count, 2);
+    for (const auto& [tag, type, value] : entries) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        put(tag == 273 ? 8 + 2 + 12 * count + 4 : value, 4);
+    }
+    put(0, 4);
+    return tiff + std::string(samples, 'd');
+}
+
+// A JPEG of about a megabyte, 1620 x 1080, as a camera's preview is.
+std::string previewJpeg(const fs::path& root)
+{
+    const fs::path jpeg = root / "preview.jpg";
+    run("ffmpeg -loglevel error -y -f lavfi -i testsrc2=s=1620x1080:d=1 -frames:v 1 -q:v 1 '" + jpeg.string() + "'");
+    return test::readFile(jpeg.string());
+}
+
+// The card holds one file of each kind; each preview, the picture the box shows
+// (decoded, as its first paint does), against cat of its file, each side cold.
+void comparePreviews(const ThrottledCard& card, const fs::path& root, int rounds)
+{
+    const std::string jpeg = previewJpeg(root);
+    card.refill([&](const fs::path& folder) {
+        std::ofstream(folder / "IMG_0001.CR3", std::ios::binary) << test::cr3WithPreview(jpeg, 1620, 1080, 25 << 20);
+        std::ofstream(folder / "IMG_0002.DNG", std::ios::binary) << tiffRaw(4096, 3072);
+        std::ofstream(folder / "IMG_0002-thumb.jpg", std::ios::binary) << jpeg;
+        run("exiv2 -it '" + (folder / "IMG_0002.DNG").string() + "' && rm '" + (folder / "IMG_0002-thumb.jpg").string() + "'");
+        run("ffmpeg -loglevel error -y -f lavfi -i testsrc2=s=3000x2000:d=1 -frames:v 1 '" + (root / "big.png").string() +
+            "' && heif-enc -q 80 -t 320 '" + (root / "big.png").string() + "' -o '" + (folder / "IMG_0003.HEIC").string() + "'");
+        run("ffmpeg -loglevel error -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=10 -pix_fmt yuv420p -b:v 8M '" +
+            (folder / "MVI_0004.MP4").string() + "'");
+    });
+    for (const char* name : {"IMG_0001.CR3", "IMG_0002.DNG", "IMG_0003.HEIC", "MVI_0004.MP4"}) {
+        const fs::path file = card.photos() / name;
+        bool shown = false;
+        const Turns turns = turnRounds(card, rounds,
+                                       {
+                                           [&] {
+                                               const auto start = Clock::now();
+                                               const vellicot::PreviewPicture picture = vellicot::previewOf(file.string(), 75, 60);
+                                               if (picture.jpeg)
+                                                   picture.jpeg->decode(false);
+                                               shown = picture.jpeg || picture.decoded;
+                                               return secondsSince(start);
+                                           },
+                                           [&] { return timed("cat '" + file.string() + "' > /dev/null"); },
+                                       },
+                                       [] {});
+        std::vector<double> each;
+        for (int round = 0; round < rounds; ++round)
+            each.push_back(turns.seconds[0][round] / turns.seconds[1][round]);
+        std::printf("exfat card, preview of %s (%.1f MB%s): time to the preview vs reading the file once: %.3f (rounds "
+                    "%.3f-%.3f); bytes read from the card: %.0f (cat %.0f)\n",
+                    name, double(fs::file_size(file)) / 1e6, shown ? "" : ", NOT SHOWN", median(each),
+                    *std::min_element(each.begin(), each.end()), *std::max_element(each.begin(), each.end()),
+                    median(turns.bytes[0]), median(turns.bytes[1]));
+    }
+}
+
 // Runs from the card reached through gvfs against cp -r + sync from the same
 // folder. gvfs's daemons are started from here, in the card's throttle group.
 void compareThroughGvfs(const ThrottledCard& card, const fs::path& root, const fs::path& out, int rounds)
@@ -440,7 +521,8 @@ int main(int argc, char** argv)
     vellicot::Application app(argc, argv);
     // Arguments: the folder of the disk to copy into, how many rounds, and "days"
     // for the runs by shooting day alone, "two" for the runs onto two disks alone,
-    // "erase" for an erase's proof alone, or "gvfs" for the runs through gvfs alone.
+    // "erase" for an erase's proof alone, "preview" for the previews alone, or "gvfs"
+    // for the runs through gvfs alone.
     const fs::path root = fs::path(argc > 1 ? argv[1] : "/var/tmp") / "vellicot-bench-card";
     const int rounds = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);
     fs::remove_all(root);
@@ -478,6 +560,10 @@ int main(int argc, char** argv)
             compareEraseProof(card, root, out, rounds);
             continue;
         }
+        if (alone == "preview") {
+            comparePreviews(card, root, rounds);
+            continue;
+        }
         if (alone == "gvfs") {
             try {
                 compareThroughGvfs(card, root, out, rounds);
@@ -501,6 +587,7 @@ int main(int argc, char** argv)
             compareShootingDays(card, root, out, rounds);
             compareTwoDisks(card, root, out, rounds);
             compareEraseProof(card, root, out, rounds);
+            comparePreviews(card, root, rounds);
         }
     }
     fs::remove_all(root);

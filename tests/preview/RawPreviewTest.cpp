@@ -1,3 +1,4 @@
+#include "ImageMount.h"
 #include "JpegPicture.h"
 #include "PhotoFixtures.h"
 #include "RawPreview.h"
@@ -96,6 +97,43 @@ TEST_F(RawPreviewTest, AFileWithoutAPreviewGivesNone)
     };
     for (const auto& c : cases)
         EXPECT_FALSE(rawPreviewOf(write(c.name, c.bytes))) << c.name;
+}
+
+// What the card's device gave: its block layer's count of sectors read.
+std::int64_t bytesReadBy(const std::string& loopDevice)
+{
+    std::ifstream stat("/sys/block/" + loopDevice.substr(loopDevice.rfind('/') + 1) + "/stat");
+    std::int64_t reads = 0, merged = 0, sectors = 0;
+    stat >> reads >> merged >> sectors;
+    return sectors * 512;
+}
+
+// On a card of a kernel file system, cold (mounted anew): the preview of a 25 MB
+// CR3 with a preview of a megabyte reads the file's boxes and the preview, and what
+// the kernel reads ahead of them (as much again), never its media. (exFAT through
+// FUSE reads three times what is asked of it, dd's reads too: a kernel's file system
+// shows what the reader itself reads.)
+TEST_F(RawPreviewTest, APreviewReadsTheMetadataAndThePreviewNotTheImage)
+{
+    const std::string image = folder / "card.img";
+    std::string preview = test::jpegPhoto(1 << 20, 1620, 1080);
+    {
+        test::ImageMount card{folder / "card", image, 128, test::ImageMount::Format::Ext4HalfReserved};
+        if (!card.mounted())
+            GTEST_SKIP() << "no ext4 card here: " << card.reason();
+        std::ofstream(card.path() + "/IMG_0001.CR3", std::ios::binary) << test::cr3WithPreview(preview, 1620, 1080, 25 << 20);
+    }
+    const test::ImageMount card{folder / "card", image, 128, test::ImageMount::Format::Ext4HalfReserved};
+    ASSERT_TRUE(card.mounted()) << card.reason();
+    // A card reader's device reads ahead 128 KB; a loop device as much as its backing disk.
+    ASSERT_TRUE(test::runTool({"blockdev", "--setra", "256", card.loopDevice()}));
+    const std::int64_t before = bytesReadBy(card.loopDevice());
+    const std::optional<RawPreview> found = rawPreviewOf(card.path() + "/IMG_0001.CR3");
+    const std::int64_t read = bytesReadBy(card.loopDevice()) - before;
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->jpeg.size(), preview.size());
+    EXPECT_LE(read, static_cast<std::int64_t>(2 * preview.size() + (64 << 10))) << read;
+    EXPECT_GE(read, static_cast<std::int64_t>(preview.size()));
 }
 
 }  // namespace
