@@ -134,11 +134,7 @@ TEST_F(PreviewTest, WithPreviewOffOrAnotherKindOfFileOnlyCopyAllIsCleared)
 // above, blue below.
 TEST_F(PreviewTest, APhotoStoredOnItsSideShowsUpright)
 {
-    std::string ppm = "P6\n64 48\n255\n";
-    for (int y = 0; y < 48; ++y) {
-        for (int x = 0; x < 64; ++x)
-            ppm += x < 32 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
-    }
+    const std::string ppm = test::halvesPicture(64, 48);
     card.write("side.ppm", ppm);
     const std::string photo = card / "IMG_0008.JPG";
     ASSERT_TRUE(test::runTool({"sh", "-c", "cjpeg -quality 95 '" + (card / "side.ppm") + "' > '" + photo + "'"}));
@@ -184,11 +180,7 @@ TEST_F(PreviewTest, ARawFileShowsItsPreviewOrTheNeutralPicture)
 // neutral picture, and no box.
 TEST_F(PreviewTest, AHeifFileShowsItsPictureOrTheNeutralOne)
 {
-    std::string ppm = "P6\n160 120\n255\n";
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 160; ++x)
-            ppm += x < 80 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
-    }
+    const std::string ppm = test::halvesPicture(160, 120);
     card.write("halves.ppm", ppm);
     ASSERT_TRUE(test::runTool({"sh", "-c", "cjpeg -quality 95 '" + (card / "halves.ppm") + "' > '" + (card / "halves.jpg") +
                                                "' && heif-enc -q 90 '" + (card / "halves.jpg") + "' -o '" +

@@ -213,6 +213,16 @@ void growBox(std::string& bytes, std::size_t box, std::size_t by)
 
 }  // namespace
 
+std::string halvesPicture(int width, int height)
+{
+    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            ppm += x < width / 2 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
+    }
+    return ppm;
+}
+
 std::string withHeifRotation(const std::string& heif, int quarterTurns)
 {
     std::string bytes = heif;

@@ -43,6 +43,10 @@ std::string cr3File(const std::string& dateTime, const std::string& dateTimeOrig
 // in a PRVW box of its preview uuid, before the media.
 std::string cr3WithPreview(const std::string& jpeg, int width, int height, std::size_t mediaBytes);
 
+// A picture of width x height as a PPM file's bytes: its left half red, its right
+// half blue, which tells each way it may be turned.
+std::string halvesPicture(int width, int height);
+
 // A HEIF file's bytes with its primary image turned by quarter turns counter-clockwise
 // (an irot property, as a phone writes one): the property added, the boxes that hold
 // it grown, and the file offsets of the items' data moved on. heif-enc writes none.

@@ -16,11 +16,7 @@ class HeifPictureTest : public testing::Test {
 protected:
     HeifPictureTest()
     {
-        std::string ppm = "P6\n640 480\n255\n";
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x)
-                ppm += x < 320 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
-        }
+        const std::string ppm = test::halvesPicture(640, 480);
         std::ofstream(folder / "photo.ppm", std::ios::binary) << ppm;
         EXPECT_TRUE(test::runTool({"sh", "-c", "cjpeg -quality 95 '" + (folder / "photo.ppm") + "' > '" +
                                                    (folder / "photo.jpg") + "'"}));

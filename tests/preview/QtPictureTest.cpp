@@ -21,11 +21,7 @@ std::string colourAt(const PixelStore& store, int x, int y)
 TEST(QtPicture, PngAndTiffShowUprightAndADamagedOrHugeOneGivesNone)
 {
     const test::TempFolder folder;
-    std::string ppm = "P6\n64 48\n255\n";
-    for (int y = 0; y < 48; ++y) {
-        for (int x = 0; x < 64; ++x)
-            ppm += x < 32 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
-    }
+    const std::string ppm = test::halvesPicture(64, 48);
     std::ofstream(folder / "halves.ppm", std::ios::binary) << ppm;
     for (const char* name : {"IMG_0001.PNG", "IMG_0002.tif"})
         ASSERT_TRUE(test::runTool({"ffmpeg", "-loglevel", "error", "-y", "-i", folder / "halves.ppm", folder / name}));
