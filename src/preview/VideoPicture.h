@@ -11,9 +11,10 @@ namespace vellicot {
 // .THM (in any letter case); empty when there is none.
 std::string thumbnailBeside(const std::string& video);
 
-// A frame from a video's first seconds, about the box's size, through
-// ffmpegthumbnailer, which reads the video's head and the packets of that frame;
-// none where the video gives none.
+// A frame from a video's first seconds (its key frame at or before a second in, or
+// its first), its longer side the box's, through libavformat and libavcodec, which
+// read the video's head and that frame's packets; none where the video gives none,
+// or claims more pixels than a preview may have.
 std::shared_ptr<PixelStore> videoFrame(const std::string& video, int boxWidth, int boxHeight);
 
 }  // namespace vellicot
