@@ -1,5 +1,6 @@
 #include "ExifMoment.h"
 
+#include "Exiv2CardIo.h"
 #include "Exiv2Setup.h"
 
 #include <exiv2/exiv2.hpp>
@@ -22,79 +23,6 @@ constexpr std::size_t longerHead = std::size_t(1) << 20;
 // the image data too, which it then passes over: a read this long is no metadata
 // (EXIF keeps under 64 KiB), and it is given zeros instead of the card's bytes.
 constexpr long longestMetadataRead = long(1) << 20;
-
-// The file as the library reads it: from the head where it lies there, else read
-// for itself. It cannot be written, and it is never mapped whole.
-class CardIo : public Exiv2::BasicIo {
-public:
-    explicit CardIo(FileBytes& bytes) : bytes_(bytes), size_(std::max<std::int64_t>(bytes.size(), 0)) {}
-
-    int open() override
-    {
-        position_ = 0;
-        eof_ = false;
-        return 0;
-    }
-    int close() override { return 0; }
-    long write(const Exiv2::byte*, long) override { return 0; }
-    long write(Exiv2::BasicIo&) override { return 0; }
-    int putb(Exiv2::byte) override { return EOF; }
-    Exiv2::DataBuf read(long count) override
-    {
-        Exiv2::DataBuf buffer(std::max(0L, std::min(count, static_cast<long>(size_ - position_))));
-        buffer.size_ = read(buffer.pData_, buffer.size_);
-        return buffer;
-    }
-    long read(Exiv2::byte* buffer, long count) override
-    {
-        if (count <= 0)
-            return 0;
-        if (count > longestMetadataRead) {
-            const long passed = static_cast<long>(std::min<std::int64_t>(count, size_ - position_));
-            std::memset(buffer, 0, static_cast<std::size_t>(count));
-            position_ += passed;
-            eof_ = passed < count;
-            return passed;
-        }
-        const std::string_view got = bytes_.at(position_, static_cast<std::size_t>(count));
-        if (!got.empty())
-            std::memcpy(buffer, got.data(), got.size());
-        position_ += static_cast<std::int64_t>(got.size());
-        if (got.size() < static_cast<std::size_t>(count))
-            eof_ = true;
-        return static_cast<long>(got.size());
-    }
-    int getb() override
-    {
-        Exiv2::byte b = 0;
-        return read(&b, 1) == 1 ? b : EOF;
-    }
-    void transfer(Exiv2::BasicIo&) override { throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "transfer"); }
-    int seek(long offset, Position from) override
-    {
-        const std::int64_t base = from == beg ? 0 : from == cur ? position_ : size_;
-        const std::int64_t target = base + offset;
-        if (target < 0 || target > size_)
-            return 1;
-        position_ = target;
-        eof_ = false;
-        return 0;
-    }
-    Exiv2::byte* mmap(bool) override { throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "mmap"); }
-    int munmap() override { return 0; }
-    long tell() const override { return static_cast<long>(position_); }
-    size_t size() const override { return static_cast<size_t>(size_); }
-    bool isopen() const override { return true; }
-    int error() const override { return 0; }
-    bool eof() const override { return eof_ || position_ >= size_; }
-    std::string path() const override { return "card"; }
-
-private:
-    FileBytes& bytes_;
-    const std::int64_t size_;
-    std::int64_t position_ = 0;
-    bool eof_ = false;
-};
 
 // TIFF and the RAW kinds built on it, which the library maps whole to read: it is
 // given the head alone, and reads no further than that.
@@ -161,7 +89,7 @@ std::optional<ShotMoment> exifMomentOf(FileBytes& bytes)
         return fromHead(bytes.head(longerHead));
     }
     return readWith([&bytes] {
-        Exiv2::BasicIo::AutoPtr io(new CardIo(bytes));
+        Exiv2::BasicIo::AutoPtr io(new CardIo(bytes, longestMetadataRead));
         return isExiv2PhotoType(Exiv2::ImageFactory::getType(*io)) ? Exiv2::ImageFactory::open(io)
                                                               : Exiv2::Image::AutoPtr();
     });

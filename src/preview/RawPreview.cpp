@@ -1,8 +1,13 @@
 #include "RawPreview.h"
 
+#include "Exiv2CardIo.h"
 #include "Exiv2Setup.h"
+#include "SourceFile.h"
+#include "SystemFileSystem.h"
 
 #include <exiv2/exiv2.hpp>
+
+#include <fcntl.h>
 
 // The library's 0.27 interface hands images over in std::auto_ptr.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -12,6 +17,9 @@ namespace {
 
 // A preview claiming more pixels than any camera makes is no preview.
 constexpr long longestSide = 20000;
+// The library reads a CR3's preview box whole; a box longer than this is no preview
+// (a camera's is a few megabytes), and it is given zeros.
+constexpr long longestPreviewRead = long(32) << 20;
 
 int exifOrientation(const Exiv2::ExifData& exif)
 {
@@ -27,10 +35,18 @@ int exifOrientation(const Exiv2::ExifData& exif)
 std::optional<RawPreview> rawPreviewOf(const std::string& path)
 {
     setUpExiv2();
+    SystemFileSystem files;
+    SourceFile file;
+    if (!SourceFile::open(files, path, &file).ok())
+        return std::nullopt;
+    // The library asks for a few boxes or directories and the preview, each read as
+    // it asks: nothing is read ahead of them, into the image data.
+    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_RANDOM);
     try {
-        if (!isExiv2PhotoType(Exiv2::ImageFactory::getType(path)))
+        Exiv2::BasicIo::AutoPtr io(new CardIo(file, longestPreviewRead, file.fd()));
+        if (!isExiv2PhotoType(Exiv2::ImageFactory::getType(*io)))
             return std::nullopt;
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
         if (!image.get())
             return std::nullopt;
         image->readMetadata();

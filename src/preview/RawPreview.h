@@ -14,8 +14,8 @@ struct RawPreview {
 };
 
 // The RAW file's preview, through libexiv2's preview manager, which reads the file's
-// metadata and the preview's bytes, not its image data; none where it holds none,
-// or cannot be read.
+// metadata and the preview's bytes as it asks for them (with no read ahead), not its
+// image data; none where it holds none, or cannot be read.
 std::optional<RawPreview> rawPreviewOf(const std::string& path);
 
 }  // namespace vellicot

@@ -36,9 +36,10 @@ std::string thumbnailBeside(const std::string& video)
 
 namespace {
 
-// No camera films near it: a video that claims more is damaged or hostile.
-constexpr int longestSide = 16384;
-constexpr long long mostPixels = 64LL << 20;
+// Cameras film up to 8K (7680 x 4320): a video that claims more is damaged or
+// hostile, and its frames would take hundreds of megabytes to decode.
+constexpr int longestSide = 8192;
+constexpr long long mostPixels = 8192LL * 4320;
 // A frame is found within these packets from the key frame, or not at all.
 constexpr int mostPackets = 4000;
 

@@ -109,10 +109,9 @@ std::int64_t bytesReadBy(const std::string& loopDevice)
 }
 
 // On a card of a kernel file system, cold (mounted anew): the preview of a 25 MB
-// CR3 with a preview of a megabyte reads the file's boxes and the preview, and what
-// the kernel reads ahead of them (as much again), never its media. (exFAT through
-// FUSE reads three times what is asked of it, dd's reads too: a kernel's file system
-// shows what the reader itself reads.)
+// CR3 with a preview of a megabyte reads the file's boxes and the preview, nothing
+// ahead of them, never its media. (exFAT through FUSE reads three times what is
+// asked of it, dd's reads too: a kernel's file system shows what the reader reads.)
 TEST_F(RawPreviewTest, APreviewReadsTheMetadataAndThePreviewNotTheImage)
 {
     const std::string image = folder / "card.img";
@@ -132,7 +131,7 @@ TEST_F(RawPreviewTest, APreviewReadsTheMetadataAndThePreviewNotTheImage)
     const std::int64_t read = bytesReadBy(card.loopDevice()) - before;
     ASSERT_TRUE(found);
     EXPECT_EQ(found->jpeg.size(), preview.size());
-    EXPECT_LE(read, static_cast<std::int64_t>(2 * preview.size() + (64 << 10))) << read;
+    EXPECT_LE(read, static_cast<std::int64_t>(preview.size() + (64 << 10))) << read;
     EXPECT_GE(read, static_cast<std::int64_t>(preview.size()));
 }
 
