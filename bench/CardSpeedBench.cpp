@@ -114,7 +114,7 @@ private:
 class ThrottledCard {
 public:
     ThrottledCard(const fs::path& root, const std::string& format, const ThrottleGroup& group)
-        : image_(root / ("card-" + format + ".img")), path_(root / ("card-" + format))
+        : image_(root / ("card-" + format + ".img")), path_(root / ("card-" + format)), format_(format)
     {
         fs::create_directories(path_);
         run("truncate -s 1G '" + image_.string() + "'");
@@ -152,6 +152,10 @@ public:
     }
     bool ready() const { return reason_.empty(); }
     const std::string& reason() const { return reason_; }
+    const std::string& format() const { return format_; }
+    // How far the card's device reads ahead, in 512-byte sectors: a loop device as
+    // far as its backing disk, a card reader 128 KB.
+    void readAhead(int sectors) const { run("blockdev --setra " + std::to_string(sectors) + " '" + loop_ + "'"); }
     fs::path photos() const { return path_ / "DCIM"; }
     // The photos replaced by others.
     void refill(const std::function<void(const fs::path&)>& make) const
@@ -173,6 +177,7 @@ public:
 private:
     fs::path image_;
     fs::path path_;
+    std::string format_;
     std::string loop_;
     std::string reason_;
     bool mounted_ = false;
@@ -446,19 +451,17 @@ std::string tiffRaw(std::uint32_t width, std::uint32_t height)
     return tiff + std::string(samples, 'd');
 }
 
-// A JPEG of about a megabyte, 1620 x 1080, as a camera's preview is.
-std::string previewJpeg(const fs::path& root)
+// A JPEG of a megabyte, 1620 x 1080, as a camera's preview is.
+std::string previewJpeg()
 {
-    const fs::path jpeg = root / "preview.jpg";
-    run("ffmpeg -loglevel error -y -f lavfi -i testsrc2=s=1620x1080:d=1 -frames:v 1 -q:v 1 '" + jpeg.string() + "'");
-    return test::readFile(jpeg.string());
+    return test::jpegPhoto(std::size_t(1) << 20, 1620, 1080);
 }
 
 // The card holds one file of each kind; each preview, the picture the box shows
 // (decoded, as its first paint does), against cat of its file, each side cold.
 void comparePreviews(const ThrottledCard& card, const fs::path& root, int rounds)
 {
-    const std::string jpeg = previewJpeg(root);
+    const std::string jpeg = previewJpeg();
     card.refill([&](const fs::path& folder) {
         std::ofstream(folder / "IMG_0001.CR3", std::ios::binary) << test::cr3WithPreview(jpeg, 1620, 1080, 25 << 20);
         std::ofstream(folder / "IMG_0002.DNG", std::ios::binary) << tiffRaw(4096, 3072);
@@ -469,6 +472,8 @@ void comparePreviews(const ThrottledCard& card, const fs::path& root, int rounds
         run("ffmpeg -loglevel error -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=10 -pix_fmt yuv420p -b:v 8M '" +
             (folder / "MVI_0004.MP4").string() + "'");
     });
+    // As a card reader reads ahead, not as the loop device's backing disk.
+    card.readAhead(256);
     for (const char* name : {"IMG_0001.CR3", "IMG_0002.DNG", "IMG_0003.HEIC", "MVI_0004.MP4"}) {
         const fs::path file = card.photos() / name;
         bool shown = false;
@@ -488,12 +493,13 @@ void comparePreviews(const ThrottledCard& card, const fs::path& root, int rounds
         std::vector<double> each;
         for (int round = 0; round < rounds; ++round)
             each.push_back(turns.seconds[0][round] / turns.seconds[1][round]);
-        std::printf("exfat card, preview of %s (%.1f MB%s): time to the preview vs reading the file once: %.3f (rounds "
+        std::printf("%s card, preview of %s (%.1f MB%s): time to the preview vs reading the file once: %.3f (rounds "
                     "%.3f-%.3f); bytes read from the card: %.0f (cat %.0f)\n",
-                    name, double(fs::file_size(file)) / 1e6, shown ? "" : ", NOT SHOWN", median(each),
+                    card.format().c_str(), name, double(fs::file_size(file)) / 1e6, shown ? "" : ", NOT SHOWN", median(each),
                     *std::min_element(each.begin(), each.end()), *std::max_element(each.begin(), each.end()),
                     median(turns.bytes[0]), median(turns.bytes[1]));
     }
+    card.readAhead(5120);
 }
 
 // Runs from the card reached through gvfs against cp -r + sync from the same
@@ -541,7 +547,8 @@ int main(int argc, char** argv)
     const fs::path out = root / "out";
     const std::string alone = argc > 3 ? argv[3] : "";
     for (const std::string format : {"ext4", "exfat"}) {
-        if (!alone.empty() && format != "exfat")
+        // The previews are of each card; the other parts, of the exFAT one.
+        if (!alone.empty() && alone != "preview" && format != "exfat")
             continue;
         const ThrottledCard card(root, format, group);
         if (!card.ready()) {

@@ -8,9 +8,11 @@
 #include "ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 
 namespace vellicot {
@@ -252,6 +254,56 @@ TEST_F(PreviewTest, AQuickSecondClickWinsOverASlowFirst)
     ASSERT_NE(form->Image4->picture(), nullptr);
     EXPECT_EQ(form->Image4->picture()->width(), 120);
     EXPECT_EQ(form->Image4->decodedPicture(), nullptr);
+}
+
+// PNG and TIFF files show, through Qt's readers.
+TEST_F(PreviewTest, PngAndTiffFilesShow)
+{
+    card.write("halves.ppm", test::halvesPicture(64, 48));
+    for (const char* name : {"IMG_0017.PNG", "IMG_0018.TIF"})
+        ASSERT_TRUE(test::runTool({"ffmpeg", "-loglevel", "error", "-y", "-i", card / "halves.ppm", card / name}));
+    showAllFiles();
+    for (const char* name : {"IMG_0017.PNG", "IMG_0018.TIF"}) {
+        SCOPED_TRACE(name);
+        const PixelStore* before = form->Image4->decodedPicture();
+        click(name);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return form->Image4->decodedPicture() != nullptr && form->Image4->decodedPicture() != before;
+        }));
+        EXPECT_EQ(form->Image4->decodedPicture()->width(), 64);
+        const QImage image = shown();
+        EXPECT_GT(qRed(image.pixel(image.width() / 4, image.height() / 2)), 200);
+        EXPECT_GT(qBlue(image.pixel(image.width() * 3 / 4, image.height() / 2)), 200);
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// The copy button pressed while a large HEIC still decodes copies at once; the run
+// ends before the picture comes.
+TEST_F(PreviewTest, TheCopyButtonWorksWhileAPictureDecodes)
+{
+    ASSERT_TRUE(test::runTool({"sh", "-c", "ffmpeg -loglevel error -y -f lavfi -i testsrc=s=3000x2000:d=1 -frames:v 1 '" +
+                                               (card / "big.jpg") + "' && heif-enc -q 50 '" + (card / "big.jpg") +
+                                               "' -o '" + (card / "IMG_0016.HEIC") + "'"}));
+    const test::TempFolder disk;
+    form->FormDestroy();
+    form = open("[PATH]\nLoadFolder=" + card.path() + "\nSaveFolder=" + disk.path() + "\n[Settings]\nFilterIndex=1\n");
+    showActive(*form);
+    settle(*form);
+    bool ranBeforeThePicture = false;
+    QTimer::singleShot(5, form.get(), [&] {
+        form->CheckBox1->setChecked(true);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        ranBeforeThePicture = form->Image4->decodedPicture() == nullptr;
+    });
+    click("IMG_0016.HEIC");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image4->decodedPicture() != nullptr; }));
+    EXPECT_TRUE(ranBeforeThePicture);
+    std::vector<std::string> runs;
+    for (const auto& run : std::filesystem::directory_iterator(disk.path()))
+        runs.push_back(run.path().string());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(test::readFile(runs[0] + "/IMG_0016.HEIC") == test::readFile(card / "IMG_0016.HEIC"));
 }
 
 // A JPEG under each of its extensions, in any letter case, shows.
