@@ -52,7 +52,7 @@ for line in "X-KDE-Solid-Predicate=[ StorageVolume.ignored == false AND StorageV
   if ! grep -qxF "$line" "$action"; then echo "the Solid action lacks $line"; exit 1; fi
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for package in libqt6widgets6 libqt6dbus6 libjpeg62-turbo libsqlite3-0 libblkid1 qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic; do
+for package in libqt6widgets6 libqt6dbus6 libjpeg62-turbo libsqlite3-0 libblkid1 libheif1 libavcodec59 libavformat59 qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic; do
   if ! grep -qE "(^|[ ,])$package([ ,(]|$)" <<< "$depends"; then echo "Depends lacks $package: $depends"; exit 1; fi
 done
 # Debian's own checker: no error and no warning, and none of the notes on a binary
@@ -63,5 +63,5 @@ if ! grep -qxF "$(head -n 1 "$scratch/root/usr/share/doc/vellicot/copyright")" <
   echo "the copyright file is missing"; exit 1
 fi
 recommends="$(dpkg-deb -f "$deb" Recommends)"
-[ "$recommends" = "qt6-wayland" ] || { echo "Recommends: $recommends"; exit 1; }
+[ "$recommends" = "qt6-wayland, qt6-image-formats-plugins" ] || { echo "Recommends: $recommends"; exit 1; }
 echo "$(basename "$deb"): ${#expected[@]} files in place, lintian clean; Depends: $depends"
