@@ -5,7 +5,6 @@
 #include "FolderCalls.h"
 #include "JpegPicture.h"
 #include "Orientation.h"
-#include "PhotoKinds.h"
 #include "PreviewPicture.h"
 
 #include <QGuiApplication>
@@ -31,43 +30,24 @@ namespace {
 std::string kindName(const std::string& path)
 {
     const size_t dot = path.rfind('.');
-    std::string kind = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-    for (char& c : kind)
-        c = foldAscii(c);
-    return kind;
+    return dot == std::string::npos ? std::string() : foldedAscii(std::string_view(path).substr(dot + 1));
 }
 
 }  // namespace
 
 void PreviewBox::loadFile(const std::string& path)
 {
-    struct Loaded {
-        PreviewPicture picture;
-        std::string error;
-    };
     // The box's device pixels, which a HEIF file's thumbnail or a video's frame is to cover.
     const int boxWidth = qRound(width() * devicePixelRatioF());
     const int boxHeight = qRound(height() * devicePixelRatioF());
-    calls_->run<Loaded>(
-        path,
-        [path, boxWidth, boxHeight] {
-            Loaded loaded;
-            try {
-                loaded.picture = previewOf(path, boxWidth, boxHeight);
-            } catch (const std::bad_alloc&) {
-                loaded.error = "メモリが不足しています";
-            } catch (const std::exception& error) {
-                loaded.error = error.what();
-            }
-            loaded.picture.quiet = !isJpeg(path);
-            return loaded;
-        },
-        [this, path](Loaded& loaded) {
-            if (!loaded.error.empty() && !loaded.picture.quiet)
-                throw std::runtime_error(loaded.error);
-            picture_ = std::move(loaded.picture.jpeg);
-            decoded_ = std::move(loaded.picture.decoded);
-            quiet_ = loaded.picture.quiet;
+    calls_->run<PreviewPicture>(
+        path, [path, boxWidth, boxHeight] { return previewOf(path, boxWidth, boxHeight); },
+        [this, path](PreviewPicture& loaded) {
+            if (!loaded.failure.empty())
+                throw std::runtime_error(loaded.failure);
+            picture_ = std::move(loaded.jpeg);
+            decoded_ = std::move(loaded.decoded);
+            quiet_ = loaded.quiet;
             kind_ = kindName(path);
             update();
         });

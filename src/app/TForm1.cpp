@@ -5,8 +5,6 @@
 #include "Application.h"
 #include "AutoSizeLabel.h"
 #include "BackupRow.h"
-#include "DirectoryListing.h"
-#include "ProvenErase.h"
 #include "AwayDisks.h"
 #include "CardFolder.h"
 #include "CardNews.h"
@@ -22,7 +20,6 @@
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "FolderCalls.h"
-#include "FileExtension.h"
 #include "FolderNaming.h"
 #include "FreeSpace.h"
 #include "IniFile.h"
@@ -30,9 +27,10 @@
 #include "NamedFiles.h"
 #include "Paths.h"
 #include "PhotoKinds.h"
-#include "PreviewPicture.h"
 #include "PhotoPairs.h"
 #include "PreviewBox.h"
+#include "PreviewPicture.h"
+#include "ProvenErase.h"
 #include "PushButton.h"
 #include "SavedSettings.h"
 #include "SettingText.h"
@@ -816,11 +814,8 @@ void TForm1::cardNewsFound(const CardNews& news)
     status_.set(StatusLine::Fact::HiddenKinds, hiddenTexts(news_), shown);
     const std::string notes = status_.notes();
     const bool leftUnproven = !leftByErase_.empty() && leftByErase_ == cardIdentity(DirectoryListBox2->volume());
-    std::vector<std::string> copiedTexts = leftUnproven ? std::vector<std::string>() : cardCopiedTexts(news_, backupRow_->on());
-    // It makes way for what the line leads with.
-    if (!copiedTexts.empty())
-        copiedTexts.emplace_back();
-    status_.set(StatusLine::Fact::CardCopied, copiedTexts, shown);
+    status_.set(StatusLine::Fact::CardCopied,
+                leftUnproven ? std::vector<std::string>() : cardCopiedTexts(news_, backupRow_->on()), shown);
     showStatusLine();
     if (!notes.empty() && notes != notesBefore)
         announcer_->announce(QString::fromStdString(notes));

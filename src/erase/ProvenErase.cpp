@@ -1,14 +1,13 @@
 #include "ProvenErase.h"
 
-#include "EarlierCopies.h"
-#include "FileDescriptor.h"
-#include "ProvenCopies.h"
-
 #include "AsciiText.h"
 #include "CardNews.h"
 #include "DirectoryListing.h"
+#include "EarlierCopies.h"
+#include "FileDescriptor.h"
 #include "InOutError.h"
 #include "PhotoKinds.h"
+#include "ProvenCopies.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -17,7 +16,6 @@
 #include <set>
 
 namespace vellicot {
-
 namespace {
 
 // A name without its extension, in one letter case: a photo's and its thumbnail's.

@@ -10,6 +10,9 @@
 #include "Volumes.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace vellicot {
 namespace {
@@ -27,6 +30,28 @@ std::vector<std::string> dcimFoldersLookedAt(const VolumeId& volume, const std::
             dcims.push_back(dcim);
     }
     return dcims;
+}
+
+// The earlier copies of some names of a folder, taken from those looked up for all
+// of its photos and videos, where each name is among them (the file type lists
+// photos): none where one is not (the type lists other files too).
+std::optional<EarlierCopies> earlierOfSome(const EarlierCopies& all, const std::vector<std::string>& allNames,
+                                           const std::vector<std::string>& names)
+{
+    std::unordered_map<std::string_view, size_t> at;
+    for (size_t i = 0; i < allNames.size(); ++i)
+        at.emplace(allNames[i], i);
+    EarlierCopies some;
+    some.recordUsed = all.recordUsed;
+    for (const std::string& name : names) {
+        const auto found = at.find(name);
+        if (found == at.end())
+            return std::nullopt;
+        some.copies.push_back(all.copies[found->second]);
+        some.oneCopyOnly.push_back(all.oneCopyOnly[found->second]);
+        some.hashed.push_back(all.hashed[found->second]);
+    }
+    return some;
 }
 
 std::string withCount(const FolderNews& folder)
@@ -130,7 +155,7 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
         try {
             everyKind = listFiles(folder.path, photoAndVideoMask());
             if (folder.path != shownFolder)
-                names = mask == photoAndVideoMask() ? everyKind : listFiles(folder.path, mask);
+                names = listFiles(folder.path, mask);
         } catch (const InOutError&) {
             wholeKnown = false;
             continue;  // unreadable, or gone with the card: no count
@@ -146,7 +171,9 @@ CardNews lookAtCard(CopyRecord& record, FileSystem& files, const VolumeId& volum
             whole.copied += ofEveryKind.copies[i] && ofEveryKind.hashed[i] ? 1 : 0;
         if (folder.path == shownFolder)
             continue;
-        const EarlierCopies earlier = names == everyKind ? ofEveryKind : earlierCopies(names);
+        // Each file's copies are looked up once.
+        const std::optional<EarlierCopies> ofTheKind = earlierOfSome(ofEveryKind, everyKind, names);
+        const EarlierCopies earlier = ofTheKind ? *ofTheKind : earlierCopies(names);
         folder.files = static_cast<int>(names.size());
         folder.fresh = folder.files - earlier.count();
         for (size_t i = 0; i < names.size(); ++i) {
@@ -205,10 +232,11 @@ std::vector<std::string> cardCopiedTexts(const CardNews& news, bool backupOn)
 {
     if (!news.wholeCard || !news.wholeCard->allCopied())
         return {};
+    // Its last form says nothing: it makes way before the line's lead shortens.
     if (backupOn)
         return {"カードの写真はすべてコピー済みです（2台のディスクで確認）", "カードの写真はすべてコピー済みです",
-                "すべてコピー済み"};
-    return {"カードの写真はすべてコピー済みです", "すべてコピー済み"};
+                "すべてコピー済み", ""};
+    return {"カードの写真はすべてコピー済みです", "すべてコピー済み", ""};
 }
 
 std::string folderHint(const FolderNews& folder)

@@ -103,7 +103,8 @@ std::vector<std::string> elsewhereTexts(const CardNews& news);
 std::vector<std::string> hiddenTexts(const CardNews& news);
 
 // How the status line says that every photo of the card has its copies, longest
-// first: on both disks when backups are on. None when some have not, or it is not known.
+// first (the last empty: it gives way to the lead): on both disks when backups are
+// on. None when some have not, or it is not known.
 std::vector<std::string> cardCopiedTexts(const CardNews& news, bool backupOn);
 
 // The hint over a camera folder in the folder tree.

@@ -1,5 +1,7 @@
 #include "HeifPicture.h"
 
+#include "PreviewSize.h"
+
 #include <libheif/heif.h>
 
 #include <cstring>
@@ -8,10 +10,6 @@
 
 namespace vellicot {
 namespace {
-
-// No camera's photo comes near: a file that claims more is damaged or hostile.
-constexpr int longestSide = 16384;
-constexpr long long mostPixels = 64LL << 20;
 
 template <typename T, void (*release)(T*)>
 struct Releaser {
@@ -23,10 +21,7 @@ using Image = std::unique_ptr<const heif_image, Releaser<const heif_image, heif_
 
 bool fits(const heif_image_handle* handle)
 {
-    const int width = heif_image_handle_get_width(handle);
-    const int height = heif_image_handle_get_height(handle);
-    return width > 0 && height > 0 && width <= longestSide && height <= longestSide &&
-           static_cast<long long>(width) * height <= mostPixels;
+    return fitsThePreview(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
 }
 
 // The thumbnail that covers the box, the smallest of those that do.
@@ -61,7 +56,7 @@ std::shared_ptr<PixelStore> heifPicture(const std::string& path, int boxWidth, i
     const Context context(heif_context_alloc());
     if (!context)
         return nullptr;
-    heif_context_set_maximum_image_size_limit(context.get(), longestSide);
+    heif_context_set_maximum_image_size_limit(context.get(), longestPreviewSide);
     if (heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok)
         return nullptr;
     heif_image_handle* primary = nullptr;

@@ -7,6 +7,7 @@
 #include "VideoPicture.h"
 
 #include <exception>
+#include <new>
 
 namespace vellicot {
 namespace {
@@ -44,25 +45,33 @@ bool hasPreview(std::string_view name)
 PreviewPicture previewOf(const std::string& path, int boxWidth, int boxHeight)
 {
     PreviewPicture picture;
-    if (isJpeg(path)) {
-        picture.jpeg = JpegPicture::load(path);
-        picture.quiet = false;
-    } else if (isRaw(path)) {
-        if (const std::optional<RawPreview> preview = rawPreviewOf(path))
-            picture.jpeg = quietJpeg(preview->jpeg, preview->orientation);
-    } else if (isHeif(path)) {
-        picture.decoded = heifPicture(path, boxWidth, boxHeight);
-    } else if (isPngOrTiff(path)) {
-        picture.decoded = qtPicture(path);
-    } else if (isVideo(path)) {
-        const std::string thumbnail = thumbnailBeside(path);
-        if (!thumbnail.empty())
-            picture.jpeg = quietJpegFile(thumbnail);
-        if (!picture.jpeg)
-            picture.decoded = videoFrame(path, boxWidth, boxHeight);
-    } else if (isCameraThumbnail(path)) {
-        picture.jpeg = quietJpegFile(path);
+    picture.quiet = !isJpeg(path);
+    try {
+        if (!picture.quiet) {
+            picture.jpeg = JpegPicture::load(path);
+        } else if (isRaw(path)) {
+            if (const std::optional<RawPreview> preview = rawPreviewOf(path))
+                picture.jpeg = quietJpeg(preview->jpeg, preview->orientation);
+        } else if (isHeif(path)) {
+            picture.decoded = heifPicture(path, boxWidth, boxHeight);
+        } else if (isPngOrTiff(path)) {
+            picture.decoded = qtPicture(path);
+        } else if (isVideo(path)) {
+            const std::string thumbnail = thumbnailBeside(path);
+            if (!thumbnail.empty())
+                picture.jpeg = quietJpegFile(thumbnail);
+            if (!picture.jpeg)
+                picture.decoded = videoFrame(path, boxWidth, boxHeight);
+        } else if (isCameraThumbnail(path)) {
+            picture.jpeg = quietJpegFile(path);
+        }
+    } catch (const std::bad_alloc&) {
+        picture.failure = "メモリが不足しています";
+    } catch (const std::exception& error) {
+        picture.failure = error.what();
     }
+    if (picture.quiet)
+        picture.failure.clear();
     return picture;
 }
 

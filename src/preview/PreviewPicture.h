@@ -19,6 +19,8 @@ struct PreviewPicture {
     // Whether a failure shows as the neutral picture alone: every kind but a JPEG
     // file, whose failures are told.
     bool quiet = true;
+    // What a JPEG file's failure to load says (its picture shown before stays).
+    std::string failure;
 };
 
 // Whether the preview shows a picture for a file of this name: the photo and video
@@ -26,7 +28,7 @@ struct PreviewPicture {
 bool hasPreview(std::string_view name);
 
 // Reads the picture of a file of one of those kinds, for a box of boxWidth x
-// boxHeight device pixels. Throws, for a JPEG file, what JpegPicture::load throws.
+// boxHeight device pixels; a JPEG file's failure is in failure.
 PreviewPicture previewOf(const std::string& path, int boxWidth, int boxHeight);
 
 }  // namespace vellicot

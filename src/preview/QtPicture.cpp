@@ -1,17 +1,13 @@
 #include "QtPicture.h"
 
+#include "PreviewSize.h"
+
 #include <QImage>
 #include <QImageReader>
 
 #include <cstring>
 
 namespace vellicot {
-namespace {
-
-constexpr int longestSide = 16384;
-constexpr long long mostPixels = 64LL << 20;
-
-}  // namespace
 
 std::shared_ptr<PixelStore> qtPicture(const std::string& path)
 {
@@ -19,8 +15,7 @@ std::shared_ptr<PixelStore> qtPicture(const std::string& path)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     // A file that does not say its size, or claims too much, is not read on.
-    if (!size.isValid() || size.width() <= 0 || size.height() <= 0 || size.width() > longestSide ||
-        size.height() > longestSide || static_cast<long long>(size.width()) * size.height() > mostPixels)
+    if (!size.isValid() || !fitsThePreview(size.width(), size.height()))
         return nullptr;
     const QImage image = reader.read().convertToFormat(QImage::Format_RGB888);
     if (image.isNull())

@@ -2,6 +2,7 @@
 
 #include "Exiv2CardIo.h"
 #include "Exiv2Setup.h"
+#include "PreviewSize.h"
 #include "SourceFile.h"
 #include "SystemFileSystem.h"
 
@@ -15,8 +16,6 @@
 namespace vellicot {
 namespace {
 
-// A preview claiming more pixels than any camera makes is no preview.
-constexpr long longestSide = 20000;
 // The library reads a CR3's preview box whole; a box longer than this is no preview
 // (a camera's is a few megabytes), and it is given zeros.
 constexpr long longestPreviewRead = long(32) << 20;
@@ -54,7 +53,8 @@ std::optional<RawPreview> rawPreviewOf(const std::string& path)
         const Exiv2::PreviewPropertiesList list = previews.getPreviewProperties();
         const Exiv2::PreviewProperties* largest = nullptr;
         for (const Exiv2::PreviewProperties& preview : list) {
-            if (preview.mimeType_ != "image/jpeg" || preview.width_ > longestSide || preview.height_ > longestSide)
+            if (preview.mimeType_ != "image/jpeg" || preview.width_ > longestPreviewSide ||
+                preview.height_ > longestPreviewSide)
                 continue;
             if (!largest || preview.width_ * preview.height_ > largest->width_ * largest->height_ ||
                 (preview.width_ * preview.height_ == largest->width_ * largest->height_ && preview.size_ > largest->size_))

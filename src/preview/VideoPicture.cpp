@@ -4,6 +4,7 @@
 #include "DirectoryListing.h"
 #include "InOutError.h"
 #include "Paths.h"
+#include "PreviewSize.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -37,9 +38,9 @@ std::string thumbnailBeside(const std::string& video)
 namespace {
 
 // Cameras film up to 8K (7680 x 4320): a video that claims more is damaged or
-// hostile, and its frames would take hundreds of megabytes to decode.
-constexpr int longestSide = 8192;
-constexpr long long mostPixels = 8192LL * 4320;
+// hostile, and its frames (the decoder holds several) would take hundreds of
+// megabytes to decode.
+constexpr long long mostVideoPixels = 8192LL * 4320;
 // A frame is found within these packets from the key frame, or not at all.
 constexpr int mostPackets = 4000;
 
@@ -61,8 +62,7 @@ struct FreeScaler {
 
 bool fits(int width, int height)
 {
-    return width > 0 && height > 0 && width <= longestSide && height <= longestSide &&
-           static_cast<long long>(width) * height <= mostPixels;
+    return fitsThePreview(width, height) && static_cast<long long>(width) * height <= mostVideoPixels;
 }
 
 // The first frame decoded from where the video was put: its key frame.

@@ -60,6 +60,14 @@ protected:
         return image;
     }
 
+    // A HEIC photo of 3000 x 2000 on the card, which takes a while to decode.
+    bool writeLargeHeic(const char* name) const
+    {
+        return test::runTool({"sh", "-c", "ffmpeg -loglevel error -y -f lavfi -i testsrc=s=3000x2000:d=1 -frames:v 1 '" +
+                                              (card / "big.jpg") + "' && heif-enc -q 50 '" + (card / "big.jpg") +
+                                              "' -o '" + (card / name) + "'"});
+    }
+
     void showAllFiles()
     {
         form->FilterComboBox1->setCurrentIndex(1);
@@ -237,9 +245,7 @@ TEST_F(PreviewTest, AVideoShowsAFrameOrItsCamerasThumbnail)
 // the late answer of the first is dropped.
 TEST_F(PreviewTest, AQuickSecondClickWinsOverASlowFirst)
 {
-    ASSERT_TRUE(test::runTool({"sh", "-c", "ffmpeg -loglevel error -y -f lavfi -i testsrc=s=3000x2000:d=1 -frames:v 1 '" +
-                                               (card / "big.jpg") + "' && heif-enc -q 50 '" + (card / "big.jpg") +
-                                               "' -o '" + (card / "IMG_0016.HEIC") + "'"}));
+    ASSERT_TRUE(writeLargeHeic("IMG_0016.HEIC"));
     showAllFiles();
     // The second click comes while the window waits for the first's picture.
     bool clickedAgain = false;
@@ -282,9 +288,7 @@ TEST_F(PreviewTest, PngAndTiffFilesShow)
 // ends before the picture comes.
 TEST_F(PreviewTest, TheCopyButtonWorksWhileAPictureDecodes)
 {
-    ASSERT_TRUE(test::runTool({"sh", "-c", "ffmpeg -loglevel error -y -f lavfi -i testsrc=s=3000x2000:d=1 -frames:v 1 '" +
-                                               (card / "big.jpg") + "' && heif-enc -q 50 '" + (card / "big.jpg") +
-                                               "' -o '" + (card / "IMG_0016.HEIC") + "'"}));
+    ASSERT_TRUE(writeLargeHeic("IMG_0016.HEIC"));
     const test::TempFolder disk;
     form->FormDestroy();
     form = open("[PATH]\nLoadFolder=" + card.path() + "\nSaveFolder=" + disk.path() + "\n[Settings]\nFilterIndex=1\n");
