@@ -4,8 +4,10 @@
 #include "AwayDisks.h"
 #include "BackupFolder.h"
 #include "SlowCall.h"
+#include "Wording.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -20,16 +22,16 @@ constexpr int rowTop = 262;
 
 BackupRow::BackupRow(QWidget* form, Dialogs& dialogs, Drives& drives, FileSystem& files, Around around)
     : QObject(form), dialogs_(dialogs), drives_(drives), files_(files), around_(std::move(around)),
-      box_(new QCheckBox(QStringLiteral("バックアップ(&B)"), form)),
-      chooser_(new QPushButton(QStringLiteral("選ぶ(&F)..."), form)), line_(new QLabel(form))
+      box_(new QCheckBox(QCoreApplication::translate("BackupRow", "バックアップ(&B)"), form)),
+      chooser_(new QPushButton(QCoreApplication::translate("BackupRow", "選ぶ(&F)..."), form)), line_(new QLabel(form))
 {
     line_->setGeometry(110, rowTop + 4, 228, 12);
     box_->setGeometry(344, rowTop + 1, 100, 17);
     chooser_->setGeometry(446, rowTop - 1, 83, 21);
     chooser_->setAutoDefault(true);
-    box_->setAccessibleName(QStringLiteral("バックアップ"));
-    chooser_->setAccessibleName(QStringLiteral("バックアップ先のフォルダを選ぶ"));
-    line_->setAccessibleName(QStringLiteral("バックアップ先"));
+    box_->setAccessibleName(QCoreApplication::translate("BackupRow", "バックアップ"));
+    chooser_->setAccessibleName(QCoreApplication::translate("BackupRow", "バックアップ先のフォルダを選ぶ"));
+    line_->setAccessibleName(QCoreApplication::translate("BackupRow", "バックアップ先"));
     connect(box_, &QCheckBox::clicked, this, &BackupRow::boxClicked);
     connect(chooser_, &QPushButton::clicked, this, &BackupRow::chooseFolder);
     refresh();
@@ -81,9 +83,10 @@ VolumeId BackupRow::volumeForRun()
 
 void BackupRow::refresh()
 {
-    const QString chosen = folder_.empty() ? QStringLiteral("（未選択）") : QString::fromStdString(folder_);
-    box_->setToolTip(QStringLiteral("バックアップ先：") + chosen);
-    chooser_->setToolTip(QStringLiteral("バックアップ先のフォルダを選びます。いま：") + chosen);
+    const QString chosen =
+        folder_.empty() ? QCoreApplication::translate("BackupRow", "（未選択）") : QString::fromStdString(folder_);
+    box_->setToolTip(QCoreApplication::translate("BackupRow", "バックアップ先：%1").arg(chosen));
+    chooser_->setToolTip(QCoreApplication::translate("BackupRow", "バックアップ先のフォルダを選びます。いま：%1").arg(chosen));
     if (!on()) {
         line_->clear();
         line_->setToolTip({});
@@ -126,7 +129,7 @@ void BackupRow::boxClicked()
 void BackupRow::chooseFolder()
 {
     const std::string chosen =
-        dialogs_.chooseFolder("バックアップ先のフォルダ", folder_.empty() ? around_.home : folder_);
+        dialogs_.chooseFolder(translate("BackupRow", "バックアップ先のフォルダ"), folder_.empty() ? around_.home : folder_);
     if (chosen.empty() || !mayTake(chosen))
         return;
     folder_ = chosen;

@@ -30,7 +30,7 @@ std::optional<std::string> localPathOf(std::string_view argument);
 CommandLine readCommandLine(const std::vector<std::string>& arguments, FileSystem& files,
                             const std::string& currentFolder);
 
-extern const char* const usageText;
+std::string usageText();
 extern const char* const versionText;
 
 }  // namespace vellicot

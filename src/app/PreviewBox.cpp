@@ -6,6 +6,7 @@
 #include "JpegPicture.h"
 #include "Orientation.h"
 #include "PreviewPicture.h"
+#include "Wording.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -64,7 +65,7 @@ QImage PreviewBox::scaledPicture()
         try {
             picture_->decode(paletteScreen_);
         } catch (const std::bad_alloc&) {
-            failure = "メモリが不足しています";
+            failure = translate("PixelStore", "メモリが不足しています");
         } catch (const std::exception& error) {
             failure = error.what();
         }

@@ -39,6 +39,7 @@
 #include "SlowCall.h"
 #include "StatusLine.h"
 #include "Volumes.h"
+#include "Wording.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -104,9 +105,9 @@ Control* place(Control* control, int left, int top, int width, int height)
     return control;
 }
 
-AutoSizeLabel* heading(QWidget* parent, const char* text)
+AutoSizeLabel* heading(QWidget* parent, const QString& text)
 {
-    auto* label = new AutoSizeLabel(QString::fromUtf8(text), parent);
+    auto* label = new AutoSizeLabel(text, parent);
     QFont font = parent->font();
     font.setBold(true);
     font.setPixelSize(15);
@@ -178,12 +179,12 @@ TForm1::TForm1(const Services& services, const DesktopServices& desktop, AppFold
 
 void TForm1::createControls()
 {
-    Label1 = place(heading(this, "メモリカードフォルダ"), 72, 16, 135, 15);
+    Label1 = place(heading(this, QCoreApplication::translate("TForm1", "メモリカードフォルダ")), 72, 16, 135, 15);
     // The free-space figure changes before every copied file: a label as wide as
     // its frame holds any figure without measuring the text again each time.
-    Label2 = place(new QLabel(QStringLiteral("ディスク空き："), this), 348, 206, freeSpaceLabelWidth, 12);
-    Label3 = place(heading(this, "コピー先フォルダ"), 392, 16, 115, 15);
-    Label4 = place(new AutoSizeLabel(QStringLiteral("フォルダ書式："), this), 344, 226, 73, 12);
+    Label2 = place(new QLabel(QCoreApplication::translate("TForm1", "ディスク空き："), this), 348, 206, freeSpaceLabelWidth, 12);
+    Label3 = place(heading(this, QCoreApplication::translate("TForm1", "コピー先フォルダ")), 392, 16, 115, 15);
+    Label4 = place(new AutoSizeLabel(QCoreApplication::translate("TForm1", "フォルダ書式："), this), 344, 226, 73, 12);
     Label5 = place(new AutoSizeLabel(QStringLiteral("Label5"), this), 2, 227, 33, 12);
     // A label that fits its text shows all of its design text, in whatever face.
     for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label3, Label4, Label5})
@@ -192,9 +193,9 @@ void TForm1::createControls()
     Bevel1 = place(bevel(this), 345, 203, 184, 17);
     Image2 = place(picture(this, ":/images/disk.png"), 344, 8, 33, 33);
     Image3 = place(picture<ClickableImage>(this, ":/images/refresh.bmp"), 120, 40, 16, 16);
-    Image3->setToolTip(QStringLiteral("リスト更新"));
+    Image3->setToolTip(QCoreApplication::translate("TForm1", "リスト更新"));
     Image4 = place(new PreviewBox(QImage(QStringLiteral(":/images/start.bmp")), services_.dialogs, this), 259, 45, 75, 60);
-    Image4->setToolTip(QStringLiteral("画像プレビュー"));
+    Image4->setToolTip(QCoreApplication::translate("TForm1", "画像プレビュー"));
     Bevel2 = place(bevel(this), 254, 40, 86, 70);
     Bevel1->lower();
     Bevel2->lower();
@@ -202,36 +203,39 @@ void TForm1::createControls()
     DriveComboBox1 = place(new DriveComboBox(this), 344, 40, 185, 18);
     DirectoryListBox1 = place(new DirectoryListBox(this), 344, 56, 185, 145);
     DriveComboBox2 = place(new DriveComboBox(this), 0, 40, 121, 18);
-    Button1 = place(new PushButton(QStringLiteral(">> コピー(&C)"), this), 256, 144, 81, 25);
+    Button1 = place(new PushButton(QCoreApplication::translate("TForm1", ">> コピー(&C)"), this), 256, 144, 81, 25);
     Button1->setDefault(true);
-    Button2 = place(new PushButton(QStringLiteral("終了(&Q)"), this), 256, 176, 81, 25);
+    Button2 = place(new PushButton(QCoreApplication::translate("TForm1", "終了(&Q)"), this), 256, 176, 81, 25);
     for (QPushButton* button : {Button1, Button2})
         button->setAutoDefault(true);
     Edit1 = place(new QLineEdit(QStringLiteral("yyyymmdd-hhnnss"), this), 416, 221, 112, 20);
     DirectoryListBox2 = place(new DirectoryListBox(this), 0, 56, 137, 145);
     FileListBox1 = place(new FileListBox(this), 136, 40, 113, 161);
-    FileListBox1->setToolTip(QStringLiteral("部分コピー時に選択（複数選択可）"));
+    FileListBox1->setToolTip(QCoreApplication::translate("TForm1", "部分コピー時に選択（複数選択可）"));
     FilterComboBox1 = place(new FilterComboBox(this), 0, 202, 137, 20);
-    FilterComboBox1->setFilter(QStringLiteral("JPEGファイル(*.jpg)|*.jpg|すべてのファイル (*.*)|*.*|写真と動画|") +
+    FilterComboBox1->setFilter(QCoreApplication::translate("TForm1", "JPEGファイル(*.jpg)") + QStringLiteral("|*.jpg|") +
+                               QCoreApplication::translate("TForm1", "すべてのファイル (*.*)") + QStringLiteral("|*.*|") +
+                               QCoreApplication::translate("TForm1", "写真と動画") + QLatin1Char('|') +
                                QString::fromStdString(photoAndVideoMask()));
     ProgressBar1 = place(new QProgressBar(this), 0, 243, 529, 16);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    CheckBox1 = place(new QCheckBox(QStringLiteral("全てコピーする"), this), 144, 205, 97, 17);
+    CheckBox1 = place(new QCheckBox(QCoreApplication::translate("TForm1", "全てコピーする"), this), 144, 205, 97, 17);
     CheckBox1->setChecked(true);
-    CheckBox2 = place(new QCheckBox(QStringLiteral("Preview"), this), 264, 112, 65, 17);
+    CheckBox2 = place(new QCheckBox(QCoreApplication::translate("TForm1", "Preview"), this), 264, 112, 65, 17);
     CheckBox2->setChecked(true);
-    CheckBox3 = place(new QCheckBox(QStringLiteral("撮影日ごと"), this), 256, 205, 85, 17);
-    CheckBox3->setToolTip(QStringLiteral("撮影した日ごとのフォルダに分けてコピーします。\n"
-                                         "フォルダ名は、その日の最初の写真の撮影日時からフォルダ書式で付けます。"));
+    CheckBox3 = place(new QCheckBox(QCoreApplication::translate("TForm1", "撮影日ごと"), this), 256, 205, 85, 17);
+    CheckBox3->setToolTip(QCoreApplication::translate("TForm1", "撮影した日ごとのフォルダに分けてコピーします。\n"
+                                                                "フォルダ名は、その日の最初の写真の撮影日時からフォルダ書式で付けます。"));
 
-    Button4 = place(new PushButton(QStringLiteral("カードを消去(&E)..."), this), 2, 261, 104, 21);
+    Button4 = place(new PushButton(QCoreApplication::translate("TForm1", "カードを消去(&E)..."), this), 2, 261, 104, 21);
     Button4->setAutoDefault(true);
-    Button4->setToolTip(QStringLiteral("検証済みのコピーがある写真を、コピーを読み直して確かめてからカードから消去します"));
-    Button5 = place(new PushButton(QStringLiteral("取り出す(&J)"), this), 256, 12, 81, 23);
+    Button4->setToolTip(
+        QCoreApplication::translate("TForm1", "検証済みのコピーがある写真を、コピーを読み直して確かめてからカードから消去します"));
+    Button5 = place(new PushButton(QCoreApplication::translate("TForm1", "取り出す(&J)"), this), 256, 12, 81, 23);
     Button5->setAutoDefault(true);
-    Button5->setToolTip(QStringLiteral("カードをシステムから外して、抜いても大丈夫な状態にします"));
+    Button5->setToolTip(QCoreApplication::translate("TForm1", "カードをシステムから外して、抜いても大丈夫な状態にします"));
     backupRow_ = new BackupRow(this, services_.dialogs, services_.drives, services_.files,
                                {[this] { return DirectoryListBox1->Directory(); },
                                 [this] { return DirectoryListBox2->volume(); }, folders_.homeFolder});
@@ -256,26 +260,32 @@ void TForm1::createControls()
 void TForm1::nameControls()
 {
     const std::pair<QWidget*, const char*> names[] = {
-        {DirectoryListBox2, "カードのフォルダ"}, {FileListBox1, "ファイル一覧"},
-        {DirectoryListBox1, "コピー先のフォルダ"}, {Edit1, "フォルダ書式"},
-        {ProgressBar1, "コピーの進み具合"},     {Image1, "メモリカード"},
-        {Image2, "コピー先ディスク"},           {Image3, "リスト更新"},
-        {Image4, "画像プレビュー"},            {CheckBox2, "プレビュー"},
-        {CheckBox3, "撮影日ごとのフォルダに分ける"}, {Button4, "カードから消去"},
-        {Button5, "カードを取り出す"},
+        {DirectoryListBox2, QT_TRANSLATE_NOOP("TForm1", "カードのフォルダ")},
+        {FileListBox1, QT_TRANSLATE_NOOP("TForm1", "ファイル一覧")},
+        {DirectoryListBox1, QT_TRANSLATE_NOOP("TForm1", "コピー先のフォルダ")},
+        {Edit1, QT_TRANSLATE_NOOP("TForm1", "フォルダ書式")},
+        {ProgressBar1, QT_TRANSLATE_NOOP("TForm1", "コピーの進み具合")},
+        {Image1, QT_TRANSLATE_NOOP("TForm1", "メモリカード")},
+        {Image2, QT_TRANSLATE_NOOP("TForm1", "コピー先ディスク")},
+        {Image3, QT_TRANSLATE_NOOP("TForm1", "リスト更新")},
+        {Image4, QT_TRANSLATE_NOOP("TForm1", "画像プレビュー")},
+        {CheckBox2, QT_TRANSLATE_NOOP("TForm1", "プレビュー")},
+        {CheckBox3, QT_TRANSLATE_NOOP("TForm1", "撮影日ごとのフォルダに分ける")},
+        {Button4, QT_TRANSLATE_NOOP("TForm1", "カードから消去")},
+        {Button5, QT_TRANSLATE_NOOP("TForm1", "カードを取り出す")},
     };
     for (const auto& [control, name] : names)
-        control->setAccessibleName(QString::fromUtf8(name));
+        control->setAccessibleName(QCoreApplication::translate("TForm1", name));
     Label4->setBuddy(Edit1);
     // A drop-down box's name is its current item, which screen readers follow as
     // it changes: what it is comes from a label, one no eye needs.
     const std::pair<QComboBox*, const char*> labels[] = {
-        {DriveComboBox2, "カードのドライブ"},
-        {FilterComboBox1, "ファイルの種類"},
-        {DriveComboBox1, "コピー先のドライブ"},
+        {DriveComboBox2, QT_TRANSLATE_NOOP("TForm1", "カードのドライブ")},
+        {FilterComboBox1, QT_TRANSLATE_NOOP("TForm1", "ファイルの種類")},
+        {DriveComboBox1, QT_TRANSLATE_NOOP("TForm1", "コピー先のドライブ")},
     };
     for (const auto& [box, text] : labels) {
-        auto* label = new QLabel(QString::fromUtf8(text), this);
+        auto* label = new QLabel(QCoreApplication::translate("TForm1", text), this);
         label->setBuddy(box);
         label->hide();
     }
@@ -330,7 +340,8 @@ void TForm1::FormCreate()
     const IniFile settings(SettingsPath);
     // Never opened: a FIFO would hold the start for ever.
     if (settings.unusable())
-        services_.dialogs.showMessage(SettingsPath + " は設定ファイルとして読めません。\n既定の設定で始めます。");
+        services_.dialogs.showMessage(
+            filled(translate("TForm1", "%1 は設定ファイルとして読めません。\n既定の設定で始めます。"), {SettingsPath}));
     const SavedSettings saved = readSettings(settings);
     savedFolders_ = {saved.saveFolder, saved.loadFolder};
     savedPattern_ = saved.folderNameFormat;
@@ -425,7 +436,7 @@ void TForm1::openCard(const std::string& folder)
         std::string shown;
         for (const char c : folder)
             shown += c == '\0' ? std::string("%00") : std::string(1, c);
-        services_.dialogs.showMessage("「" + shown + "」はフォルダではありません。");
+        services_.dialogs.showMessage(filled(translate("TForm1", "「%1」はフォルダではありません。"), {shown}));
         return;
     }
     if (CopyState != RunState::Idle)
@@ -476,7 +487,8 @@ void TForm1::volumeSilent(const QObject* control, const std::string& root)
         if (name.empty())
             name = DriveComboBox1->nameOf(silent);
         status_.set(StatusLine::Fact::VolumeSilent,
-                    {(name.empty() ? silent : name) + " が応答しません。", "カメラやディスクが応答しません。"});
+                    {filled(translate("TForm1", "%1 が応答しません。"), {name.empty() ? silent : name}),
+                     translate("TForm1", "カメラやディスクが応答しません。")});
     }
     showStatusLine();
 }
@@ -665,7 +677,7 @@ void TForm1::Button4Click()
     // The last look is of the folder shown once no other is on its way.
     const std::optional<CardCopies> whole = lookingAtCard() ? std::nullopt : news_.wholeCard;
     if (whole && whole->copied == 0) {
-        services_.dialogs.showMessage("このカードには、検証済みのコピーがある写真がありません。");
+        services_.dialogs.showMessage(translate("TForm1", "このカードには、検証済みのコピーがある写真がありません。"));
         return;
     }
     eraseCard(whole ? std::optional<int>(whole->copied) : std::nullopt);
@@ -681,7 +693,7 @@ void TForm1::eraseCard(std::optional<int> copied)
     // While it goes, as during a run, no copy starts and the window closes after it.
     CopyState = RunState::Copying;
     status_.clear(StatusLine::Fact::Run);
-    status_.set(StatusLine::Fact::Erase, {"コピーを確かめて、カードから消去しています…"}, shown);
+    status_.set(StatusLine::Fact::Erase, {translate("TForm1", "コピーを確かめて、カードから消去しています…")}, shown);
     showStatusLine();
     std::future<EraseOutcome> erasing = std::async(std::launch::async, [&, services = services_] {
         return eraseProvenPhotos(services.files, services.drives, services.record, card, shown, backupOn);
@@ -713,12 +725,12 @@ void TForm1::ejectCard()
         return;
     const std::string& mountPoint = DirectoryListBox2->volume().mountPoint;
     if (mountPoint.empty() || mountPoint == "/") {
-        services_.dialogs.showMessage("表示しているフォルダはカードにありません。");
+        services_.dialogs.showMessage(translate("TForm1", "表示しているフォルダはカードにありません。"));
         return;
     }
     ejecting_ = true;
     const std::string shown = DirectoryListBox2->Directory();
-    status_.set(StatusLine::Fact::Eject, {"カードを取り出しています…"}, shown);
+    status_.set(StatusLine::Fact::Eject, {translate("TForm1", "カードを取り出しています…")}, shown);
     showStatusLine();
     desktop_.ejector.eject(mountPoint, [this, shown](const EjectOutcome& outcome) {
         Application::guard([&] {
@@ -854,11 +866,11 @@ void TForm1::noteWhatTheRunLeft()
     int left = 0;
     for (size_t row = 0; !runOfAll_ && NewOnly && earlier_.copies.size() == count && row < count; ++row)
         left += !earlier_.copies[row] && !FileListBox1->Selected(static_cast<int>(row)) ? 1 : 0;
-    const std::string photos = std::to_string(left) + "個";
     status_.set(StatusLine::Fact::LeftBehind,
                 left == 0 ? std::vector<std::string>()
-                          : std::vector<std::string>{"このフォルダの新しい写真 " + photos + "はコピーしていません",
-                                                     "未コピー " + photos},
+                          : std::vector<std::string>{translate("TForm1", "このフォルダの新しい写真 %n個はコピーしていません",
+                                                               nullptr, left),
+                                                     translate("TForm1", "未コピー %n個", nullptr, left)},
                 runSource_);
 }
 
@@ -912,7 +924,7 @@ void TForm1::earlierCopiesFound(const EarlierCopies& copies, LookUpFor why)
     const std::string shown = FileListBox1->Directory();
     // The record's trouble is said once; later listings say what they have to say.
     const bool tell = !earlier_.recordUsed && !std::exchange(recordTroubleTold_, true);
-    status_.set(Fact::RecordTrouble, tell ? std::vector<std::string>{"コピーの記録を使用できません。"}
+    status_.set(Fact::RecordTrouble, tell ? std::vector<std::string>{translate("TForm1", "コピーの記録を使用できません。")}
                                           : std::vector<std::string>(), shown);
     // Copies on a disk not connected now leave their photos new: the line says why.
     status_.set(Fact::AwayCopies, awayTexts(copies), shown);
@@ -926,8 +938,8 @@ void TForm1::earlierCopiesFound(const EarlierCopies& copies, LookUpFor why)
         CheckBox1->setChecked(false);
         uncheckedForNewOnes_ = true;
         status_.set(Fact::ListCounts,
-                    {"新しいファイル " + std::to_string(FileListBox1->count() - copies.count()) + "個、コピー済み " +
-                     std::to_string(copies.count()) + "個"},
+                    {filled(translate("TForm1", "新しいファイル %1個、コピー済み %2個"),
+                            {std::to_string(FileListBox1->count() - copies.count()), std::to_string(copies.count())})},
                     shown);
     }
     showStatusLine();
@@ -963,7 +975,7 @@ void TForm1::ShowFormatExample()
 {
     const Moment moment = services_.clock.Now();
     const std::string example = FormatDateTime(Edit1->text().toStdString(), moment, CurrentLocale::values());
-    Edit1->setToolTip(QStringLiteral("実例：") + QString::fromStdString(example));
+    Edit1->setToolTip(QCoreApplication::translate("TForm1", "実例：%1").arg(QString::fromStdString(example)));
 }
 
 int TForm1::itemCount() const
@@ -1033,7 +1045,8 @@ void TForm1::showRunning(bool running)
         showStatusLine();
     }
     announceRun(running);
-    Button1->setText(running ? QStringLiteral("中止(&S)") : QStringLiteral(">> コピー(&C)"));
+    Button1->setText(running ? QCoreApplication::translate("TForm1", "中止(&S)")
+                             : QCoreApplication::translate("TForm1", ">> コピー(&C)"));
     Button2->setEnabled(!running);
     if (running)
         setCursor(Qt::WaitCursor);

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "CommandLine.h"
 #include "CurrentLocale.h"
+#include "DesktopLanguage.h"
 #include "Drives.h"
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
@@ -34,12 +35,14 @@ int main(int argc, char** argv)
     // A card that holds the process's working folder cannot be ejected: the program
     // keeps its folder as its own.
     vellicot::leaveWorkingFolder();
+    // Every text, --help's and the command line's notices too, in the desktop's language.
+    vellicot::DesktopLanguage language;
     vellicot::SystemFileSystem files;
     const vellicot::CommandLine line = vellicot::readCommandLine(
         std::vector<std::string>(argv + 1, argv + argc), files, vellicot::currentDirectory());
     if (line.action != vellicot::CommandLine::Action::OpenWindow) {
         const bool help = line.action == vellicot::CommandLine::Action::PrintHelp;
-        std::fputs(help ? vellicot::usageText : vellicot::versionText, stdout);
+        std::fputs(help ? vellicot::usageText().c_str() : vellicot::versionText, stdout);
         return 0;
     }
     // None of the arguments reaches Qt, whose own options (-geometry, -reverse,
@@ -63,6 +66,7 @@ int main(int argc, char** argv)
     int qtArgc = static_cast<int>(qtArguments.size());
     qtArguments.push_back(nullptr);
     vellicot::Application app(qtArgc, qtArguments.data());
+    language.install();
     vellicot::BusHandOver handOver;
     // A launch with a card asks an open window first; one without opens a window of
     // its own either way, and takes the name once the window has shown.

@@ -1,4 +1,5 @@
 #include "BackupTexts.h"
+#include "Wording.h"
 
 #include <cerrno>
 
@@ -7,60 +8,60 @@ namespace vellicot {
 std::string backupFailureText(const CopyOutcome& outcome, const std::string& disk)
 {
     using Step = CopyOutcome::Step;
-    const std::string named = "バックアップ先のディスク「" + disk + "」";
     if (outcome.failed == Step::Mismatch)
-        return "バックアップのコピーがコピー元と一致しません";
+        return translate("BackupTexts", "バックアップのコピーがコピー元と一致しません");
     if (outcome.failed == Step::ReadBack)
-        return "バックアップのコピーを" + named + "から読み込めません";
+        return filled(translate("BackupTexts", "バックアップのコピーをバックアップ先のディスク「%1」から読み込めません"), {disk});
     if (outcome.failed == Step::NameTaken)
-        return "バックアップ先に同じ名前のファイルが作られました";
+        return translate("BackupTexts", "バックアップ先に同じ名前のファイルが作られました");
     switch (outcome.error) {
     case ENODEV:
-        return named + "が接続されていません";
+        return filled(translate("BackupTexts", "バックアップ先のディスク「%1」が接続されていません"), {disk});
     case ENOSPC:
     case EDQUOT:
-        return named + "がいっぱいです";
+        return filled(translate("BackupTexts", "バックアップ先のディスク「%1」がいっぱいです"), {disk});
     case ENOENT:
     case ENOTDIR:
-        return "バックアップ先のフォルダがありません";
+        return translate("BackupTexts", "バックアップ先のフォルダがありません");
     case EROFS:
-        return named + "は読み取り専用です";
+        return filled(translate("BackupTexts", "バックアップ先のディスク「%1」は読み取り専用です"), {disk});
     case EACCES:
     case EPERM:
-        return "バックアップ先のフォルダに書き込む権限がありません";
+        return translate("BackupTexts", "バックアップ先のフォルダに書き込む権限がありません");
     default:
-        return named + "に書き込めません";
+        return filled(translate("BackupTexts", "バックアップ先のディスク「%1」に書き込めません"), {disk});
     }
 }
 
 std::string backupPulledText(const std::string& disk)
 {
-    return "バックアップ先のディスク「" + disk + "」が取り外されました";
+    return filled(translate("BackupTexts", "バックアップ先のディスク「%1」が取り外されました"), {disk});
 }
 
 std::string withoutBackupQuestion(const std::string& why)
 {
-    return why + "。\nバックアップなしでコピーしますか？";
+    return why + translate("BackupTexts", "。\nバックアップなしでコピーしますか？");
 }
 
-const std::vector<DialogChoice>& withoutBackupChoices()
+std::vector<DialogChoice> withoutBackupChoices()
 {
-    static const std::vector<DialogChoice> choices = {{"コピーしない(&N)", mrNo},
-                                                      {"バックアップなしでコピーする(&C)", mrYes}};
-    return choices;
+    return {
+        {translate("BackupTexts", "コピーしない(&N)"), mrNo},
+        {translate("BackupTexts", "バックアップなしでコピーする(&C)"), mrYes}};
 }
 
 std::string noBackupText(size_t count, const std::string& why)
 {
-    return "バックアップできなかった写真 " + std::to_string(count) + "個（" + why + "）。";
+    return filled(translate("BackupTexts", "バックアップできなかった写真 %n個（%1）。", nullptr, static_cast<int>(count)),
+                  {why});
 }
 
 std::string noBackupNames(const std::vector<std::string>& names)
 {
     std::string text;
     for (const std::string& name : names)
-        text += (text.empty() ? "" : "、") + name;
-    return text.empty() ? text : "バックアップのない写真：" + text;
+        text += (text.empty() ? "" : translate("BackupTexts", "、")) + name;
+    return text.empty() ? text : translate("BackupTexts", "バックアップのない写真：") + text;
 }
 
 }  // namespace vellicot

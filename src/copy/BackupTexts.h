@@ -17,7 +17,7 @@ std::string backupPulledText(const std::string& disk);
 // its buttons: the one that does not copy first, where the focus starts, and the
 // answer of Esc and the close box.
 std::string withoutBackupQuestion(const std::string& why);
-const std::vector<DialogChoice>& withoutBackupChoices();
+std::vector<DialogChoice> withoutBackupChoices();
 
 // How the end of a run says what has no backup: the count and the first reason,
 // and, in the full form only, the names.

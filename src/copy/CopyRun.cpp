@@ -14,6 +14,7 @@
 #include "OtherPhotoQuestion.h"
 #include "Paths.h"
 #include "PhotoPairs.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -100,11 +101,12 @@ bool CopyRun::setUp(const CopyRequest& request)
         // New photos listed and none chosen: the user clicked one to look at it, say.
         const int fresh = list_.copyAll() ? 0 : list_.newCount();
         if (fresh > 0) {
-            const std::string photos = "新しい写真 " + std::to_string(fresh) + "個";
-            display_.showStatus({"コピーするデータがありません。" + photos + "は、選ぶか「全てコピーする」でコピーできます。",
-                                 "選ばれたファイルがありません（" + photos + "）。"});
+            display_.showStatus(
+                {translate("CopyRun", "コピーするデータがありません。新しい写真 %n個は、選ぶか「全てコピーする」でコピーできます。",
+                           nullptr, fresh),
+                 translate("CopyRun", "選ばれたファイルがありません（新しい写真 %n個）。", nullptr, fresh)});
         } else {
-            display_.showStatus({"コピーするデータがありません。"});
+            display_.showStatus({translate("CopyRun", "コピーするデータがありません。")});
         }
         return false;
     }
@@ -114,7 +116,7 @@ bool CopyRun::setUp(const CopyRequest& request)
     if (byShootingDay_) {
         if (!holdDestination()) {
             display_.showStatus({request.destinationFolder});
-            tellDestinationAway("フォルダが作成できません");
+            tellDestinationAway(translate("CopyRun", "フォルダが作成できません"));
             return false;
         }
         if (!backupWritableOrAgreed() || !fitsOrAgreed())
@@ -128,14 +130,14 @@ bool CopyRun::setUp(const CopyRequest& request)
         const Moment moment = services_.clock.Now();
         display_.showStatus({BuildRunFolderPath(request.destinationFolder, request.pattern, moment, locale_)});
         if (!holdDestination()) {
-            tellDestinationAway("フォルダが作成できません");
+            tellDestinationAway(translate("CopyRun", "フォルダが作成できません"));
             return false;
         }
         if (!backupWritableOrAgreed() || !fitsOrAgreed())
             return false;
         runFolderName_ = relativeName(FormatDateTime(request.pattern, moment, locale_));
         if (!mainDestination().folderNamed(services_.files, runFolderName_)) {
-            tell("フォルダが作成できません");
+            tell(translate("CopyRun", "フォルダが作成できません"));
             return false;
         }
         RunDestination* backup = backupDestination();
@@ -208,10 +210,9 @@ bool CopyRun::fitsOrAgreed()
     if (!free.ok() || bytes <= free.value)
         return true;
     askedSinceCardCheck_ = true;
-    return services_.dialogs.messageDlg("コピーする写真 " + readableSize(bytes) + " は、コピー先ディスクの空き " +
-                                            readableSize(free.value) +
-                                            " に収まりません。\n"
-                                            "収まる分だけコピーしますか？",
+    return services_.dialogs.messageDlg(filled(translate("CopyRun", "コピーする写真 %1 は、コピー先ディスクの空き %2 に収まりません。\n"
+                                                                    "収まる分だけコピーしますか？"),
+                                               {readableSize(bytes), readableSize(free.value)}),
                                         DialogType::Warning, mbYes | mbNo) == mrYes;
 }
 
@@ -256,7 +257,7 @@ bool CopyRun::targetsFor(const Photo& photo, const std::string& folder, std::vec
     if (photo.mainNeeded) {
         RunDestination::Folder* into = mainDestination().folderNamed(services_.files, folder);
         if (!into) {
-            tellDestinationAway("フォルダが作成できません");
+            tellDestinationAway(translate("CopyRun", "フォルダが作成できません"));
             return false;
         }
         targets->push_back({&mainDestination(), into->fd.get(), into->path});
@@ -479,10 +480,10 @@ void CopyRun::finish()
     } else if (synced) {
         display_.showStatus(resultForms(), backupChosen() ? noBackupNames(lackingBackup()) : std::string());
         if (ascMhl_ && copiedCount_ > 0 && !writeHistories())
-            tell("ASC MHL の履歴を書き込めませんでした。");
+            tell(translate("CopyRun", "ASC MHL の履歴を書き込めませんでした。"));
     } else {
-        tell("コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。");
-        display_.showStatus({"コピー先ディスクへの書き込みを確認できません。"});
+        tell(translate("CopyRun", "コピー先ディスクへの書き込みを確認できません。\nコピー先ディスクを確認してください。"));
+        display_.showStatus({translate("CopyRun", "コピー先ディスクへの書き込みを確認できません。")});
     }
     for (RunDestination& destination : destinations_)
         destination.removeFoldersLeftEmpty(services_.files, filled_);
@@ -501,19 +502,25 @@ void CopyRun::finish()
 std::vector<std::string> CopyRun::resultForms() const
 {
     const std::vector<std::string> filledHere = filledOnMain();
-    const std::string count = std::to_string(copiedCount_) + "個";
-    const std::string days = std::to_string(filledHere.size()) + "フォルダ";
+    const int copied = static_cast<int>(copiedCount_);
+    const int days = static_cast<int>(filledHere.size());
     const bool byDays = byShootingDay_ && copiedCount_ > 0 && !filledHere.empty();
-    std::string full = count + "のファイルをコピーしました。" + (byDays ? "撮影日ごとに" + days + "。" : "");
-    std::string brief = count + "コピーしました。" + (byDays ? days + "。" : "");
+    std::string full = translate("CopyRun", "%n個のファイルをコピーしました。", nullptr, copied) +
+                       (byDays ? translate("CopyRun", "撮影日ごとに%nフォルダ。", nullptr, days) : "");
+    std::string brief = translate("CopyRun", "%n個コピーしました。", nullptr, copied) +
+                        (byDays ? translate("CopyRun", "%nフォルダ。", nullptr, days) : "");
     if (stopped_) {
-        const std::string left = std::to_string(leftByStop_) + "個";
-        full = "中止しました。" + full + "残りの" + left + "はコピーしていません。";
-        brief = "中止：" + count + "コピー、" + left + "は未コピー。";
+        const int left = static_cast<int>(leftByStop_);
+        full = translate("CopyRun", "中止しました。") + full +
+               translate("CopyRun", "残りの%n個はコピーしていません。", nullptr, left);
+        brief = filled(translate("CopyRun", "中止：%1個コピー、%2個は未コピー。"),
+                       {std::to_string(copied), std::to_string(left)});
     }
     if (!recorded_) {
-        full += "コピーの記録を書き込めませんでした。";
-        brief = (stopped_ ? brief : count + "コピー、") + "コピーの記録を書き込めませんでした。";
+        const std::string notRecorded = translate("CopyRun", "コピーの記録を書き込めませんでした。");
+        full += notRecorded;
+        brief = stopped_ ? brief + notRecorded
+                         : translate("CopyRun", "%n個コピー、コピーの記録を書き込めませんでした。", nullptr, copied);
     }
     if (!backupChosen())
         return {full, brief};
@@ -538,12 +545,12 @@ std::string CopyRun::backupResult() const
             (photo.backupNamed || !photo.backupNeeded))
             ++both;
     }
-    std::string text = "両方のディスクにある写真 " + std::to_string(both) + "個。";
+    std::string text = translate("CopyRun", "両方のディスクにある写真 %n個。", nullptr, static_cast<int>(both));
     const size_t lacking = lackingBackup().size();
     if (lacking > 0)
         text += noBackupText(lacking, backupLost_);
     if (!verify_ && both > 0)
-        text += "コピーは読み返して確認していません。";
+        text += translate("CopyRun", "コピーは読み返して確認していません。");
     return text;
 }
 
@@ -655,7 +662,8 @@ bool CopyRun::syncDestination()
             photo.backupNamed = false;
         const RunDestination& backup = destinations_.back();
         backupsEnd(services_.drives.isMounted(backup.volume())
-                       ? "バックアップ先のディスク「" + backup.diskName() + "」への書き込みを確認できません"
+                       ? filled(translate("CopyRun", "バックアップ先のディスク「%1」への書き込みを確認できません"),
+                                {backup.diskName()})
                        : backupPulledText(backup.diskName()));
     }
     if (ok)
@@ -869,13 +877,13 @@ void CopyRun::tellFailure(const CopyOutcome& outcome, const std::string& source)
     if (outcome.failed == Step::Source && (outcome.error == ENOENT || outcome.error == ENOTDIR || !cardMounted()))
         sourceMissing(source);
     else if (outcome.failed == Step::Source)
-        tell(source + "を読み込めません。\n処理を中止します。");
+        tell(filled(translate("CopyRun", "%1を読み込めません。\n処理を中止します。"), {source}));
     else if (outcome.failed == Step::Mismatch)
-        tell(source + "のコピーがコピー元と一致しません。\n処理を中止します。");
+        tell(filled(translate("CopyRun", "%1のコピーがコピー元と一致しません。\n処理を中止します。"), {source}));
     else if (outcome.failed == Step::ReadBack)
-        tell(source + "のコピーをコピー先ディスクから読み込めません。\n処理を中止します。");
+        tell(filled(translate("CopyRun", "%1のコピーをコピー先ディスクから読み込めません。\n処理を中止します。"), {source}));
     else
-        tell("コピーできません。コピー先ディスクの空き容量を確認してください。");
+        tell(translate("CopyRun", "コピーできません。コピー先ディスクの空き容量を確認してください。"));
 }
 
 bool CopyRun::cardStillIn()
@@ -917,7 +925,7 @@ bool CopyRun::fileExistsAt(int folderFd, const std::string& path, struct stat* i
 void CopyRun::sourceMissing(const std::string& source)
 {
     services_.dialogs.beep();
-    tell(source + "が見つかりません。\n処理を中止します。");
+    tell(filled(translate("CopyRun", "%1が見つかりません。\n処理を中止します。"), {source}));
 }
 
 // Once the window is closing, boxes answer as if closed at once.
@@ -926,9 +934,9 @@ int CopyRun::askOverwrite()
     if (display_.closing())
         return mrCancel;
     askedSinceCardCheck_ = true;
-    return services_.dialogs.messageDlg("コピー先に同名のファイルが存在します。\n"
-                                        "上書きした場合は、コピー先の同名ファイルは消去されます。\n"
-                                        "上書きしますか？",
+    return services_.dialogs.messageDlg(translate("CopyRun", "コピー先に同名のファイルが存在します。\n"
+                                                             "上書きした場合は、コピー先の同名ファイルは消去されます。\n"
+                                                             "上書きしますか？"),
                                         DialogType::Warning, mbYes | mbNo | mbAbort | mbNoToAll | mbYesToAll);
 }
 
@@ -944,13 +952,13 @@ int CopyRun::askAboutOtherPhoto(const std::string& name, const FileFacts& there,
 
 std::string CopyRun::pulledText() const
 {
-    return "コピー先のディスク「" + mainDestination().diskName() + "」が取り外されました。";
+    return filled(translate("CopyRun", "コピー先のディスク「%1」が取り外されました。"), {mainDestination().diskName()});
 }
 
 void CopyRun::tellDestinationPulled()
 {
     toldPulled_ = true;
-    tell(pulledText() + "\n処理を中止します。");
+    tell(pulledText() + translate("CopyRun", "\n処理を中止します。"));
 }
 
 void CopyRun::tellDestinationAway(const std::string& otherwise)
@@ -958,7 +966,7 @@ void CopyRun::tellDestinationAway(const std::string& otherwise)
     if (services_.drives.isMounted(mainDestination().volume()))
         tell(otherwise);
     else
-        tell(destinationAwayText(mainDestination().diskName()) + "。\n処理を中止します。");
+        tell(destinationAwayText(mainDestination().diskName()) + translate("CopyRun", "。\n処理を中止します。"));
 }
 
 void CopyRun::tell(const std::string& text)

@@ -3,6 +3,7 @@
 #include "AwayDisks.h"
 #include "Dialogs.h"
 #include "FileSystem.h"
+#include "Wording.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +13,8 @@ namespace vellicot {
 bool WaitForDestinationDisk(Dialogs& dialogs, FileSystem& files, const std::string& folder, const std::string& disk)
 {
     for (;;) {
-        const int answer = dialogs.messageDlg(destinationAwayText(disk) + "。\nディスクを接続して［再試行］を押してください。",
+        const int answer = dialogs.messageDlg(destinationAwayText(disk) +
+                                                  translate("DestinationReadiness", "。\nディスクを接続して［再試行］を押してください。"),
                                               DialogType::Warning, mbAbort | mbRetry);
         if (answer != mrRetry)
             return false;
@@ -24,7 +26,7 @@ bool WaitForDestinationDisk(Dialogs& dialogs, FileSystem& files, const std::stri
 
 std::string destinationAwayText(const std::string& disk)
 {
-    return "コピー先のディスク「" + disk + "」が接続されていません";
+    return filled(translate("DestinationReadiness", "コピー先のディスク「%1」が接続されていません"), {disk});
 }
 
 }  // namespace vellicot

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Drives.h"
 #include "SlowCall.h"
+#include "Wording.h"
 
 #include <memory>
 
@@ -22,8 +23,9 @@ bool CheckDriveReady(Dialogs& dialogs, Drives& drives, const std::string& root,
                 return true;
             if (!answer) {
                 // Asked again at a retry, the late answer is the one waited for.
-                if (dialogs.messageDlg(root + " が応答しません。\n"
-                                              "カメラやディスクを確かめて「再試行」ボタンを押して下さい。",
+                if (dialogs.messageDlg(filled(translate("DriveReadiness", "%1 が応答しません。\n"
+                                                                          "カメラやディスクを確かめて「再試行」ボタンを押して下さい。"),
+                                              {root}),
                                        DialogType::Warning, mbAbort | mbRetry) == mrAbort)
                     return false;
                 continue;
@@ -31,8 +33,8 @@ bool CheckDriveReady(Dialogs& dialogs, Drives& drives, const std::string& root,
             asked.reset();
         }
         const int answer = dialogs.messageDlg(
-            "メディアがセットされていないか、ドライブの準備ができていません。\n"
-            "メディアをセットして「再試行」ボタンを押して下さい。",
+            translate("DriveReadiness", "メディアがセットされていないか、ドライブの準備ができていません。\n"
+                                        "メディアをセットして「再試行」ボタンを押して下さい。"),
             DialogType::Warning, mbAbort | mbRetry);
         if (answer == mrAbort)
             return false;

@@ -1,4 +1,5 @@
 #include "OtherPhotoQuestion.h"
+#include "Wording.h"
 
 #include <ctime>
 
@@ -10,7 +11,7 @@ std::string bytesText(std::int64_t size)
     std::string digits = std::to_string(size);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
         digits.insert(static_cast<size_t>(at), ",");
-    return digits + " バイト";
+    return filled(translate("OtherPhotoQuestion", "%1 バイト"), {digits});
 }
 
 std::string localTimeText(std::int64_t ns)
@@ -25,7 +26,7 @@ std::string localTimeText(std::int64_t ns)
 
 std::string factsText(const FileFacts& facts)
 {
-    return bytesText(facts.size) + "　" + localTimeText(facts.modifiedNs);
+    return filled(translate("OtherPhotoQuestion", "%1　%2"), {bytesText(facts.size), localTimeText(facts.modifiedNs)});
 }
 
 }  // namespace
@@ -33,20 +34,23 @@ std::string factsText(const FileFacts& facts)
 std::string otherPhotoQuestion(const std::string& name, const FileFacts& there, const FileFacts& card,
                                const std::string& keptAs)
 {
-    return "コピー先に同じ名前の別の写真があります：" + name + "\n" +
-           "コピー先の写真：" + factsText(there) + "\n" +
-           "カードの写真：" + factsText(card) + "\n" +
-           "両方残すと、カードの写真を " + keptAs + " としてコピーします。\n"
-           "上書きすると、コピー先の写真は消去されます。";
+    return filled(translate("OtherPhotoQuestion", "コピー先に同じ名前の別の写真があります：%1\n"
+                                                  "コピー先の写真：%2\n"
+                                                  "カードの写真：%3\n"
+                                                  "両方残すと、カードの写真を %4 としてコピーします。\n"
+                                                  "上書きすると、コピー先の写真は消去されます。"),
+                  {name, factsText(there), factsText(card), keptAs});
 }
 
-const std::vector<DialogChoice>& otherPhotoChoices()
+std::vector<DialogChoice> otherPhotoChoices()
 {
-    static const std::vector<DialogChoice> choices = {
-        {"両方残す(&K)", opKeepBoth},     {"すべて両方残す(&L)", opKeepBothForAll}, {"コピーしない(&N)", opSkip},
-        {"上書きする(&R)", opReplace}, {"中止(&A)", opAbort},
+    return {
+        {translate("OtherPhotoQuestion", "両方残す(&K)"), opKeepBoth},
+        {translate("OtherPhotoQuestion", "すべて両方残す(&L)"), opKeepBothForAll},
+        {translate("OtherPhotoQuestion", "コピーしない(&N)"), opSkip},
+        {translate("OtherPhotoQuestion", "上書きする(&R)"), opReplace},
+        {translate("OtherPhotoQuestion", "中止(&A)"), opAbort},
     };
-    return choices;
 }
 
 std::string keptBothName(const std::string& name, int n)

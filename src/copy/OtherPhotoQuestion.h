@@ -32,7 +32,7 @@ std::string otherPhotoQuestion(const std::string& name, const FileFacts& there, 
 
 // Its buttons, the one that keeps both first (where the focus starts, so that
 // Enter never destroys the other photo); Esc and the close box skip the file.
-const std::vector<DialogChoice>& otherPhotoChoices();
+std::vector<DialogChoice> otherPhotoChoices();
 
 // The name of the n-th photo of a name kept beside others (n from 2): _n after the
 // name's stem, which cameras never write (IMG_0001.JPG gives IMG_0001_2.JPG, and a

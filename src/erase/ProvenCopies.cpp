@@ -3,6 +3,7 @@
 #include "EarlierCopies.h"
 #include "FileCopy.h"
 #include "FileDescriptor.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -76,21 +77,21 @@ std::string unprovenText(const CopiesProof& proof)
     case Unproven::None:
         return {};
     case Unproven::CardUnknown:
-        return "カードを見分けられません";
+        return translate("ProvenCopies", "カードを見分けられません");
     case Unproven::PhotoChanged:
-        return "コピーした後で写真が変わっています";
+        return translate("ProvenCopies", "コピーした後で写真が変わっています");
     case Unproven::NoCopy:
-        return "コピーがありません";
+        return translate("ProvenCopies", "コピーがありません");
     case Unproven::NotHashed:
-        return "コピーが検証されていません";
+        return translate("ProvenCopies", "コピーが検証されていません");
     case Unproven::CopyOnCard:
-        return "コピーがカードの中にあります：" + proof.copyPath;
+        return filled(translate("ProvenCopies", "コピーがカードの中にあります：%1"), {proof.copyPath});
     case Unproven::CopyMissing:
-        return "コピーが見つかりません：" + proof.copyPath;
+        return filled(translate("ProvenCopies", "コピーが見つかりません：%1"), {proof.copyPath});
     case Unproven::CopyChanged:
-        return "コピーが変わっています：" + proof.copyPath;
+        return filled(translate("ProvenCopies", "コピーが変わっています：%1"), {proof.copyPath});
     case Unproven::CopyUnreadable:
-        return "コピーを読み込めません：" + proof.copyPath;
+        return filled(translate("ProvenCopies", "コピーを読み込めません：%1"), {proof.copyPath});
     }
     return {};
 }

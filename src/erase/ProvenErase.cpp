@@ -8,6 +8,7 @@
 #include "InOutError.h"
 #include "PhotoKinds.h"
 #include "ProvenCopies.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -49,18 +50,18 @@ void eraseFromFolder(FileSystem& files, Drives& drives, CopyRecord& record, cons
                 photosLeft.insert(stemOf(name));
         };
         if (!folderFd.valid() || !drives.isMounted(card)) {
-            leave("カードが見つかりません");
+            leave(translate("ProvenErase", "カードが見つかりません"));
             continue;
         }
         if (isPhotoCompanion(name) && photosLeft.count(stemOf(name)) > 0) {
-            leave("その写真がカードに残っています");
+            leave(translate("ProvenErase", "その写真がカードに残っています"));
             continue;
         }
         // The file proven is the one that goes: held open from the proof to the unlink.
         const FileDescriptor photo(files.openAt(folderFd.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK), files);
         struct stat held {};
         if (!photo.valid() || !files.status(photo.get(), held).ok() || !S_ISREG(held.st_mode)) {
-            leave("カードのファイルを読めません");
+            leave(translate("ProvenErase", "カードのファイルを読めません"));
             continue;
         }
         std::vector<RecordedCopy> rows;
@@ -75,12 +76,13 @@ void eraseFromFolder(FileSystem& files, Drives& drives, CopyRecord& record, cons
         struct stat named {};
         if (!drives.isMounted(card) || !files.statusAt(folderFd.get(), name, named, AT_SYMLINK_NOFOLLOW).ok() ||
             named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
-            leave("消去の途中でカードのファイルが変わりました");
+            leave(translate("ProvenErase", "消去の途中でカードのファイルが変わりました"));
             continue;
         }
         const CallResult unlinked = files.unlinkAt(folderFd.get(), name);
         if (!unlinked.ok()) {
-            leave(unlinked.error == EROFS ? "カードが書き込み禁止です" : "カードから消去できません");
+            leave(unlinked.error == EROFS ? translate("ProvenErase", "カードが書き込み禁止です")
+                                           : translate("ProvenErase", "カードから消去できません"));
             continue;
         }
         ++outcome.erased;
@@ -125,7 +127,7 @@ EraseOutcome eraseProvenPhotos(FileSystem& files, Drives& drives, CopyRecord& re
         try {
             names = listFiles(folder, photoAndVideoMask());
         } catch (const InOutError&) {
-            outcome.left.emplace_back(below, "フォルダを読めません");
+            outcome.left.emplace_back(below, translate("ProvenErase", "フォルダを読めません"));
             continue;
         }
         eraseFromFolder(files, drives, record, card, folder, names, backupOn, below.empty() ? below : below + "/",
@@ -138,30 +140,31 @@ EraseOutcome eraseProvenPhotos(FileSystem& files, Drives& drives, CopyRecord& re
 
 std::string eraseQuestion(std::optional<int> copied)
 {
-    const std::string asked = copied ? "このカードの写真 " + std::to_string(*copied) +
-                                           "個には検証済みのコピーがあります。カードから消去しますか？"
-                                     : std::string("このカードの写真のうち、検証済みのコピーがあるものをカードから消去しますか？");
-    return asked + "\n消去する前に、コピーをディスクから読み直して確かめます。";
+    const std::string asked =
+        copied ? translate("ProvenErase", "このカードの写真 %n個には検証済みのコピーがあります。カードから消去しますか？", nullptr,
+                           *copied)
+               : translate("ProvenErase", "このカードの写真のうち、検証済みのコピーがあるものをカードから消去しますか？");
+    return asked + translate("ProvenErase", "\n消去する前に、コピーをディスクから読み直して確かめます。");
 }
 
-const std::vector<DialogChoice>& eraseChoices()
+std::vector<DialogChoice> eraseChoices()
 {
-    static const std::vector<DialogChoice> choices = {{"消去しない(&N)", mrNo}, {"消去する(&E)", mrYes}};
-    return choices;
+    return {{translate("ProvenErase", "消去しない(&N)"), mrNo}, {translate("ProvenErase", "消去する(&E)"), mrYes}};
 }
 
 std::vector<std::string> eraseResultTexts(const EraseOutcome& outcome)
 {
-    const std::string erased = std::to_string(outcome.erased) + "個";
+    const int erased = static_cast<int>(outcome.erased);
     if (outcome.syncError != 0)
-        return {"カードへの書き込みを確認できません。消去した" + erased + "がカードから消えたかどうかは確かではありません。",
-                "カードへの書き込みを確認できません。"};
-    std::string full = erased + "をカードから消去しました。";
-    std::string brief = erased + "消去しました。";
+        return {translate("ProvenErase", "カードへの書き込みを確認できません。消去した%n個がカードから消えたかどうかは確かではありません。",
+                          nullptr, erased),
+                translate("ProvenErase", "カードへの書き込みを確認できません。")};
+    std::string full = translate("ProvenErase", "%n個をカードから消去しました。", nullptr, erased);
+    std::string brief = translate("ProvenErase", "%n個消去しました。", nullptr, erased);
     if (!outcome.left.empty()) {
-        const std::string left = std::to_string(outcome.left.size()) + "個";
-        full += left + "は消去していません（" + outcome.left.front().second + "）。";
-        brief += left + "は消去していません。";
+        const int left = static_cast<int>(outcome.left.size());
+        full += filled(translate("ProvenErase", "%n個は消去していません（%1）。", nullptr, left), {outcome.left.front().second});
+        brief += translate("ProvenErase", "%n個は消去していません。", nullptr, left);
     }
     return {full, brief};
 }
@@ -170,7 +173,8 @@ std::string eraseLeftDetail(const EraseOutcome& outcome)
 {
     std::string text;
     for (const auto& [name, why] : outcome.left)
-        text += (text.empty() ? "消去していない写真：\n" : "\n") + name + "（" + why + "）";
+        text += (text.empty() ? translate("ProvenErase", "消去していない写真：\n") : "\n") +
+                filled(translate("ProvenErase", "%1（%2）"), {name, why});
     return text;
 }
 

@@ -43,7 +43,7 @@ EraseOutcome eraseProvenPhotos(FileSystem& files, Drives& drives, CopyRecord& re
 // copies where that is known; and its buttons: the one that erases nothing first,
 // where the focus starts, and the answer of Esc and the close box.
 std::string eraseQuestion(std::optional<int> copied);
-const std::vector<DialogChoice>& eraseChoices();
+std::vector<DialogChoice> eraseChoices();
 
 // How the status line says how an erase went, longest first, and what only its
 // hint says: the files left and why.

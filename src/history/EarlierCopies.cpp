@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "Paths.h"
 #include "Volumes.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <ctime>
@@ -90,24 +91,27 @@ std::string copiedBeforeHint(const RecordedCopy& copy)
     ::localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M", &local);
-    return std::string("コピー済み：") + stamp + "\n" + copy.copyPath +
-           (copy.verified ? "" : "\n（読み返して確認していません）") +
-           (copy.dayFromFileTime ? "\n（撮影日時が写真にないため、ファイルの日時で撮影日を決めました）" : "");
+    return filled(translate("EarlierCopies", "コピー済み：%1"), {stamp}) + "\n" + copy.copyPath +
+           (copy.verified ? "" : translate("EarlierCopies", "\n（読み返して確認していません）")) +
+           (copy.dayFromFileTime ? translate("EarlierCopies", "\n（撮影日時が写真にないため、ファイルの日時で撮影日を決めました）")
+                                 : "");
 }
 
 std::string oneCopyOnlyHint(const OneCopyOnly& one)
 {
-    return std::string(one.copy.backup ? "メインのコピーなし" : "バックアップなし") + "\n" + copiedBeforeHint(one.copy);
+    return (one.copy.backup ? translate("EarlierCopies", "メインのコピーなし") : translate("EarlierCopies", "バックアップなし")) +
+           "\n" + copiedBeforeHint(one.copy);
 }
 
 std::vector<std::string> awayTexts(const EarlierCopies& copies)
 {
     if (copies.away == 0)
         return {};
-    const std::string count = std::to_string(copies.away) + "個";
-    const std::string disk = "「" + copies.awayDisk + "」";
-    return {"コピー済みの写真 " + count + "は、いま接続されていないディスク" + disk + "にあります",
-            count + "は未接続のディスク" + disk + "にコピー済み", count + "は未接続のディスクにコピー済み"};
+    const int count = static_cast<int>(copies.away);
+    return {filled(translate("EarlierCopies", "コピー済みの写真 %n個は、いま接続されていないディスク「%1」にあります", nullptr, count),
+                   {copies.awayDisk}),
+            filled(translate("EarlierCopies", "%n個は未接続のディスク「%1」にコピー済み", nullptr, count), {copies.awayDisk}),
+            translate("EarlierCopies", "%n個は未接続のディスクにコピー済み", nullptr, count)};
 }
 
 int EarlierCopies::count() const

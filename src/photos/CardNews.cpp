@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "PhotoKinds.h"
 #include "Volumes.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <optional>
@@ -56,7 +57,7 @@ std::optional<EarlierCopies> earlierOfSome(const EarlierCopies& all, const std::
 
 std::string withCount(const FolderNews& folder)
 {
-    return folder.name + " " + std::to_string(folder.fresh) + "個";
+    return filled(translate("CardNews", "%1 %2個"), {folder.name, std::to_string(folder.fresh)});
 }
 
 }  // namespace
@@ -198,19 +199,20 @@ std::vector<std::string> elsewhereTexts(const CardNews& news)
     }
     if (fresh.empty())
         return {};
-    const std::string opening = "ほかのフォルダにも新しい写真があります：";
+    const std::string opening = translate("CardNews", "ほかのフォルダにも新しい写真があります：");
+    const std::string between = translate("CardNews", "、");
     std::vector<std::string> texts;
     for (size_t shown = fresh.size(); shown > 0; --shown) {
         std::string text = opening;
         for (size_t i = 0; i < shown; ++i)
-            text += (i ? "、" : "") + withCount(*fresh[i]);
+            text += (i ? between : "") + withCount(*fresh[i]);
         if (shown < fresh.size())
-            text += " ほか" + std::to_string(fresh.size() - shown) + "フォルダ";
+            text += translate("CardNews", " ほか%nフォルダ", nullptr, static_cast<int>(fresh.size() - shown));
         texts.push_back(std::move(text));
     }
-    const std::string total = std::to_string(news.freshElsewhere()) + "個";
-    texts.push_back("ほかのフォルダに新しい写真 " + total);
-    texts.push_back("ほかに新しい写真 " + total);
+    const int total = static_cast<int>(news.freshElsewhere());
+    texts.push_back(translate("CardNews", "ほかのフォルダに新しい写真 %n個", nullptr, total));
+    texts.push_back(translate("CardNews", "ほかに新しい写真 %n個", nullptr, total));
     return texts;
 }
 
@@ -218,14 +220,19 @@ std::vector<std::string> hiddenTexts(const CardNews& news)
 {
     if (news.hidden == 0 && news.hiddenJpegs == 0)
         return {};
-    const std::string count = std::to_string(news.hidden + news.hiddenJpegs);
+    const int count = static_cast<int>(news.hidden + news.hiddenJpegs);
     // A .jpeg file is a JPEG: it is never told as one of the others.
-    const std::string what = news.hiddenJpegs == 0 ? "JPEG以外の写真・動画"
-                             : news.hidden == 0    ? "一覧にないJPEG（.jpeg など）"
-                                                   : "一覧にない写真・動画";
-    const std::string brief = news.hiddenJpegs == 0 ? "JPEG以外" : news.hidden == 0 ? ".jpeg" : "一覧外";
-    return {what + "が " + count + " 個あります（種類「写真と動画」で表示）", what + "が " + count + " 個あります",
-            brief + " " + count + "個"};
+    if (news.hiddenJpegs == 0)
+        return {translate("CardNews", "JPEG以外の写真・動画が %n 個あります（種類「写真と動画」で表示）", nullptr, count),
+                translate("CardNews", "JPEG以外の写真・動画が %n 個あります", nullptr, count),
+                translate("CardNews", "JPEG以外 %n個", nullptr, count)};
+    if (news.hidden == 0)
+        return {translate("CardNews", "一覧にないJPEG（.jpeg など）が %n 個あります（種類「写真と動画」で表示）", nullptr, count),
+                translate("CardNews", "一覧にないJPEG（.jpeg など）が %n 個あります", nullptr, count),
+                translate("CardNews", ".jpeg %n個", nullptr, count)};
+    return {translate("CardNews", "一覧にない写真・動画が %n 個あります（種類「写真と動画」で表示）", nullptr, count),
+            translate("CardNews", "一覧にない写真・動画が %n 個あります", nullptr, count),
+            translate("CardNews", "一覧外 %n個", nullptr, count)};
 }
 
 std::vector<std::string> cardCopiedTexts(const CardNews& news, bool backupOn)
@@ -234,16 +241,17 @@ std::vector<std::string> cardCopiedTexts(const CardNews& news, bool backupOn)
         return {};
     // Its last form says nothing: it makes way before the line's lead shortens.
     if (backupOn)
-        return {"カードの写真はすべてコピー済みです（2台のディスクで確認）", "カードの写真はすべてコピー済みです",
-                "すべてコピー済み", ""};
-    return {"カードの写真はすべてコピー済みです", "すべてコピー済み", ""};
+        return {translate("CardNews", "カードの写真はすべてコピー済みです（2台のディスクで確認）"),
+                translate("CardNews", "カードの写真はすべてコピー済みです"), translate("CardNews", "すべてコピー済み"), ""};
+    return {translate("CardNews", "カードの写真はすべてコピー済みです"), translate("CardNews", "すべてコピー済み"), ""};
 }
 
 std::string folderHint(const FolderNews& folder)
 {
     if (folder.fresh > 0)
-        return "新しい写真 " + std::to_string(folder.fresh) + "個";
-    return folder.files > 0 ? "新しい写真はありません（すべてコピー済み）" : "この種類のファイルはありません";
+        return translate("CardNews", "新しい写真 %n個", nullptr, static_cast<int>(folder.fresh));
+    return folder.files > 0 ? translate("CardNews", "新しい写真はありません（すべてコピー済み）")
+                            : translate("CardNews", "この種類のファイルはありません");
 }
 
 }  // namespace vellicot

@@ -2,6 +2,7 @@
 
 #include "AsciiText.h"
 #include "PhotoKinds.h"
+#include "Wording.h"
 
 namespace vellicot {
 std::string_view photoStem(std::string_view name)
@@ -28,12 +29,13 @@ std::string halfCopiedNote(const std::vector<std::string>& names, const std::vec
     std::string others;
     for (size_t i = 0; i < names.size() && i < copied.size(); ++i) {
         if (copied[i] != copied[index] && samePhoto(names[i], names[index]))
-            others += (others.empty() ? "" : "、") + names[i];
+            others += (others.empty() ? "" : translate("PhotoPairs", "、")) + names[i];
     }
     if (others.empty())
         return {};
-    return copied[index] ? "同じ写真の " + others + " はまだコピーしていません"
-                         : "同じ写真の " + others + " はコピー済みです";
+    return filled(copied[index] ? translate("PhotoPairs", "同じ写真の %1 はまだコピーしていません")
+                                : translate("PhotoPairs", "同じ写真の %1 はコピー済みです"),
+                  {others});
 }
 
 }  // namespace vellicot

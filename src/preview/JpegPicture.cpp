@@ -3,6 +3,7 @@
 #include "Orientation.h"
 
 #include "FileDescriptor.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <array>
@@ -233,7 +234,7 @@ bool readWhole(const std::string& path, std::vector<unsigned char>& bytes)
 
 }  // namespace
 
-JpegError::JpegError(int code) : std::runtime_error("JPEG エラー #" + std::to_string(code)), code_(code) {}
+JpegError::JpegError(int code) : std::runtime_error(filled(translate("JpegPicture", "JPEG エラー #%1"), {std::to_string(code)})), code_(code) {}
 
 int release6aMessageCode(int libraryCode)
 {
@@ -245,7 +246,7 @@ std::unique_ptr<JpegPicture> JpegPicture::load(const std::string& path)
 {
     std::vector<unsigned char> bytes;
     if (!readWhole(path, bytes))
-        throw std::runtime_error("ファイル " + path + " は開けません");
+        throw std::runtime_error(filled(translate("JpegPicture", "ファイル %1 は開けません"), {path}));
     return fromBytes(std::move(bytes));
 }
 

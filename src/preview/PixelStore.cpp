@@ -1,4 +1,5 @@
 #include "PixelStore.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -80,11 +81,11 @@ Memory acquire(size_t bytes)
     }
     unmap(kept);
     if (bytes > largestStore())
-        throw std::runtime_error("メモリが不足しています");
+        throw std::runtime_error(translate("PixelStore", "メモリが不足しています"));
     const size_t capacity = (bytes + hugePage - 1) / hugePage * hugePage;
     void* data = ::mmap(nullptr, capacity + pageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (data == MAP_FAILED)
-        throw std::runtime_error("メモリが不足しています");
+        throw std::runtime_error(translate("PixelStore", "メモリが不足しています"));
     ::mprotect(static_cast<std::uint8_t*>(data) + capacity, pageSize(), PROT_NONE);
     ::madvise(data, capacity, MADV_HUGEPAGE);
     return {static_cast<std::uint8_t*>(data), capacity};

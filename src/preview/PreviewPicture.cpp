@@ -5,6 +5,7 @@
 #include "QtPicture.h"
 #include "RawPreview.h"
 #include "VideoPicture.h"
+#include "Wording.h"
 
 #include <exception>
 #include <new>
@@ -66,7 +67,7 @@ PreviewPicture previewOf(const std::string& path, int boxWidth, int boxHeight)
             picture.jpeg = quietJpegFile(path);
         }
     } catch (const std::bad_alloc&) {
-        picture.failure = "メモリが不足しています";
+        picture.failure = translate("PixelStore", "メモリが不足しています");
     } catch (const std::exception& error) {
         picture.failure = error.what();
     }

@@ -2,6 +2,7 @@
 
 #include "AsciiText.h"
 #include "IniInteger.h"
+#include "Wording.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -151,7 +152,7 @@ std::string cleanValue(std::string_view value)
 
 [[noreturn]] void failWrite(const std::string& path)
 {
-    throw std::runtime_error(path + " に書き込めません");
+    throw std::runtime_error(filled(translate("IniFile", "%1 に書き込めません"), {path}));
 }
 
 // The file a write goes to: the target of a symbolic link, so that the link stays.

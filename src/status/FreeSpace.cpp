@@ -1,4 +1,5 @@
 #include "FreeSpace.h"
+#include "Wording.h"
 
 #include <cstdio>
 #include <iterator>
@@ -19,12 +20,12 @@ std::string GroupThousands(std::string text)
 
 std::string freeSpaceCaption(std::int64_t bytes)
 {
-    return "ディスク空き：" + GroupThousands(std::to_string(bytes / 1024)) + " KB.";
+    return filled(translate("FreeSpace", "ディスク空き：%1 KB."), {GroupThousands(std::to_string(bytes / 1024))});
 }
 
 std::string readableSize(std::int64_t bytes)
 {
-    const char* units[] = {"バイト", "KB", "MB", "GB", "TB"};
+    const std::string units[] = {translate("FreeSpace", "バイト"), "KB", "MB", "GB", "TB"};
     double value = static_cast<double>(bytes);
     size_t unit = 0;
     while (value >= 1000 && unit + 1 < std::size(units)) {
@@ -32,7 +33,7 @@ std::string readableSize(std::int64_t bytes)
         ++unit;
     }
     char text[32];
-    std::snprintf(text, sizeof text, unit == 0 || value >= 100 ? "%.0f %s" : "%.1f %s", value, units[unit]);
+    std::snprintf(text, sizeof text, unit == 0 || value >= 100 ? "%.0f %s" : "%.1f %s", value, units[unit].c_str());
     return text;
 }
 

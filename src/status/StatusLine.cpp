@@ -1,4 +1,5 @@
 #include "StatusLine.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <iterator>
@@ -17,7 +18,7 @@ std::string joined(const std::vector<const std::vector<std::string>*>& parts, co
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = (*parts[i])[at[i]];
         if (!part.empty())
-            text += (text.empty() ? "" : "　") + part;
+            text += (text.empty() ? "" : translate("StatusLine", "　")) + part;
     }
     return text;
 }

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "DesktopLanguage.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,12 @@ int main(int argc, char** argv)
 {
     const bool listing = listingOnly(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    // The window speaks the language of the test's environment, as the program does.
+    vellicot::DesktopLanguage language;
     std::unique_ptr<vellicot::Application> app;
     if (!listing) {
         app = std::make_unique<vellicot::Application>(argc, argv);
+        language.install();
         vellicot::Dialogs::setCurrent(&vellicot::test::ScriptedDialogs::instance());
         testing::UnitTest::GetInstance()->listeners().Append(new ScriptedDialogsListener);
     }

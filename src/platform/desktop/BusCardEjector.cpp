@@ -4,6 +4,7 @@
 #include "BusProbe.h"
 #include "GvfsMountList.h"
 #include "Volumes.h"
+#include "Wording.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -49,13 +50,15 @@ std::string ejectOutcomeText(const EjectOutcome& outcome)
 {
     switch (outcome.result) {
     case EjectOutcome::Result::Ejected:
-        return "カードを取り出せます";
+        return translate("BusCardEjector", "カードを取り出せます");
     case EjectOutcome::Result::NoService:
-        return "ディスクを管理するサービスが応答しないため、カードを取り出せません。ファイルマネージャーから取り出してください。";
+        return translate("BusCardEjector",
+                         "ディスクを管理するサービスが応答しないため、カードを取り出せません。ファイルマネージャーから取り出してください。");
     case EjectOutcome::Result::Busy:
-        return "ほかのプログラムがカードを使っているため、取り出せません。そのプログラムを閉じてから、もう一度お試しください。";
+        return translate("BusCardEjector",
+                         "ほかのプログラムがカードを使っているため、取り出せません。そのプログラムを閉じてから、もう一度お試しください。");
     case EjectOutcome::Result::Refused:
-        return "カードを取り出せませんでした（" + outcome.detail + "）。";
+        return filled(translate("BusCardEjector", "カードを取り出せませんでした（%1）。"), {outcome.detail});
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "BusAnswer.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingReply>
@@ -48,8 +49,9 @@ void BusNotifications::notify(const std::string& text, const std::string& folder
 void BusNotifications::send(const QString& text, const std::string& folder, bool withAction)
 {
     QDBusMessage call = notificationsCall(QStringLiteral("Notify"));
-    const QStringList actions =
-        withAction ? QStringList{openAction, QStringLiteral("フォルダを開く")} : QStringList{};
+    QStringList actions;
+    if (withAction)
+        actions = {openAction, QCoreApplication::translate("BusNotifications", "フォルダを開く")};
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("vellicot")}};
     // The first line is the summary; what follows it, the body.
     const qsizetype lineEnd = text.indexOf(u'\n');

@@ -2,7 +2,9 @@
 
 #include "BusAnswer.h"
 #include "BusProbe.h"
+#include "Wording.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -15,7 +17,11 @@
 namespace vellicot {
 namespace {
 
-const QString why = QStringLiteral("写真をコピーしています");
+QString why()
+{
+    return QCoreApplication::translate("BusSleepInhibitor", "写真をコピーしています");
+}
+
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 constexpr unsigned portalSuspend = 4;
 
@@ -79,7 +85,7 @@ void BusSleepInhibitor::callLogind(unsigned run)
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
         QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
         QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep") << QStringLiteral("Vellicot") << why << QStringLiteral("block");
+    call << QStringLiteral("sleep") << QStringLiteral("Vellicot") << why() << QStringLiteral("block");
     whenAnswered(this, bus, call, [this, run](const QDBusPendingCall& answer) {
         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = answer;
         if (reply.isError()) {
@@ -99,7 +105,7 @@ void BusSleepInhibitor::askPortal(unsigned run)
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
         QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("Inhibit"));
-    call << QString() << portalSuspend << QVariantMap{{QStringLiteral("reason"), why}};
+    call << QString() << portalSuspend << QVariantMap{{QStringLiteral("reason"), why()}};
     whenAnswered(this, bus, call, [this, run](const QDBusPendingCall& answer) {
         const QDBusPendingReply<QDBusObjectPath> reply = answer;
         if (reply.isError())

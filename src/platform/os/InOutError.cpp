@@ -1,6 +1,7 @@
 #include "InOutError.h"
 
 #include "Paths.h"
+#include "Wording.h"
 
 #include <cerrno>
 
@@ -15,10 +16,10 @@ InOutError InOutError::fromErrno(int errorNumber, const std::string& path)
 {
     if (errorNumber == ENOENT) {
         if (path.empty() || isExistingFolder(parentFolder(path)))
-            return InOutError(errorNumber, "ファイルが見つかりません");
-        return InOutError(errorNumber, "不正なファイル名です");
+            return InOutError(errorNumber, translate("InOutError", "ファイルが見つかりません"));
+        return InOutError(errorNumber, translate("InOutError", "不正なファイル名です"));
     }
-    return InOutError(errorNumber, "I/O エラー (" + std::to_string(errorNumber) + ")");
+    return InOutError(errorNumber, filled(translate("InOutError", "I/O エラー (%1)"), {std::to_string(errorNumber)}));
 }
 
 }  // namespace vellicot

@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include <QLibraryInfo>
+#include "Wording.h"
 
 #include <exception>
 
@@ -11,8 +11,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("vellicot"));
     setApplicationTitle(title);
     Dialogs::setCurrent(&windowDialogs_);
-    if (toolkitTexts_.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(&toolkitTexts_);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
@@ -34,7 +32,7 @@ void Application::guard(const std::function<void()>& work)
     } catch (const std::exception& error) {
         Dialogs::current().showError(error.what());
     } catch (...) {
-        Dialogs::current().showError("不明なエラーです");
+        Dialogs::current().showError(vellicot::translate("Application", "不明なエラーです"));
     }
 }
 

@@ -3,14 +3,12 @@
 #include "WindowDialogs.h"
 
 #include <QApplication>
-#include <QTranslator>
 
 #include <functional>
 
 namespace vellicot {
 
-// The application object. Every text it shows is Japanese, the toolkit's own (a
-// line edit's menu) too, whatever the user's language. An exception that escapes
+// The application object. An exception that escapes
 // an event handler or a paint ends that handler and is shown in the error box;
 // the program then goes on.
 // Handlers connected to signals catch their own exceptions with guard(), so that
@@ -35,7 +33,6 @@ public:
 
 private:
     WindowDialogs windowDialogs_;
-    QTranslator toolkitTexts_;
 };
 
 }  // namespace vellicot

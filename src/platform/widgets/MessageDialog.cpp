@@ -2,8 +2,10 @@
 
 #include "CentreOnScreen.h"
 #include "PushButton.h"
+#include "Wording.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,16 +25,16 @@ struct ButtonInfo {
 };
 
 constexpr std::array<ButtonInfo, 10> buttonOrder = {{
-    {mbYes, "はい(&Y)", mrYes},
-    {mbNo, "いいえ(&N)", mrNo},
+    {mbYes, QT_TRANSLATE_NOOP("MessageDialog", "はい(&Y)"), mrYes},
+    {mbNo, QT_TRANSLATE_NOOP("MessageDialog", "いいえ(&N)"), mrNo},
     {mbOK, "OK", mrOk},
-    {mbCancel, "キャンセル", mrCancel},
-    {mbAbort, "中止(&A)", mrAbort},
-    {mbRetry, "再試行(&R)", mrRetry},
-    {mbIgnore, "無視(&I)", mrIgnore},
-    {mbAll, "すべて(&A)", mrAll},
-    {mbNoToAll, "すべていいえ(&O)", mrNoToAll},
-    {mbYesToAll, "すべてはい(&A)", mrYesToAll},
+    {mbCancel, QT_TRANSLATE_NOOP("MessageDialog", "キャンセル"), mrCancel},
+    {mbAbort, QT_TRANSLATE_NOOP("MessageDialog", "中止(&A)"), mrAbort},
+    {mbRetry, QT_TRANSLATE_NOOP("MessageDialog", "再試行(&R)"), mrRetry},
+    {mbIgnore, QT_TRANSLATE_NOOP("MessageDialog", "無視(&I)"), mrIgnore},
+    {mbAll, QT_TRANSLATE_NOOP("MessageDialog", "すべて(&A)"), mrAll},
+    {mbNoToAll, QT_TRANSLATE_NOOP("MessageDialog", "すべていいえ(&O)"), mrNoToAll},
+    {mbYesToAll, QT_TRANSLATE_NOOP("MessageDialog", "すべてはい(&A)"), mrYesToAll},
 }};
 
 std::vector<DialogChoice> choicesOf(DialogButtons buttons)
@@ -40,7 +42,7 @@ std::vector<DialogChoice> choicesOf(DialogButtons buttons)
     std::vector<DialogChoice> choices;
     for (const ButtonInfo& info : buttonOrder) {
         if (buttons & info.button)
-            choices.push_back({info.text, info.answer});
+            choices.push_back({translate("MessageDialog", info.text), info.answer});
     }
     return choices;
 }
@@ -119,13 +121,13 @@ QString MessageDialog::captionFor(DialogType type)
 {
     switch (type) {
     case DialogType::Warning:
-        return QStringLiteral("警告");
+        return QCoreApplication::translate("MessageDialog", "警告");
     case DialogType::Error:
-        return QStringLiteral("エラー");
+        return QCoreApplication::translate("MessageDialog", "エラー");
     case DialogType::Information:
-        return QStringLiteral("情報");
+        return QCoreApplication::translate("MessageDialog", "情報");
     default:
-        return QStringLiteral("確認");
+        return QCoreApplication::translate("MessageDialog", "確認");
     }
 }
 
