@@ -25,6 +25,16 @@ QString translationFor(const QString& desktopLanguage, const QStringList& transl
     return translated.contains(language) ? language : QString();
 }
 
+QString messagesLocale()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
 QStringList programTranslations()
 {
     QStringList languages;
@@ -36,10 +46,11 @@ QStringList programTranslations()
 
 }  // namespace
 
-QString windowLanguageFor(const QString& localeName, const QStringList& desktopLanguages,
+QString windowLanguageFor(const QString& messagesLocale, const QStringList& desktopLanguages,
                           const QStringList& translated)
 {
-    if (localeName == QLatin1String("C") || desktopLanguages.isEmpty())
+    const QString base = messagesLocale.section(QLatin1Char('.'), 0, 0);
+    if (base.isEmpty() || base == QLatin1String("C") || base == QLatin1String("POSIX") || desktopLanguages.isEmpty())
         return japanese;
     for (const QString& desktopLanguage : desktopLanguages) {
         const QString found = translationFor(desktopLanguage, translated);
@@ -50,7 +61,7 @@ QString windowLanguageFor(const QString& localeName, const QStringList& desktopL
 }
 
 DesktopLanguage::DesktopLanguage()
-    : language_(windowLanguageFor(QLocale::system().name(), QLocale::system().uiLanguages(), programTranslations()))
+    : language_(windowLanguageFor(messagesLocale(), QLocale::system().uiLanguages(), programTranslations()))
 {
     if (language_ == japanese) {
         // The toolkit's English is its own; its Japanese is loaded as the window's is.

@@ -8,12 +8,13 @@
 
 namespace vellicot {
 
-// The language the window speaks, from the system locale's name and the desktop's
-// languages in their order (QLocale's uiLanguages): Japanese under the C locale,
-// whatever LANGUAGE says (as for gettext's programs), and when the first language
-// is Japanese; otherwise the first one the program has texts for (among
-// `translated`, such as "en" or "pt_BR"), and English when it has none of them.
-QString windowLanguageFor(const QString& localeName, const QStringList& desktopLanguages,
+// The language the window speaks, from the locale that messages follow (LC_ALL,
+// else LC_MESSAGES, else LANG) and the desktop's languages in their order (QLocale's
+// uiLanguages): Japanese under the C or POSIX locale, whatever LANGUAGE says (as
+// for gettext's programs), and when the first language is Japanese; otherwise the
+// first one the program has texts for (among `translated`, such as "en" or
+// "pt_BR"), and English when it has none of them.
+QString windowLanguageFor(const QString& messagesLocale, const QStringList& desktopLanguages,
                           const QStringList& translated);
 
 // Loads the texts of the desktop's language, the program's and the toolkit's own

@@ -564,7 +564,7 @@ TEST_F(TForm1Test, TheExampleHintIsPlainText)
     }
 }
 
-// The toolkit's own texts are Japanese too, whatever the user's language.
+// The toolkit's own texts are Japanese too in the Japanese window.
 TEST_F(TForm1Test, ThePatternBoxsMenuIsJapanese)
 {
     const auto form = open();

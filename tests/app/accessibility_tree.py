@@ -2,8 +2,9 @@
 # Reads the real program's accessibility tree over the accessibility bus as a
 # screen reader does (pyatspi), in an X server on a private session bus (run it
 # through dbus-run-session and on_x_server.sh):
-# - the window is a frame, every control has its Japanese name, either its own or
-#   through the label that names it (a drop-down box's own name is its current item);
+# - the window is a frame, every control has its name in the window's language (the
+#   second argument, ja or en), either its own or through the label that names it (a
+#   drop-down box's own name is its current item);
 # - the folder-pattern box is named by its visible label, whose text stays;
 # - Enter copies a photo, and the result is announced: a notification named with
 #   the status line appears, as a screen reader speaks it.
@@ -18,6 +19,7 @@ import pyatspi
 from gi.repository import GLib
 
 binary = sys.argv[1]
+english = sys.argv[2] == "en"
 work = tempfile.mkdtemp()
 os.makedirs(os.path.join(work, "card/DCIM/100TEST"))
 os.makedirs(os.path.join(work, "photos"))
@@ -76,11 +78,22 @@ try:
         "check box": ["バックアップ", "プレビュー", "全てコピーする", "撮影日ごとのフォルダに分ける"],
         "push button": [">> コピー(C)", "バックアップ先のフォルダを選ぶ", "カードから消去", "カードを取り出す", "終了(Q)"],
     }
+    if english:
+        expected = {
+            "combo box": ["Card drive", "Destination drive", "File type"],
+            "list": ["Card folders", "Destination folders", "Files"],
+            "text": ["Folder name pattern"],
+            "progress bar": ["Copy progress"],
+            "image": ["Destination disk", "Memory card", "Refresh the list"],
+            "filler": ["Picture preview"],
+            "check box": ["Backup", "Preview", "Copy all", "One folder per shooting day"],
+            "push button": [">> Copy", "Choose the backup folder", "Erase from the card", "Eject the card", "Quit"],
+        }
     for role, names in expected.items():
         if sorted(byRole.get(role, [])) != sorted(names):
             fail("%s: %s, not %s" % (role, sorted(byRole.get(role, [])), sorted(names)))
     pattern = [c for c in controls if c.getRole() == pyatspi.ROLE_TEXT][0]
-    if labelledBy(pattern) != ["フォルダ書式："]:
+    if labelledBy(pattern) != ["Pattern:" if english else "フォルダ書式："]:
         fail("the pattern box is labelled by %s" % labelledBy(pattern))
 
     announced = []
@@ -95,10 +108,11 @@ try:
                                                     "windowfocus", "--sync", "key", "Return"]) and False)
     GLib.timeout_add(30000, pyatspi.Registry.stop)
     pyatspi.Registry.start()
-    if announced != ["1個のファイルをコピーしました。"]:
+    result = "Copied 1 file." if english else "1個のファイルをコピーしました。"
+    if announced != [result]:
         fail("announced %s" % announced)
-    status = [c.name for c in controls if c.getRole() == pyatspi.ROLE_LABEL and c.name.startswith("1個")]
-    if status != ["1個のファイルをコピーしました。　すべてコピー済み"]:
+    status = [c.name for c in controls if c.getRole() == pyatspi.ROLE_LABEL and c.name.startswith(result)]
+    if status != [result + (" · Every photo of the card is copied" if english else "　すべてコピー済み")]:
         fail("the status line reads %s" % status)
 finally:
     program.terminate()
@@ -106,4 +120,4 @@ finally:
     shutil.rmtree(work)
 if failures:
     sys.exit(1)
-print("every control named, the window a frame, the result announced")
+print("every control named, the window a frame, the result announced, in", sys.argv[2])
