@@ -142,6 +142,13 @@ Copy without a backup?</translation>
         <source>バックアップのない写真：</source>
         <translation>Photos without a backup: </translation>
     </message>
+    <message numerus="yes">
+        <source>バックアップできなかった写真 %n個（%1）。</source>
+        <translation>
+            <numerusform> %n photo could not be backed up (%1).</numerusform>
+            <numerusform> %n photos could not be backed up (%1).</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>BusCardEjector</name>
@@ -286,6 +293,20 @@ Copy without a backup?</translation>
     <message>
         <source>この種類のファイルはありません</source>
         <translation>No files of this type</translation>
+    </message>
+    <message numerus="yes">
+        <source> ほか%nフォルダ</source>
+        <translation>
+            <numerusform> and %n more folder</numerusform>
+            <numerusform> and %n more folders</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>新しい写真 %n個</source>
+        <translation>
+            <numerusform>%n new photo</numerusform>
+            <numerusform>%n new photos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -524,6 +545,13 @@ The copy stops.</translation>
         <translation>
             <numerusform>%n copied, the record of it could not be written.</numerusform>
             <numerusform>%n copied, the record of them could not be written.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>両方のディスクにある写真 %n個。</source>
+        <translation>
+            <numerusform> %n photo on both disks.</numerusform>
+            <numerusform> %n photos on both disks.</numerusform>
         </translation>
     </message>
 </context>

@@ -52,8 +52,8 @@ std::vector<DialogChoice> withoutBackupChoices()
 
 std::string noBackupText(size_t count, const std::string& why)
 {
-    return filled(translate("BackupTexts", "バックアップできなかった写真 %n個（%1）。", nullptr, static_cast<int>(count)),
-                  {why});
+    const int photos = static_cast<int>(count);
+    return filled(translate("BackupTexts", "バックアップできなかった写真 %n個（%1）。", nullptr, photos), {why});
 }
 
 std::string noBackupNames(const std::vector<std::string>& names)

@@ -545,7 +545,8 @@ std::string CopyRun::backupResult() const
             (photo.backupNamed || !photo.backupNeeded))
             ++both;
     }
-    std::string text = translate("CopyRun", "両方のディスクにある写真 %n個。", nullptr, static_cast<int>(both));
+    const int onBoth = static_cast<int>(both);
+    std::string text = translate("CopyRun", "両方のディスクにある写真 %n個。", nullptr, onBoth);
     const size_t lacking = lackingBackup().size();
     if (lacking > 0)
         text += noBackupText(lacking, backupLost_);

@@ -206,8 +206,9 @@ std::vector<std::string> elsewhereTexts(const CardNews& news)
         std::string text = opening;
         for (size_t i = 0; i < shown; ++i)
             text += (i ? between : "") + withCount(*fresh[i]);
-        if (shown < fresh.size())
-            text += translate("CardNews", " ほか%nフォルダ", nullptr, static_cast<int>(fresh.size() - shown));
+        const int more = static_cast<int>(fresh.size() - shown);
+        if (more > 0)
+            text += translate("CardNews", " ほか%nフォルダ", nullptr, more);
         texts.push_back(std::move(text));
     }
     const int total = static_cast<int>(news.freshElsewhere());
@@ -249,7 +250,7 @@ std::vector<std::string> cardCopiedTexts(const CardNews& news, bool backupOn)
 std::string folderHint(const FolderNews& folder)
 {
     if (folder.fresh > 0)
-        return translate("CardNews", "新しい写真 %n個", nullptr, static_cast<int>(folder.fresh));
+        return translate("CardNews", "新しい写真 %n個", nullptr, folder.fresh);
     return folder.files > 0 ? translate("CardNews", "新しい写真はありません（すべてコピー済み）")
                             : translate("CardNews", "この種類のファイルはありません");
 }

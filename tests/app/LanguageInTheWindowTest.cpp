@@ -149,12 +149,17 @@ TEST_F(LanguageInTheWindowTest, ARunsResultAndANoticeAreInTheLanguage)
     card.write("DCIM/IMG_0001.JPG", test::photo('a', 1000));
     card.write("DCIM/IMG_0002.JPG", test::photo('b', 1000));
     card.write("DCIM/IMG_0003.CR2", test::photo('c', 1000));
-    const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + card / "DCIM" + "\n");
+    const test::TempFolder backup;
+    const auto form = open("[PATH]\nSaveFolder=" + disk.path() + "\nLoadFolder=" + card / "DCIM" +
+                           "\nBackupFolder=" + backup.path() + "\n[Settings]\nBackup=1\nVerify=0\n");
     form->Button1->click();
-    EXPECT_EQ(form->Label5->text(), inLanguage("2個のファイルをコピーしました。　JPEG以外 1個", "Copied 2 files. · 1 photo or video is not a JPEG"));
+    EXPECT_EQ(form->Label5->text(),
+              inLanguage("2個コピーしました。両方のディスクにある写真 2個。コピーは読み返して確認していません。　JPEG以外 1個",
+                         "2 copied. 2 photos on both disks. The copies were not read back. · 1 not JPEG"));
     EXPECT_EQ(form->Label5->toolTip(),
               inLanguage("JPEG以外の写真・動画が 1 個あります（種類「写真と動画」で表示）",
                          "1 photo or video is not a JPEG (shown with “Photos and videos”)"));
+    EXPECT_TRUE(form->Label6->text().startsWith(inLanguage("バックアップ：", "Backup: ")));
     form->close();
 
     // A settings file that is a folder is told as the window opens.
@@ -175,9 +180,16 @@ TEST_F(LanguageInTheWindowTest, NoEnglishTextIsWiderThanItsControl)
     if (!english())
         GTEST_SKIP() << "the Japanese window keeps its design";
     const test::TempFolder card;
+    const test::TempFolder disk;
+    const test::TempFolder backup;
     card.write("DCIM/IMG_0001.JPG", test::photo('a', 1000));
-    const auto form = open("[PATH]\nLoadFolder=" + card / "DCIM" + "\n");
+    card.write("DCIM/IMG_0002.CR2", test::photo('b', 1000));
+    const auto form = open("[PATH]\nLoadFolder=" + card / "DCIM" + "\nSaveFolder=" + disk.path() +
+                           "\nBackupFolder=" + backup.path() + "\n[Settings]\nBackup=1\n");
     form->show();
+    form->Button1->click();
+    ASSERT_FALSE(form->Label5->text().isEmpty());
+    ASSERT_FALSE(form->Label6->text().isEmpty());
     int measured = 0;
     for (const QWidget* control : form->findChildren<QWidget*>()) {
         if (!control->isVisible())

@@ -3,7 +3,8 @@
 # translator, and fails on what the translator would still have to do: a text
 # without its finished translation, a translation of a text the code no longer
 # has, a plural form left empty, a translation that drops or adds a %1 or %n of its
-# source, or loses the access key (&) its source has.
+# source, or loses the access key (&) its source has. A text the code marks that
+# lupdate does not find (a call it cannot parse) fails too: it would stay Japanese.
 # Arguments: lupdate, the source folder, the folder of the .ts files.
 import glob
 import os
@@ -16,6 +17,25 @@ import xml.etree.ElementTree as ET
 
 lupdate, sources, translations = sys.argv[1:4]
 placeholder = re.compile(r"%(?:[1-9]|n)")
+marked = re.compile(r'\b(?:translate|QT_TRANSLATE_NOOP)\(\s*"(\w+)",\s*((?:"(?:[^"\\]|\\.)*"\s*)+)')
+literal = re.compile(r'"((?:[^"\\]|\\.)*)"')
+lineComment = re.compile(r"^\s*//.*$", re.M)
+
+
+def markedTexts():
+    """(context, source) of every text the code marks, its literals joined as C++ joins them."""
+    texts = set()
+    for path in glob.glob(os.path.join(sources, "**", "*.cpp"), recursive=True) + \
+            glob.glob(os.path.join(sources, "**", "*.h"), recursive=True):
+        with open(path, encoding="utf-8") as code:
+            text = lineComment.sub("", code.read())
+        for found in marked.finditer(text):
+            joined = "".join(literal.findall(found.group(2)))
+            source = joined.encode("utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8")
+            texts.add((found.group(1), source))
+    return texts
+
+
 failures = []
 work = tempfile.mkdtemp()
 try:
@@ -28,6 +48,12 @@ try:
         subprocess.run([lupdate, "-silent", "-source-language", "ja", "-locations", "none", "-extensions", "cpp,h",
                         sources, "-ts", copy], check=True)
         root = ET.parse(copy).getroot()
+        found = {(context.findtext("name"), message.findtext("source"))
+                 for context in root.iter("context") for message in context.iter("message")
+                 if message.find("translation").get("type") not in ("vanished", "obsolete")}
+        for context, source in sorted(markedTexts() - found):
+            failures.append("%s: %s %r is marked in the code, but lupdate does not find it"
+                            % (os.path.basename(original), context, source))
         count = 0
         for context in root.iter("context"):
             name = context.findtext("name")
