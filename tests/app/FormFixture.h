@@ -7,7 +7,9 @@
 #include "TestServices.h"
 
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QToolTip>
 
@@ -60,6 +62,18 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !form.lookingUp() && !form.lookingAtCard(); }));
         // What the last answers had the window do next (a question after a run).
         QCoreApplication::processEvents();
+    }
+
+    // The entries of an edit box's own menu, as the toolkit words them, joined by "|".
+    static QString menuTexts(QLineEdit& edit)
+    {
+        const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text();
+        }
+        return texts.join(u'|');
     }
 
     static void showActive(TForm1& form)

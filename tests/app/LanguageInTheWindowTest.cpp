@@ -13,7 +13,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -130,13 +129,7 @@ TEST_F(LanguageInTheWindowTest, AQuestionsButtonsAndTheToolkitsMenuAreInTheLangu
                                              "&Yes|&No|&Abort|N&o to All|Yes to &All"));
 
     const auto form = open();
-    const std::unique_ptr<QMenu> menu(form->Edit1->createStandardContextMenu());
-    QStringList texts;
-    for (const QAction* action : menu->actions()) {
-        if (!action->isSeparator())
-            texts << action->text();
-    }
-    EXPECT_EQ(texts.join(u'|'),
+    EXPECT_EQ(menuTexts(*form->Edit1),
               inLanguage("元に戻す(&U)\tCtrl+Z|やり直す(&R)\tCtrl+Y|切り取り(&T)\tCtrl+X|"
                          "コピー(&C)\tCtrl+C|貼り付け(&P)\tCtrl+V|削除|すべてを選択\tCtrl+A",
                          "&Undo\tCtrl+Z|&Redo\tCtrl+Y|Cu&t\tCtrl+X|&Copy\tCtrl+C|&Paste\tCtrl+V|Delete|Select All\tCtrl+A"));

@@ -568,13 +568,7 @@ TEST_F(TForm1Test, TheExampleHintIsPlainText)
 TEST_F(TForm1Test, ThePatternBoxsMenuIsJapanese)
 {
     const auto form = open();
-    const std::unique_ptr<QMenu> menu(form->Edit1->createStandardContextMenu());
-    QStringList texts;
-    for (const QAction* action : menu->actions()) {
-        if (!action->isSeparator())
-            texts << action->text();
-    }
-    EXPECT_EQ(texts.join(u'|').toStdString(), "元に戻す(&U)\tCtrl+Z|やり直す(&R)\tCtrl+Y|切り取り(&T)\tCtrl+X|"
+    EXPECT_EQ(menuTexts(*form->Edit1).toStdString(), "元に戻す(&U)\tCtrl+Z|やり直す(&R)\tCtrl+Y|切り取り(&T)\tCtrl+X|"
                                                "コピー(&C)\tCtrl+C|貼り付け(&P)\tCtrl+V|削除|すべてを選択\tCtrl+A");
 }
 
