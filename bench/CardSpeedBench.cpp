@@ -99,12 +99,21 @@ public:
     bool joined() const { return joined_; }
     bool limitReads(dev_t device, long bytesPerSecond) const
     {
-        return writeTo(path_ / "blkio.throttle.read_bps_device", std::to_string(major(device)) + ":" +
-                                                                      std::to_string(minor(device)) + " " +
-                                                                      std::to_string(bytesPerSecond));
+        return limit("blkio.throttle.read_bps_device", device, bytesPerSecond);
+    }
+    // Read requests a second, as an A1 card promises them; 0 lifts the limit.
+    bool limitReadRequests(dev_t device, long requestsPerSecond) const
+    {
+        return limit("blkio.throttle.read_iops_device", device, requestsPerSecond);
     }
 
 private:
+    bool limit(const char* file, dev_t device, long value) const
+    {
+        return writeTo(path_ / file,
+                       std::to_string(major(device)) + ":" + std::to_string(minor(device)) + " " + std::to_string(value));
+    }
+
     fs::path path_;
     bool joined_ = false;
 };
@@ -117,7 +126,7 @@ public:
         : image_(root / ("card-" + format + ".img")), path_(root / ("card-" + format)), format_(format)
     {
         fs::create_directories(path_);
-        run("truncate -s 1G '" + image_.string() + "'");
+        run("truncate -s 2G '" + image_.string() + "'");
         const std::string make = format == "exfat" ? "mkfs.exfat" : "mkfs.ext4 -q -F";
         if (std::system((make + " '" + image_.string() + "' > /dev/null").c_str()) != 0) {
             reason_ = make + " failed";
@@ -139,6 +148,7 @@ public:
         struct stat device {};
         if (::stat(loop_.c_str(), &device) != 0 || !group.limitReads(device.st_rdev, cardBytesPerSecond))
             reason_ = "the blkio controller refused the limit";
+        device_ = device.st_rdev;
     }
     ~ThrottledCard()
     {
@@ -157,6 +167,7 @@ public:
     // far as its backing disk, a card reader 128 KB.
     void readAhead(int sectors) const { run("blockdev --setra " + std::to_string(sectors) + " '" + loop_ + "'"); }
     fs::path photos() const { return path_ / "DCIM"; }
+    dev_t device() const { return device_; }
     // The photos replaced by others.
     void refill(const std::function<void(const fs::path&)>& make) const
     {
@@ -180,6 +191,7 @@ private:
     std::string format_;
     std::string loop_;
     std::string reason_;
+    dev_t device_ = 0;
     bool mounted_ = false;
 };
 
@@ -519,6 +531,77 @@ void compareThroughGvfs(const ThrottledCard& card, const fs::path& root, const f
     }
 }
 
+// What this process has held at most since the count was reset, and holds now, in bytes.
+std::int64_t memoryLine(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    std::int64_t kilobytes = 0;
+    while (status >> name) {
+        if (name == field) {
+            status >> kilobytes;
+            return kilobytes << 10;
+        }
+    }
+    return 0;
+}
+
+// Many small files (thumbnails, sidecars, small JPEGs of 20 to 200 KB) off a card
+// that also limits its requests, as an A1 card promises 1,500 random reads a
+// second, its reader reading ahead 128 KB: the verified run against reading every
+// file once.
+void compareSmallFiles(const ThrottledCard& card, const ThrottleGroup& group, const fs::path& root,
+                       const fs::path& out, int rounds)
+{
+    card.refill([](const fs::path& folder) { makeSet(folder, 3000, 20 << 10, 200 << 10); });
+    card.readAhead(256);
+    if (!group.limitReadRequests(card.device(), 1500)) {
+        std::printf("small files skipped: the blkio controller refused the request limit\n");
+        return;
+    }
+    const Rounds verified = compare(
+        rounds, [&] { return timeCopyRun(root, card.photos(), out, true); },
+        [&] { return timed("find '" + card.photos().string() + "' -type f -exec cat {} + > /dev/null"); }, out);
+    group.limitReadRequests(card.device(), 0);
+    std::printf("small files, 1,500 reads a second: verified copy-run vs reading each file once: %.3f\n  %s\n",
+                verified.ratio(), verified.summary().c_str());
+}
+
+// One long video of 1 GB, verified, against reading it once, with the most memory
+// the run took beyond what the program held before it.
+void compareLongVideo(const ThrottledCard& card, const fs::path& root, const fs::path& out, int rounds)
+{
+    card.refill([](const fs::path& folder) {
+        std::mt19937_64 random(1);
+        std::vector<std::uint64_t> words(size_t(1) << 17);  // 1 MB
+        std::ofstream video(folder / "MVI_0001.MP4", std::ios::binary);
+        for (int megabyte = 0; megabyte < 1024; ++megabyte) {
+            for (std::uint64_t& word : words)
+                word = random();
+            video.write(reinterpret_cast<const char*>(words.data()), std::streamsize(words.size() * 8));
+        }
+    });
+    card.readAhead(256);
+    std::vector<double> peaks, highWater;
+    const Rounds verified = compare(
+        rounds,
+        [&] {
+            // The high-water mark starts again from what the process holds now.
+            writeTo("/proc/self/clear_refs", "5");
+            const std::int64_t idle = memoryLine("VmRSS:");
+            const double seconds = timeCopyRun(root, card.photos(), out, true, {}, "FilterIndex=2\n");
+            highWater.push_back(double(memoryLine("VmHWM:")) / 1e6);
+            peaks.push_back(highWater.back() - double(idle) / 1e6);
+            return seconds;
+        },
+        [&] { return timed("cat '" + card.photos().string() + "'/* > /dev/null"); }, out);
+    std::printf("1 GB video: verified copy-run vs reading it once: %.3f\n  %s\n", verified.ratio(),
+                verified.summary().c_str());
+    std::printf("peak memory above idle: %.0f MB (rounds %.0f to %.0f; the process's VmHWM %.0f MB)\n", median(peaks),
+                *std::min_element(peaks.begin(), peaks.end()), *std::max_element(peaks.begin(), peaks.end()),
+                median(highWater));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -527,8 +610,9 @@ int main(int argc, char** argv)
     vellicot::Application app(argc, argv);
     // Arguments: the folder of the disk to copy into, how many rounds, and "days"
     // for the runs by shooting day alone, "two" for the runs onto two disks alone,
-    // "erase" for an erase's proof alone, "preview" for the previews alone, or "gvfs"
-    // for the runs through gvfs alone.
+    // "erase" for an erase's proof alone, "preview" for the previews alone, "small"
+    // for many small files off a card that limits its requests, "video" for one long
+    // video, or "gvfs" for the runs through gvfs alone.
     const fs::path root = fs::path(argc > 1 ? argv[1] : "/var/tmp") / "vellicot-bench-card";
     const int rounds = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);
     fs::remove_all(root);
@@ -567,6 +651,14 @@ int main(int argc, char** argv)
             compareEraseProof(card, root, out, rounds);
             continue;
         }
+        if (alone == "small") {
+            compareSmallFiles(card, group, root, out, rounds);
+            continue;
+        }
+        if (alone == "video") {
+            compareLongVideo(card, root, out, rounds);
+            continue;
+        }
         if (alone == "preview") {
             comparePreviews(card, root, rounds);
             continue;
@@ -595,6 +687,8 @@ int main(int argc, char** argv)
             compareTwoDisks(card, root, out, rounds);
             compareEraseProof(card, root, out, rounds);
             comparePreviews(card, root, rounds);
+            compareSmallFiles(card, group, root, out, rounds);
+            compareLongVideo(card, root, out, rounds);
         }
     }
     fs::remove_all(root);

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <sys/file.h>
+#include <thread>
 #include <vector>
 
 namespace vellicot {
@@ -26,6 +30,9 @@ constexpr int namingAttempts = 100;
 constexpr size_t bufferSize = size_t(128) << 10;
 // How much of a large file passes between two looks at the window.
 constexpr size_t chunkSize = size_t(8) << 20;
+// A copy this large is read back as it is written: its read-back would otherwise
+// add a tenth of a long video's copy to its end.
+constexpr off_t readAlongFrom = off_t(4) * off_t(chunkSize);
 
 using Step = CopyOutcome::Step;
 
@@ -63,16 +70,111 @@ CopyOutcome writeAll(FileSystem& files, int fd, const char* data, size_t size)
     return {};
 }
 
-// Calls betweenChunks each time another chunk of bytes has passed.
+// Reads bytes back from the disk into a hash, from where it has come to up to end:
+// the copy's data waited onto the disk, its cached pages dropped, then read.
+void readBackUpTo(FileSystem& files, int fd, off_t end, std::vector<char>& buffer, ReadBackSoFar& sofar)
+{
+    const CallResult onDisk = files.waitWriteBack(fd);
+    const CallResult dropped = onDisk.ok() ? files.dropCache(fd) : onDisk;
+    if (!dropped.ok()) {
+        sofar.error = dropped.error;
+        return;
+    }
+    while (sofar.offset < end) {
+        const size_t wanted = static_cast<size_t>(std::min<off_t>(off_t(buffer.size()), end - sofar.offset));
+        const CallResult got = files.readAt(fd, buffer.data(), wanted, sofar.offset);
+        if (!got.ok() || got.value == 0) {
+            sofar.error = got.ok() ? EIO : got.error;
+            return;
+        }
+        sofar.hash.add(buffer.data(), static_cast<size_t>(got.value));
+        sofar.offset += got.value;
+    }
+}
+
+// Reads a large copy back from its disk on a thread of its own while the card's
+// bytes are still being written to it: each time the writer tells of another
+// chunk, what was written so far. The copy's end is read back once it is complete.
+class ReadBackAlong {
+public:
+    ReadBackAlong(FileSystem& files, int fd) : files_(files), fd_(fd), thread_([this] { run(); }) {}
+    ~ReadBackAlong() { stop(); }
+    ReadBackAlong(const ReadBackAlong&) = delete;
+    ReadBackAlong& operator=(const ReadBackAlong&) = delete;
+
+    void written(off_t bytes)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            written_ = bytes;
+        }
+        changed_.notify_one();
+    }
+
+    ReadBackSoFar finish()
+    {
+        stop();
+        return std::move(sofar_);
+    }
+
+private:
+    void stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void run()
+    {
+        std::vector<char> buffer(bufferSize);
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return done_ || written_ > sofar_.offset; });
+            if (done_)
+                return;
+            const off_t upTo = written_;
+            lock.unlock();
+            readBackUpTo(files_, fd_, upTo, buffer, sofar_);
+            lock.lock();
+            if (sofar_.error != 0)
+                return;
+        }
+    }
+
+    FileSystem& files_;
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    off_t written_ = 0;
+    bool done_ = false;
+    ReadBackSoFar sofar_;  // the reading thread's until it is joined
+    std::thread thread_;
+};
+
+// Calls betweenChunks each time another chunk of bytes has passed, and tells the
+// copies read back as they are written how far they are written.
 class ChunkCounter {
 public:
-    explicit ChunkCounter(const std::function<void()>& betweenChunks) : betweenChunks_(betweenChunks) {}
+    ChunkCounter(const std::function<void()>& betweenChunks, const std::vector<std::unique_ptr<ReadBackAlong>>& along)
+        : betweenChunks_(betweenChunks), along_(along)
+    {
+    }
 
     void passed(size_t bytes)
     {
         pending_ += bytes;
+        written_ += off_t(bytes);
         if (pending_ >= chunkSize) {
             pending_ = 0;
+            for (const auto& reader : along_) {
+                if (reader)
+                    reader->written(written_);
+            }
             if (betweenChunks_)
                 betweenChunks_();
         }
@@ -80,7 +182,9 @@ public:
 
 private:
     const std::function<void()>& betweenChunks_;
+    const std::vector<std::unique_ptr<ReadBackAlong>>& along_;
     size_t pending_ = 0;
+    off_t written_ = 0;
 };
 
 // Writes the bytes to each copy still being written; one whose write fails is
@@ -136,6 +240,7 @@ CopyOutcome copyBytes(FileSystem& files, SourceFile& source, std::vector<CopyInt
     if (hash)
         hash->add(head.data(), head.size());
     writeToEach(files, live, head.data(), head.size());
+    chunks.passed(head.size());
     if (hash || live.size() != 1)
         return copyByReadAndWrite(files, in, live, hash, chunks);
     CopyInto& only = *live.front();
@@ -366,13 +471,22 @@ CopyOutcome startCopies(FileSystem& files, SourceFile& in, std::vector<CopyInto>
     std::optional<ContentHash> hash;
     if (check != CopyCheck::None)
         hash.emplace();
-    ChunkCounter chunks(betweenChunks);
+    std::vector<std::unique_ptr<ReadBackAlong>> along(into.size());
+    for (size_t i = 0; i < into.size() && check == CopyCheck::ReadBack && in.size() >= readAlongFrom; ++i) {
+        if (into[i].outcome.ok())
+            along[i] = std::make_unique<ReadBackAlong>(files, into[i].written.temporary.fd());
+    }
+    ChunkCounter chunks(betweenChunks, along);
     const CopyOutcome read = live.empty() ? CopyOutcome{} : copyBytes(files, in, live, hash ? &*hash : nullptr, chunks);
     for (CopyInto* copy : live) {
         if (!read.ok())
             copy->outcome = read;
         else if (copy->outcome.ok())
             copy->outcome = finishWriting(files, in.info(), hash, check, mode, &copy->written);
+    }
+    for (size_t i = 0; i < into.size(); ++i) {
+        if (along[i])
+            into[i].written.readSoFar = along[i]->finish();
     }
     return read;
 }
@@ -384,9 +498,12 @@ CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::str
     if (!onDisk.ok())
         return fromCall(onDisk);
     if (written.readBack) {
+        ReadBackSoFar sofar = written.readSoFar ? std::move(*written.readSoFar) : ReadBackSoFar{};
+        if (sofar.error != 0)
+            return failedAt(Step::ReadBack, sofar.error);
         off_t size = 0;
         ContentHash::Value hash;
-        const CallResult read = hashFromDisk(files, fd, &size, &hash);
+        const CallResult read = hashRestFromDisk(files, fd, std::move(sofar), &size, &hash);
         if (!read.ok())
             return failedAt(Step::ReadBack, read.error);
         if (size != written.size || !(hash == *written.expected))
@@ -395,24 +512,27 @@ CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::str
     return written.temporary.name(name, replace);
 }
 
-CallResult hashFromDisk(FileSystem& files, int fd, off_t* size, ContentHash::Value* hash)
+CallResult hashRestFromDisk(FileSystem& files, int fd, ReadBackSoFar sofar, off_t* size, ContentHash::Value* hash)
 {
     files.dropCache(fd);
-    ContentHash bytes;
     std::vector<char> buffer(bufferSize);
-    off_t offset = 0;
     for (;;) {
-        const CallResult got = files.readAt(fd, buffer.data(), buffer.size(), offset);
+        const CallResult got = files.readAt(fd, buffer.data(), buffer.size(), sofar.offset);
         if (!got.ok())
             return got;
         if (got.value == 0)
             break;
-        bytes.add(buffer.data(), static_cast<size_t>(got.value));
-        offset += got.value;
+        sofar.hash.add(buffer.data(), static_cast<size_t>(got.value));
+        sofar.offset += got.value;
     }
-    *size = offset;
-    *hash = bytes.value();
+    *size = sofar.offset;
+    *hash = sofar.hash.value();
     return CallResult::success();
+}
+
+CallResult hashFromDisk(FileSystem& files, int fd, off_t* size, ContentHash::Value* hash)
+{
+    return hashRestFromDisk(files, fd, {}, size, hash);
 }
 
 CopyOutcome copyFileSafely(FileSystem& files, const std::string& source, int folderFd, const std::string& name,

@@ -55,6 +55,14 @@ private:
     std::string hiddenName_;  // empty for a file without a name
 };
 
+// What of a large copy was read back from its disk while the rest of it was still
+// being written: the hash of its first `offset` bytes, or the error of that reading.
+struct ReadBackSoFar {
+    ContentHash hash;
+    off_t offset = 0;
+    int error = 0;
+};
+
 // A copy whose bytes are all written and on their way to the disk, not yet named.
 struct WrittenCopy {
     Temporary temporary;
@@ -65,13 +73,17 @@ struct WrittenCopy {
     std::optional<ContentHash::Value> expected;
     // Whether the copy is read back from the disk and compared before it is named.
     bool readBack = false;
+    // Of a large copy read back, what was read back as it was written.
+    std::optional<ReadBackSoFar> readSoFar;
 };
 
 // Writes a copy of source into a temporary in the folder: its bytes (hashed as
 // they are read when verify is set; otherwise by a reflink or an in-kernel copy
 // where the file systems allow), its read and write permission bits through the
 // umask, and its times; then starts its write-back. betweenChunks runs after each
-// chunk of a large file, so that the window can stay alive.
+// chunk of a large file, so that the window can stay alive. A large file to be
+// read back is read back from the disk as it is written, chunk by chunk, on a
+// thread of its own, so that a long video's read-back does not wait for its end.
 CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd, bool verify,
                       const std::function<void()>& betweenChunks, WrittenCopy* written);
 // What is made sure of a copy: nothing more than its write-back; the card's bytes
@@ -114,6 +126,8 @@ CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::str
 // Reads a file back from its disk, its cached pages dropped first, and hashes its
 // bytes: the failure of a read, else the bytes read and their hash.
 CallResult hashFromDisk(FileSystem& files, int fd, off_t* size, ContentHash::Value* hash);
+// The same for the bytes after those already read back and hashed.
+CallResult hashRestFromDisk(FileSystem& files, int fd, ReadBackSoFar sofar, off_t* size, ContentHash::Value* hash);
 
 // Both steps at once: a file copied so that nothing can be lost. A file already at
 // the destination stays as it was until its replacement is complete.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <fcntl.h>
 #include <random>
@@ -214,6 +215,51 @@ TEST_F(FileCopyTest, ACopyThatReadsBackWrongGetsNoName)
                     << what;
             }
         }
+    }
+}
+
+// A long video's copy is read back from its disk while the rest of it is written,
+// each part waited onto the disk and its cached pages dropped first, and a part
+// read back wrong or not at all still names nothing.
+TEST_F(FileCopyTest, ALargeCopyIsReadBackFromItsDiskAsItIsWritten)
+{
+    const std::string bytes = photo('v', (size_t(40) << 20) + 5);
+    const std::string source = temp.write("card/MVI_0001.MP4", bytes);
+    using Kind = FaultyFileSystem::Event::Kind;
+    const struct {
+        const char* what;
+        std::function<void(FaultyFileSystem&)> fault;
+        CopyOutcome::Step failed;
+    } cases[] = {
+        {"whole", {}, CopyOutcome::Step::None},
+        {"read back wrong", [](FaultyFileSystem& files) { files.corruptReadBack(); }, CopyOutcome::Step::Mismatch},
+        {"not read back", [](FaultyFileSystem& files) { files.fail(FaultyFileSystem::Call::ReadBack, EIO); },
+         CopyOutcome::Step::ReadBack},
+    };
+    for (const auto& row : cases) {
+        const test::TempFolder disk;
+        FaultyFileSystem files;
+        if (row.fault)
+            row.fault(files);
+        const FileDescriptor folder = openFolder(disk.path());
+        WrittenCopy written;
+        ASSERT_TRUE(startCopy(files, source, folder.get(), true, {}, &written).ok()) << row.what;
+        struct stat copy {};
+        ASSERT_EQ(::fstat(written.temporary.fd(), &copy), 0);
+        // Before the copy is complete: what its first read back found was on the disk, not in the cache.
+        std::vector<Kind> before;
+        for (const FaultyFileSystem::Event& event : files.events()) {
+            if (event.inode == copy.st_ino)
+                before.push_back(event.kind);
+        }
+        ASSERT_GE(before.size(), 3u) << row.what;
+        EXPECT_EQ(std::vector<Kind>(before.begin(), before.begin() + 3),
+                  (std::vector<Kind>{Kind::WrittenBack, Kind::CacheDropped, Kind::ReadBack}))
+            << row.what;
+        EXPECT_EQ(completeCopy(files, written, "MVI_0001.MP4", false).failed, row.failed) << row.what;
+        EXPECT_TRUE(contentsOf(disk.path()) ==
+                    (row.failed == CopyOutcome::Step::None ? Contents{{"MVI_0001.MP4", bytes}} : Contents{}))
+            << row.what;
     }
 }
 
