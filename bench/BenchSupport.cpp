@@ -27,8 +27,14 @@ namespace {
 SystemClock systemClock;
 SystemDrives systemDrives;
 SystemFileSystem systemFiles;
-// Every run adds its copies to a real record, as the program's runs do.
-SqliteCopyRecord systemRecord((fs::temp_directory_path() / "vellicot-bench-record/copies.sqlite").string());
+// Every run adds its copies to a real record, as the program's runs do: one of this
+// benchmark's own, begun empty, so that no run measures the rows of earlier ones.
+const fs::path recordFolder = [] {
+    const fs::path folder = fs::temp_directory_path() / "vellicot-bench-record";
+    fs::remove_all(folder);
+    return folder;
+}();
+SqliteCopyRecord systemRecord((recordFolder / "copies.sqlite").string());
 
 }  // namespace
 

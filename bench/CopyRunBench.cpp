@@ -102,6 +102,9 @@ void profileSteps(const fs::path& root, const fs::path& set)
     }
     fs::create_directories(target);
     const vellicot::FileDescriptor folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Opened on folders that are there: the last run's destination is gone.
+    std::ofstream(root / "program/vellicot.ini") << "[PATH]\nSaveFolder=" << target.string() << "\nLoadFolder=" << set.string()
+                                                 << "\n";
     SystemDesktop desktop;
     vellicot::TForm1 form(systemServices(), desktop.services(), vellicot::AppFolders{(root / "program").string(), (root / "config").string()});
     auto start = Clock::now();
