@@ -36,9 +36,9 @@ cd "$work"
   # The first photo gets its name on a thread of its own while the second is written:
   # the kill waits for both, or a slow build would catch the first still unnamed.
   timeout 60 bash -c "until [ -e photos/run/IMG_0001.JPG ] && ./copying $PWD/photos/run $program; do sleep 0.01; done"
-  # The first photo was named a moment ago (its row goes in within a second, the
-  # first at once), the second is still being written.
-  sleep 0.5
+  # The first photo was named a moment ago and its row goes in at once; the second
+  # is still being written (read back as it is written, it is not for long).
+  timeout 5 bash -c "until [ \"\$(sqlite3 copies.sqlite \"SELECT count(*) FROM copies\" 2>/dev/null)\" = 1 ]; do sleep 0.02; done"
   ./copying "$PWD/photos/run" "$program" || { echo "the large photo was copied before the kill"; exit 1; }
   kill -KILL "$program"
   wait "$program" || true

@@ -202,10 +202,18 @@ void writeToEach(FileSystem& files, std::vector<CopyInto*>& live, const char* da
     }
 }
 
+// The buffer of the calling thread's copies: one a thread, not one a file, whose
+// allocation and clearing would weigh on every small file.
+std::vector<char>& threadBuffer()
+{
+    thread_local std::vector<char> buffer(bufferSize);
+    return buffer;
+}
+
 CopyOutcome copyByReadAndWrite(FileSystem& files, int in, std::vector<CopyInto*>& live, ContentHash* hash,
                                ChunkCounter& chunks)
 {
-    std::vector<char> buffer(bufferSize);
+    std::vector<char>& buffer = threadBuffer();
     while (!live.empty()) {
         const CallResult got = files.read(in, buffer.data(), buffer.size());
         if (!got.ok())
@@ -372,9 +380,12 @@ CopyOutcome Temporary::create(FileSystem& files, int folderFd, Temporary* made)
     made->discard();
     made->files_ = &files;
     made->folderFd_ = folderFd;
-    // A file without a name is linked in through /proc; without it, a hidden one serves.
-    struct stat proc {};
-    const bool canLink = files.statusAt(AT_FDCWD, "/proc/self/fd", proc, 0).ok();
+    // A file without a name is linked in through /proc; without it, a hidden one
+    // serves. Whether /proc is there is asked once: it does not come and go.
+    static const bool canLink = [&files] {
+        struct stat proc {};
+        return files.statusAt(AT_FDCWD, "/proc/self/fd", proc, 0).ok();
+    }();
     const CallResult unnamed = canLink ? files.openAt(folderFd, ".", O_TMPFILE | O_RDWR, 0600)
                                        : CallResult::failure(EOPNOTSUPP);
     if (unnamed.ok()) {
@@ -398,8 +409,6 @@ CopyOutcome Temporary::create(FileSystem& files, int folderFd, Temporary* made)
     } else {
         return fromCall(unnamed);
     }
-    if (made->hiddenName_.empty())
-        files.lock(made->fd(), LOCK_EX);
     return {};
 }
 
@@ -415,7 +424,9 @@ CopyOutcome Temporary::name(const std::string& finalName, bool replace)
         }
         if (!replace)
             return failedAt(Step::NameTaken, EEXIST);
-        // A file is being replaced: the copy takes a hidden name, then the file's place.
+        // A file is being replaced: the copy takes a hidden name, then the file's
+        // place; locked first, so that no other run's sweep takes it for stale.
+        files.lock(fd(), LOCK_EX);
         std::string hidden;
         const CallResult hiddenLink = underFreshName(
             [&](const std::string& fresh) { return files.linkOpenFile(fd(), folderFd_, fresh); }, &hidden);
@@ -515,7 +526,7 @@ CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::str
 CallResult hashRestFromDisk(FileSystem& files, int fd, ReadBackSoFar sofar, off_t* size, ContentHash::Value* hash)
 {
     files.dropCache(fd);
-    std::vector<char> buffer(bufferSize);
+    std::vector<char>& buffer = threadBuffer();
     for (;;) {
         const CallResult got = files.readAt(fd, buffer.data(), buffer.size(), sofar.offset);
         if (!got.ok())
