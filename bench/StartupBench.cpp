@@ -11,6 +11,7 @@
 #include "BusSleepInhibitor.h"
 #include "Clock.h"
 #include "CurrentLocale.h"
+#include "DesktopLanguage.h"
 #include "Drives.h"
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
@@ -52,7 +53,9 @@ public:
 // As main() does.
 int showProgram(int argc, char** argv)
 {
+    vellicot::DesktopLanguage language;
     vellicot::Application app(argc, argv);
+    language.install();
     vellicot::BusHandOver handOver;
     vellicot::CurrentLocale::reload();
     vellicot::SystemClock clock;
