@@ -12,6 +12,7 @@
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "DesktopLanguage.h"
+#include "ImageReadersAhead.h"
 #include "Drives.h"
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
@@ -56,6 +57,7 @@ int showProgram(int argc, char** argv)
     vellicot::DesktopLanguage language;
     vellicot::Application app(argc, argv);
     language.install();
+    const vellicot::ImageReadersAhead imageReaders;
     vellicot::BusHandOver handOver;
     vellicot::CurrentLocale::reload();
     vellicot::SystemClock clock;

@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "CurrentLocale.h"
 #include "DesktopLanguage.h"
+#include "ImageReadersAhead.h"
 #include "Drives.h"
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     qtArguments.push_back(nullptr);
     vellicot::Application app(qtArgc, qtArguments.data());
     language.install();
+    const vellicot::ImageReadersAhead imageReaders;
     vellicot::BusHandOver handOver;
     // A launch with a card asks an open window first; one without opens a window of
     // its own either way, and takes the name once the window has shown.
