@@ -735,9 +735,10 @@ void TForm1::ejectCard()
     desktop_.ejector.eject(mountPoint, [this, shown](const EjectOutcome& outcome) {
         Application::guard([&] {
             ejecting_ = false;
-            status_.set(StatusLine::Fact::Eject, {ejectOutcomeText(outcome)}, shown);
+            const std::string told = ejectOutcomeText(outcome);
+            status_.set(StatusLine::Fact::Eject, {told}, shown);
             showStatusLine();
-            announcer_->announce(QString::fromStdString(ejectOutcomeText(outcome)));
+            announcer_->announce(QString::fromStdString(told));
         });
     });
 }

@@ -72,11 +72,12 @@ QStringList entriesOf(const QComboBox& box)
 TEST_F(LanguageInTheWindowTest, EveryControlsTextHintAndNameIsInTheLanguage)
 {
     const auto form = open();
-    const struct {
+    struct InBoth {
         const QWidget* control;
         const char* japanese;
         const char* english;
-    } texts[] = {
+    };
+    const InBoth texts[] = {
         {form->Label1, "メモリカードフォルダ", "Card folder"},
         {form->Label3, "コピー先フォルダ", "Destination"},
         {form->Label4, "フォルダ書式：", "Pattern:"},
@@ -92,11 +93,7 @@ TEST_F(LanguageInTheWindowTest, EveryControlsTextHintAndNameIsInTheLanguage)
     };
     for (const auto& row : texts)
         EXPECT_EQ(textOf(row.control), inLanguage(row.japanese, row.english)) << row.japanese;
-    const struct {
-        const QWidget* control;
-        const char* japanese;
-        const char* english;
-    } names[] = {
+    const InBoth names[] = {
         {form->DirectoryListBox2, "カードのフォルダ", "Card folders"},
         {form->FileListBox1, "ファイル一覧", "Files"},
         {form->ProgressBar1, "コピーの進み具合", "Copy progress"},

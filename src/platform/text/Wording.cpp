@@ -1,5 +1,6 @@
 #include "Wording.h"
 
+#include <functional>
 #include <vector>
 
 namespace vellicot {
@@ -7,12 +8,14 @@ namespace {
 
 const Wording* spoken = nullptr;
 
-std::string withCount(const std::string& text, int n)
+// Each "%" followed by a key that valueOf knows replaced by its value, in one pass.
+std::string substituted(const std::string& text, const std::function<const std::string*(char key)>& valueOf)
 {
     std::string result;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'n') {
-            result += std::to_string(n);
+        const std::string* value = text[i] == '%' && i + 1 < text.size() ? valueOf(text[i + 1]) : nullptr;
+        if (value) {
+            result += *value;
             ++i;
         } else {
             result += text[i];
@@ -33,23 +36,19 @@ std::string translate(const char* context, const char* source, const char* disam
     std::string text = spoken ? spoken->translated(context, source, disambiguation, n) : std::string();
     if (text.empty())
         text = source;
-    return n >= 0 ? withCount(text, n) : text;
+    if (n < 0)
+        return text;
+    const std::string count = std::to_string(n);
+    return substituted(text, [&count](char key) { return key == 'n' ? &count : nullptr; });
 }
 
 std::string filled(const std::string& text, std::initializer_list<std::string> values)
 {
     const std::vector<std::string> value(values);
-    std::string result;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const size_t number = i + 1 < text.size() ? size_t(text[i + 1] - '0') : 0;
-        if (text[i] == '%' && number >= 1 && number <= value.size()) {
-            result += value[number - 1];
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
+    return substituted(text, [&value](char key) {
+        const size_t number = key >= '1' && key <= '9' ? size_t(key - '0') : 0;
+        return number >= 1 && number <= value.size() ? &value[number - 1] : nullptr;
+    });
 }
 
 }  // namespace vellicot

@@ -8,9 +8,8 @@
 
 namespace vellicot {
 
-// The application object. An exception that escapes
-// an event handler or a paint ends that handler and is shown in the error box;
-// the program then goes on.
+// The application object. An exception that escapes an event handler or a paint
+// ends that handler and is shown in the error box; the program then goes on.
 // Handlers connected to signals catch their own exceptions with guard(), so that
 // none unwinds through the toolkit's frames, which would skip their clean-up;
 // notify() is the net beneath everything else.
