@@ -3,11 +3,14 @@
 #include "AsciiText.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace vellicot {
 
-CopyPipeline::CopyPipeline(FileSystem& files) : files_(files), worker_([this] { work(); }) {}
+CopyPipeline::CopyPipeline(FileSystem& files)
+    : files_(files), starter_([this] { startWriteBacks(); }), prover_([this] { proveInOrder(); }),
+      namer_([this] { nameInOrder(); })
+{
+}
 
 CopyPipeline::~CopyPipeline()
 {
@@ -15,8 +18,10 @@ CopyPipeline::~CopyPipeline()
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
-    worker_.join();
+    toStart_.notify_all();
+    starter_.join();
+    prover_.join();
+    namer_.join();
 }
 
 bool CopyPipeline::hasRoom() const
@@ -33,13 +38,17 @@ bool CopyPipeline::empty() const
 
 void CopyPipeline::hand(Job job)
 {
+    bool wake = false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         inFlight_.push_back(foldedAscii(job.name));
         bytesInFlight_ += job.copy.size;
-        waiting_.push_back(std::move(job));
+        unstarted_.push_back(std::move(job));
+        wake = !starterLooking_ || unstarted_.size() >= wakeAt || inFlight_.size() >= maxFiles ||
+               bytesInFlight_ >= maxBytes;
     }
-    changed_.notify_all();
+    if (wake)
+        toStart_.notify_one();
 }
 
 bool CopyPipeline::holds(const std::string& name) const
@@ -62,27 +71,89 @@ void CopyPipeline::waitAMoment()
     changed_.wait_for(lock, std::chrono::milliseconds(50), [this] { return !done_.empty() || inFlight_.empty(); });
 }
 
-void CopyPipeline::work()
+void CopyPipeline::startWriteBacks()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    int idleLooks = 0;
+    for (;;) {
+        if (unstarted_.empty()) {
+            if (stopping_)
+                break;
+            starterLooking_ = idleLooks < looksBeforeSleep;
+            if (starterLooking_) {
+                toStart_.wait_for(lock, lookEvery);
+                ++idleLooks;
+            } else {
+                toStart_.wait(lock, [this] { return !unstarted_.empty() || stopping_; });
+            }
+            continue;
+        }
+        idleLooks = 0;
+        Job job = std::move(unstarted_.front());
+        unstarted_.pop_front();
+        lock.unlock();
+        // A failure here comes again at the wait for it, which starts it as well.
+        files_.startWriteBack(job.copy.temporary.fd());
+        lock.lock();
+        waiting_.push_back(std::move(job));
+        toProve_.notify_one();
+    }
+    started_ = true;
+    toProve_.notify_one();
+}
+
+void CopyPipeline::proveInOrder()
+{
+    std::deque<Job> ahead;  // taken in order, the first to be proven next
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        toProve_.wait(lock, [&] { return !waiting_.empty() || !ahead.empty() || started_; });
+        while (ahead.size() < settledAhead && !waiting_.empty()) {
+            ahead.push_back(std::move(waiting_.front()));
+            waiting_.pop_front();
+        }
+        if (ahead.empty())
+            break;
+        const bool drop = failed_;
+        lock.unlock();
+        if (!drop) {
+            for (Job& next : ahead)
+                settleCopy(files_, next.copy);
+        }
+        Proven proven{std::move(ahead.front()), {}};
+        ahead.pop_front();
+        if (!drop)
+            proven.outcome = proveCopy(files_, proven.job.copy);
+        lock.lock();
+        proven_.push_back(std::move(proven));
+        toName_.notify_one();
+    }
+    provenAll_ = true;
+    toName_.notify_one();
+}
+
+void CopyPipeline::nameInOrder()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
-        if (waiting_.empty())
+        toName_.wait(lock, [this] { return !proven_.empty() || provenAll_; });
+        if (proven_.empty())
             return;
-        Job job = std::move(waiting_.front());
-        waiting_.pop_front();
+        Proven proven = std::move(proven_.front());
+        proven_.pop_front();
         const bool drop = failed_;
         lock.unlock();
+        Job& job = proven.job;
         Done done{job.source,        {},           drop,      {}, job.name, job.cardName, job.copy.size,
                   job.copy.modified, job.copy.expected, job.copy.readBack, job.folder, job.dayFromFileTime,
                   job.shootingDay};
         if (!drop)
-            done.outcome = completeCopy(files_, job.copy, job.name, job.replace);
+            done.outcome = proven.outcome.ok() ? job.copy.temporary.name(job.name, job.replace) : proven.outcome;
         const off_t size = job.copy.size;
         const bool taken = done.outcome.failed == CopyOutcome::Step::NameTaken;
         if (taken)
             done.unnamed = std::move(job.copy);
-        job = Job();  // a dropped copy leaves nothing behind
+        proven = Proven();  // a dropped copy leaves nothing behind
         lock.lock();
         failed_ = failed_ || (!done.outcome.ok() && !taken);
         inFlight_.erase(inFlight_.begin());

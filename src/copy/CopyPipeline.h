@@ -2,6 +2,7 @@
 
 #include "FileCopy.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,11 +13,14 @@
 
 namespace vellicot {
 
-// Completes written copies on a thread of its own, in the order they were handed
-// over: waits for each one's write-back, verifies it and names it, while the
-// window's thread reads the next files from the card. After the first copy that
-// fails, the ones behind it get no name; one whose name was taken meanwhile comes
-// back unnamed. Holds a few files and a bounded number of bytes at most.
+// Completes written copies off the window's thread, in the order they were handed
+// over, while the window's thread reads the next files from the card. Three
+// threads pass each copy on: one starts its write-back as it comes; one settles a
+// few copies ahead (their write-backs waited for, their read-backs begun) and
+// proves them in order (read back and compared when verified); one names them in
+// order. After the first copy that fails, the ones behind it get no name; one
+// whose name was taken meanwhile comes back unnamed. Holds a few files and a
+// bounded number of bytes at most.
 class CopyPipeline {
 public:
     struct Job {
@@ -68,21 +72,47 @@ public:
     void waitAMoment();
 
 private:
-    void work();
+    // A copy proven, or not, and waiting for its name.
+    struct Proven {
+        Job job;
+        CopyOutcome outcome;
+    };
+
+    void startWriteBacks();
+    void proveInOrder();
+    void nameInOrder();
 
     static constexpr size_t maxFiles = 16;
     static constexpr off_t maxBytes = off_t(256) << 20;
+    // How many copies are settled ahead of the one being proven.
+    static constexpr size_t settledAhead = 8;
+    // The starter is woken only once this many copies wait for it, or when it
+    // sleeps: a wake for every small photo costs the window's thread more than the
+    // photo's own writing. Between copies it looks again every moment, for a while.
+    static constexpr size_t wakeAt = 4;
+    static constexpr auto lookEvery = std::chrono::milliseconds(1);
+    static constexpr int looksBeforeSleep = 20;
 
     FileSystem& files_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Job> waiting_;
+    std::condition_variable changed_;  // a copy done
+    std::condition_variable toStart_;
+    std::condition_variable toProve_;
+    std::condition_variable toName_;
+    std::deque<Job> unstarted_;  // their write-back not started yet
+    bool starterLooking_ = false;  // the starter looks again soon by itself
+    std::deque<Job> waiting_;  // to be proven
+    std::deque<Proven> proven_;  // to be named
     std::vector<std::string> inFlight_;  // names handed over and not yet done, folded
     off_t bytesInFlight_ = 0;
     std::vector<Done> done_;
     bool failed_ = false;
     bool stopping_ = false;
-    std::thread worker_;
+    bool started_ = false;  // every copy's write-back, and the starter gone
+    bool provenAll_ = false;  // and every copy proven
+    std::thread starter_;
+    std::thread prover_;
+    std::thread namer_;
 };
 
 }  // namespace vellicot

@@ -260,14 +260,14 @@ bool CopyRun::targetsFor(const Photo& photo, const std::string& folder, std::vec
             tellDestinationAway(translate("CopyRun", "フォルダが作成できません"));
             return false;
         }
-        targets->push_back({&mainDestination(), into->fd.get(), into->path});
+        targets->push_back({&mainDestination(), into, into->fd.get(), into->path});
     }
     RunDestination* backup = photo.backupNeeded ? backupDestination() : nullptr;
     if (backup) {
         int error = 0;
         RunDestination::Folder* into = backup->folderNamed(services_.files, folder, &error);
         if (into)
-            targets->push_back({backup, into->fd.get(), into->path});
+            targets->push_back({backup, into, into->fd.get(), into->path});
         else
             backupsEnd(backupWriteFailure(*backup, error));
     }
@@ -334,20 +334,15 @@ bool CopyRun::copyItem(int index)
         handed_[source] = photo;
         return true;
     }
+    OpenedPhoto photoIn = std::exchange(ahead_, {});
     bool there = cardStillIn();
-    SourceFile in;
-    CallResult opened = CallResult::success();
-    std::optional<DayMoment> taken;
-    if (there) {
-        reader_.read([&](const CardReader::BetweenChunks&) {
-            there = fileExistsAt(AT_FDCWD, source);
-            if (!there)
-                return;
-            opened = SourceFile::open(services_.files, source, &in);
-            if (opened.ok() && byShootingDay_ && !has)
-                taken = moments_->momentOf(name, CardMoments::momentsOf(name, in));
-        });
+    if (there && (photoIn.source != source || photoIn.withMoment != needsMoment(has))) {
+        reader_.read([&](const CardReader::BetweenChunks&) { photoIn = openPhoto(name, needsMoment(has)); });
     }
+    there = there && photoIn.there;
+    const CallResult& opened = photoIn.opened;
+    SourceFile& in = photoIn.file;
+    const std::optional<DayMoment>& taken = photoIn.taken;
     if (!there) {
         sourceMissing(source);
         return false;
@@ -385,7 +380,7 @@ bool CopyRun::copyItem(int index)
     std::string target = copyName;
     struct stat found {};
     const bool exists = std::any_of(targets.begin(), targets.end(), [&](const Target& into) {
-        return fileExistsAt(into.folderFd, copyName, &found);
+        return into.folder->mayHold(copyName) && fileExistsAt(into.folderFd, copyName, &found);
     });
     if (exists) {
         const std::optional<std::string> beside =
@@ -421,12 +416,19 @@ bool CopyRun::copyItem(int index)
         }))
         return false;
     std::vector<CopyInto> into(targets.size());
-    for (size_t i = 0; i < targets.size(); ++i)
+    for (size_t i = 0; i < targets.size(); ++i) {
         into[i].folderFd = targets[i].folderFd;
+        targets[i].destination->stock().take(into[i].folderFd, &into[i].written.temporary);
+    }
+    const std::optional<int> next = nextTaken(index);
+    const std::string nextName = next ? list_.itemName(*next) : std::string();
+    const bool nextMoment = next && needsMoment(backupChosen() ? list_.oneCopyOnly(*next) : std::nullopt);
     CopyOutcome read;
     reader_.read([&](const CardReader::BetweenChunks& betweenChunks) {
         read = startCopies(services_.files, in, into, check_, betweenChunks,
                            sourceVolume_.fileSystem == gvfsFileSystem ? CopyMode::AsNewFile : CopyMode::FromPhoto);
+        if (read.ok() && next)
+            ahead_ = openPhoto(nextName, nextMoment);
     });
     if (!read.ok()) {
         tellFailure(read, source);
@@ -447,14 +449,39 @@ bool CopyRun::copyItem(int index)
             backupsEnd(backupFailureText(into[i].outcome, destination.diskName()));
             continue;
         }
+        targets[i].folder->handing(target);
         destination.pipeline().hand({std::move(into[i].written), target, name, source, replace,
                                      targets[i].folderPath, place.dayFromFileTime, place.shootingDay});
     }
     return takeCompleted();
 }
 
+CopyRun::OpenedPhoto CopyRun::openPhoto(const std::string& name, bool withMoment)
+{
+    OpenedPhoto photo;
+    photo.source = sourcePrefix_ + name;
+    photo.withMoment = withMoment;
+    // Opened without a look first: on a card behind a daemon, each look is a round trip.
+    photo.opened = SourceFile::open(services_.files, photo.source, &photo.file);
+    const int error = photo.opened.error;
+    photo.there = photo.opened.ok() || (error != ENOENT && error != ENOTDIR && error != EISDIR);
+    if (photo.opened.ok() && withMoment)
+        photo.taken = moments_->momentOf(name, CardMoments::momentsOf(name, photo.file));
+    return photo;
+}
+
+std::optional<int> CopyRun::nextTaken(int index) const
+{
+    for (int next = index + 1; next < list_.itemCount(); ++next) {
+        if (list_.copyAll() || list_.isSelected(next))
+            return next;
+    }
+    return std::nullopt;
+}
+
 void CopyRun::finish()
 {
+    ahead_ = {};  // a photo opened ahead of a stop
     // Copies behind a failed one are dropped, not named; either way all are done first.
     const auto allDone = [this] {
         return std::all_of(destinations_.begin(), destinations_.end(),
@@ -778,7 +805,7 @@ void CopyRun::takeBackups()
 
 void CopyRun::nameTakenMeanwhile(CopyPipeline::Done& done)
 {
-    const std::vector<Target> targets{{&mainDestination(), folderHolding(done.folder), done.folder}};
+    const std::vector<Target> targets{{&mainDestination(), nullptr, folderHolding(done.folder), done.folder}};
     const FileFacts card{done.size, nanosecondsOf(done.modified)};
     CopyOutcome named{CopyOutcome::Step::NameTaken, EEXIST};
     // Once the run is ending the copy is dropped: it leaves nothing behind. The name

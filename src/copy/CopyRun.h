@@ -8,6 +8,7 @@
 #include "Services.h"
 #include "ShootingDays.h"
 #include "RunDestination.h"
+#include "SourceFile.h"
 #include "Volumes.h"
 
 #include <atomic>
@@ -73,8 +74,20 @@ private:
     // A folder a copy of the file in hand goes into, and the pipeline that completes it.
     struct Target {
         RunDestination* destination = nullptr;
+        RunDestination::Folder* folder = nullptr;
         int folderFd = -1;
         std::string folderPath;
+    };
+    // A photo of the list opened on the reading thread, in its turn or ahead of it:
+    // in the hand-over that copies the one before it, which saves the window's
+    // thread a wait for that thread with every small photo.
+    struct OpenedPhoto {
+        std::string source;
+        bool withMoment = false;  // its moment read, for a run by shooting day
+        bool there = false;
+        CallResult opened = CallResult::success();
+        SourceFile file;
+        std::optional<DayMoment> taken;
     };
     // Which copies of a photo the run makes, and which got their names.
     struct Photo {
@@ -122,6 +135,12 @@ private:
     void copyFiles();
     // Copies one list item; false ends the run.
     bool copyItem(int index);
+    // Opens a photo of the list; on the reading thread.
+    OpenedPhoto openPhoto(const std::string& name, bool withMoment);
+    // The next list item the run takes after that one, if any, and whether its
+    // moment is to be read.
+    std::optional<int> nextTaken(int index) const;
+    bool needsMoment(const std::optional<OneCopyOnly>& has) const { return byShootingDay_ && !has; }
     void finish();
     // What the status line says of the run at its end, longest first.
     std::vector<std::string> resultForms() const;
@@ -232,6 +251,8 @@ private:
     // The name each shooting day's folder was given, and the run's folder's.
     std::map<ShootingDay, std::string> dayNames_;
     std::string runFolderName_;
+    // The next photo, opened ahead.
+    OpenedPhoto ahead_;
     // The photos handed over, by their sources.
     std::map<std::string, Photo> handed_;
     std::vector<RecordedCopy> named_;

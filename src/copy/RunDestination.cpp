@@ -1,5 +1,6 @@
 #include "RunDestination.h"
 
+#include "AsciiText.h"
 #include "FileCopy.h"
 #include "Paths.h"
 
@@ -67,6 +68,17 @@ RunDestination::Folder* RunDestination::folderNamed(FileSystem& files, const std
     folder.made = !exists;
     removeStaleTemporaries(files, folder.fd.get());
     return &folders_.emplace(name, std::move(folder)).first->second;
+}
+
+bool RunDestination::Folder::mayHold(const std::string& fileName) const
+{
+    return !made || handed_.count(foldedAscii(fileName)) > 0;
+}
+
+void RunDestination::Folder::handing(const std::string& fileName)
+{
+    if (made)
+        handed_.insert(foldedAscii(fileName));
 }
 
 int RunDestination::folderHolding(const std::string& path) const

@@ -4,18 +4,20 @@
 #include "Drives.h"
 #include "FileDescriptor.h"
 #include "FileSystem.h"
+#include "TemporaryStock.h"
 #include "Volumes.h"
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace vellicot {
 
 // One disk a run copies onto, the main one or the backup: its folder, held open
 // while its volume is the one its tree opened, the folders the run opened in it
-// by name (the run folder, the shooting days' folders), and the pipeline that
-// completes its copies.
+// by name (the run folder, the shooting days' folders), the pipeline that
+// completes its copies and the stock of temporaries they are written into.
 class RunDestination {
 public:
     // A folder the run copies into, held open, and whether the run made it.
@@ -24,6 +26,15 @@ public:
         std::string path;
         std::string name;  // below the destination folder
         bool made = false;
+
+        // Whether a file of that name may be in it: in a folder the run made (empty
+        // then), only one the run handed a copy of that name to. A file another
+        // program puts there meanwhile is met when the copy is named.
+        bool mayHold(const std::string& fileName) const;
+        void handing(const std::string& fileName);
+
+    private:
+        std::set<std::string> handed_;  // ASCII letters folded, as a disk that ignores case compares them
     };
 
     RunDestination(std::string folder, VolumeId volume, bool backup);
@@ -52,12 +63,21 @@ public:
     // file, say) go; anything else in them keeps them.
     void removeFoldersLeftEmpty(FileSystem& files, const std::vector<std::string>& filled);
 
-    void startPipeline(FileSystem& files) { pipeline_ = std::make_unique<CopyPipeline>(files); }
+    void startPipeline(FileSystem& files)
+    {
+        pipeline_ = std::make_unique<CopyPipeline>(files);
+        stock_ = std::make_unique<TemporaryStock>(files);
+    }
     CopyPipeline& pipeline() { return *pipeline_; }
     const CopyPipeline& pipeline() const { return *pipeline_; }
+    TemporaryStock& stock() { return *stock_; }
     bool hasPipeline() const { return pipeline_ != nullptr; }
     // Completes what its pipeline holds (named in full or dropped), then stops it.
-    void stopPipeline() { pipeline_.reset(); }
+    void stopPipeline()
+    {
+        pipeline_.reset();
+        stock_.reset();
+    }
 
 private:
     std::string folder_;
@@ -66,6 +86,7 @@ private:
     FileDescriptor fd_{-1};
     std::map<std::string, Folder> folders_;
     std::unique_ptr<CopyPipeline> pipeline_;
+    std::unique_ptr<TemporaryStock> stock_;
 };
 
 }  // namespace vellicot

@@ -508,17 +508,19 @@ TEST_F(CopyRunRules, ANameStillOnItsWayCountsAsThere)
     EXPECT_EQ(display.status, "1個のファイルをコピーしました。");
 }
 
-// The size of the copy being written into a folder: the file without a name
-// that this process holds open there; -1 when there is none.
+// The size of the copy being written into a folder: the largest file without a
+// name that this process holds open there (the others are temporaries made ahead,
+// empty); -1 when there is none.
 long long copyBeingWritten(const std::string& folder)
 {
+    long long largest = -1;
     for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         const std::string target = fs::read_symlink(entry.path(), error).string();
         if (!error && target.rfind(folder + "/#", 0) == 0)
-            return static_cast<long long>(fs::file_size(entry.path(), error));
+            largest = std::max(largest, static_cast<long long>(fs::file_size(entry.path(), error)));
     }
-    return -1;
+    return largest;
 }
 
 TEST_F(CopyRunRules, ALargeFileLetsEventsThroughAndAStopWaitsForIt)

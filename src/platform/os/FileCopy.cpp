@@ -33,6 +33,10 @@ constexpr size_t chunkSize = size_t(8) << 20;
 // A copy this large is read back as it is written: its read-back would otherwise
 // add a tenth of a long video's copy to its end.
 constexpr off_t readAlongFrom = off_t(4) * off_t(chunkSize);
+// How much of a settled copy is read ahead from the disk: a small photo whole; the
+// kernel reads on ahead of a large one's reads by itself, and several large ones
+// read ahead at once would crowd the cache.
+constexpr off_t readAheadUpTo = off_t(8) * off_t(bufferSize);
 
 using Step = CopyOutcome::Step;
 
@@ -273,7 +277,7 @@ CopyOutcome copyBytes(FileSystem& files, SourceFile& source, std::vector<CopyInt
     }
 }
 
-// A copy's bytes are all written: its permission bits, its times, the start of its write-back.
+// A copy's bytes are all written: its permission bits and its times.
 CopyOutcome finishWriting(FileSystem& files, const struct stat& info, const std::optional<ContentHash>& hash,
                           CopyCheck check, CopyMode mode, WrittenCopy* written)
 {
@@ -293,7 +297,26 @@ CopyOutcome finishWriting(FileSystem& files, const struct stat& info, const std:
     written->modified = info.st_mtim;
     written->expected = hash ? std::optional<ContentHash::Value>(hash->value()) : std::nullopt;
     written->readBack = check == CopyCheck::ReadBack;
-    return fromCall(files.startWriteBack(out));
+    return {};
+}
+
+// Reads a file back on from where sofar has come, to its end, and hashes its
+// bytes: the failure of a read, else the bytes read and their hash.
+CallResult hashRest(FileSystem& files, int fd, ReadBackSoFar sofar, off_t* size, ContentHash::Value* hash)
+{
+    std::vector<char>& buffer = threadBuffer();
+    for (;;) {
+        const CallResult got = files.readAt(fd, buffer.data(), buffer.size(), sofar.offset);
+        if (!got.ok())
+            return got;
+        if (got.value == 0)
+            break;
+        sofar.hash.add(buffer.data(), static_cast<size_t>(got.value));
+        sofar.offset += got.value;
+    }
+    *size = sofar.offset;
+    *hash = sofar.hash.value();
+    return CallResult::success();
 }
 
 // Makes something under a fresh temporary name (a file, a link), drawing another
@@ -375,22 +398,32 @@ void Temporary::discard()
         fd_.close();
 }
 
-CopyOutcome Temporary::create(FileSystem& files, int folderFd, Temporary* made)
+CopyOutcome Temporary::createUnnamed(FileSystem& files, int folderFd, Temporary* made)
 {
     made->discard();
     made->files_ = &files;
     made->folderFd_ = folderFd;
-    // A file without a name is linked in through /proc; without it, a hidden one
-    // serves. Whether /proc is there is asked once: it does not come and go.
+    // A file without a name is linked in through /proc. Whether /proc is there is
+    // asked once: it does not come and go.
     static const bool canLink = [&files] {
         struct stat proc {};
         return files.statusAt(AT_FDCWD, "/proc/self/fd", proc, 0).ok();
     }();
     const CallResult unnamed = canLink ? files.openAt(folderFd, ".", O_TMPFILE | O_RDWR, 0600)
                                        : CallResult::failure(EOPNOTSUPP);
-    if (unnamed.ok()) {
-        made->fd_ = FileDescriptor(unnamed, files);
-    } else if (unnamed.error == EOPNOTSUPP || unnamed.error == EISDIR || unnamed.error == EINVAL) {
+    if (!unnamed.ok())
+        return failedAt(Step::Destination, unnamed.error);
+    made->fd_ = FileDescriptor(unnamed, files);
+    return {};
+}
+
+CopyOutcome Temporary::create(FileSystem& files, int folderFd, Temporary* made)
+{
+    const CopyOutcome unnamed = createUnnamed(files, folderFd, made);
+    if (unnamed.ok())
+        return {};
+    // Without files without names, a hidden one serves.
+    if (unnamed.error == EOPNOTSUPP || unnamed.error == EISDIR || unnamed.error == EINVAL) {
         std::string name;
         const CallResult created = underFreshName(
             [&](const std::string& fresh) {
@@ -406,10 +439,9 @@ CopyOutcome Temporary::create(FileSystem& files, int folderFd, Temporary* made)
             return fromCall(created);
         made->fd_ = FileDescriptor(created, files);
         made->hiddenName_ = name;
-    } else {
-        return fromCall(unnamed);
+        return {};
     }
-    return {};
+    return unnamed;
 }
 
 CopyOutcome Temporary::name(const std::string& finalName, bool replace)
@@ -475,7 +507,9 @@ CopyOutcome startCopies(FileSystem& files, SourceFile& in, std::vector<CopyInto>
 {
     std::vector<CopyInto*> live;
     for (CopyInto& copy : into) {
-        copy.outcome = Temporary::create(files, copy.folderFd, &copy.written.temporary);
+        const Temporary& ready = copy.written.temporary;
+        if (ready.fd() < 0 || ready.folderFd() != copy.folderFd)
+            copy.outcome = Temporary::create(files, copy.folderFd, &copy.written.temporary);
         if (copy.outcome.ok())
             live.push_back(&copy);
     }
@@ -502,48 +536,57 @@ CopyOutcome startCopies(FileSystem& files, SourceFile& in, std::vector<CopyInto>
     return read;
 }
 
-CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name, bool replace)
+void settleCopy(FileSystem& files, WrittenCopy& written)
 {
+    if (written.settled)
+        return;
     const int fd = written.temporary.fd();
     const CallResult onDisk = files.waitWriteBack(fd);
-    if (!onDisk.ok())
-        return fromCall(onDisk);
+    if (!onDisk.ok() || !written.readBack) {
+        written.settled = fromCall(onDisk);
+        return;
+    }
+    const CallResult dropped = files.dropCache(fd);
+    if (!dropped.ok()) {
+        written.settled = failedAt(Step::ReadBack, dropped.error);
+        return;
+    }
+    // Only a hint: the reads that follow come from the disk whether it is taken or not.
+    const off_t from = written.readSoFar ? written.readSoFar->offset : 0;
+    files.readAhead(fd, from, std::min(written.size - from, readAheadUpTo));
+    written.settled = CopyOutcome{};
+}
+
+CopyOutcome proveCopy(FileSystem& files, WrittenCopy& written)
+{
+    settleCopy(files, written);
+    if (!written.settled->ok())
+        return *written.settled;
     if (written.readBack) {
         ReadBackSoFar sofar = written.readSoFar ? std::move(*written.readSoFar) : ReadBackSoFar{};
         if (sofar.error != 0)
             return failedAt(Step::ReadBack, sofar.error);
         off_t size = 0;
         ContentHash::Value hash;
-        const CallResult read = hashRestFromDisk(files, fd, std::move(sofar), &size, &hash);
+        const CallResult read = hashRest(files, written.temporary.fd(), std::move(sofar), &size, &hash);
         if (!read.ok())
             return failedAt(Step::ReadBack, read.error);
         if (size != written.size || !(hash == *written.expected))
             return failedAt(Step::Mismatch, 0);
     }
-    return written.temporary.name(name, replace);
+    return {};
 }
 
-CallResult hashRestFromDisk(FileSystem& files, int fd, ReadBackSoFar sofar, off_t* size, ContentHash::Value* hash)
+CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name, bool replace)
 {
-    files.dropCache(fd);
-    std::vector<char>& buffer = threadBuffer();
-    for (;;) {
-        const CallResult got = files.readAt(fd, buffer.data(), buffer.size(), sofar.offset);
-        if (!got.ok())
-            return got;
-        if (got.value == 0)
-            break;
-        sofar.hash.add(buffer.data(), static_cast<size_t>(got.value));
-        sofar.offset += got.value;
-    }
-    *size = sofar.offset;
-    *hash = sofar.hash.value();
-    return CallResult::success();
+    const CopyOutcome proven = proveCopy(files, written);
+    return proven.ok() ? written.temporary.name(name, replace) : proven;
 }
 
 CallResult hashFromDisk(FileSystem& files, int fd, off_t* size, ContentHash::Value* hash)
 {
-    return hashRestFromDisk(files, fd, {}, size, hash);
+    const CallResult dropped = files.dropCache(fd);
+    return dropped.ok() ? hashRest(files, fd, {}, size, hash) : dropped;
 }
 
 CopyOutcome copyFileSafely(FileSystem& files, const std::string& source, int folderFd, const std::string& name,

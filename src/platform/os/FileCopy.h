@@ -40,8 +40,11 @@ public:
     Temporary& operator=(Temporary&& other) noexcept;
 
     static CopyOutcome create(FileSystem& files, int folderFd, Temporary* made);
+    // Only a file without a name; fails where the file system makes none.
+    static CopyOutcome createUnnamed(FileSystem& files, int folderFd, Temporary* made);
 
     int fd() const { return fd_.get(); }
+    int folderFd() const { return folderFd_; }
     // Gives the copy its final name in its folder. A file of that name is replaced
     // only when replace is set: else the copy stays unnamed (NameTaken).
     CopyOutcome name(const std::string& finalName, bool replace);
@@ -63,7 +66,9 @@ struct ReadBackSoFar {
     int error = 0;
 };
 
-// A copy whose bytes are all written and on their way to the disk, not yet named.
+// A copy whose bytes are all written, not yet named. Its write-back is started by
+// whoever completes it, off the thread that writes the next one: starting it costs
+// a small photo more than its writing.
 struct WrittenCopy {
     Temporary temporary;
     off_t size = 0;
@@ -75,12 +80,14 @@ struct WrittenCopy {
     bool readBack = false;
     // Of a large copy read back, what was read back as it was written.
     std::optional<ReadBackSoFar> readSoFar;
+    // How settling it went, once it was settled.
+    std::optional<CopyOutcome> settled;
 };
 
 // Writes a copy of source into a temporary in the folder: its bytes (hashed as
 // they are read when verify is set; otherwise by a reflink or an in-kernel copy
 // where the file systems allow), its read and write permission bits through the
-// umask, and its times; then starts its write-back. betweenChunks runs after each
+// umask, and its times. betweenChunks runs after each
 // chunk of a large file, so that the window can stay alive. A large file to be
 // read back is read back from the disk as it is written, chunk by chunk, on a
 // thread of its own, so that a long video's read-back does not wait for its end.
@@ -103,7 +110,7 @@ CopyOutcome startCopy(FileSystem& files, SourceFile& source, int folderFd, CopyC
                       CopyMode mode = CopyMode::FromPhoto);
 
 // One copy of a photo written into a folder among others from one read of the
-// card, and how its writing went.
+// card, and how its writing went. Its temporary may have been made beforehand.
 struct CopyInto {
     int folderFd = -1;
     WrittenCopy written;
@@ -118,16 +125,22 @@ CopyOutcome startCopies(FileSystem& files, SourceFile& source, std::vector<CopyI
                         const std::function<void()>& betweenChunks, CopyMode mode = CopyMode::FromPhoto);
 
 // Waits until the copy's data has reached the disk; when it is to be read back,
-// drops its cached pages, reads it back from the disk and compares; only then
-// gives it its name, replacing a file of that name only when replace is set. On
-// failure it gets none and leaves nothing behind.
+// drops its cached pages and starts reading its head back from the disk. Done for
+// several copies ahead of the one being named, their read-backs are on their way
+// to the disk at once instead of one after the other.
+void settleCopy(FileSystem& files, WrittenCopy& written);
+
+// Settles the copy unless it was; when it is to be read back, reads it back from
+// the disk and compares.
+CopyOutcome proveCopy(FileSystem& files, WrittenCopy& written);
+
+// Proves the copy; only then gives it its name, replacing a file of that name only
+// when replace is set. On failure it gets none and leaves nothing behind.
 CopyOutcome completeCopy(FileSystem& files, WrittenCopy& written, const std::string& name, bool replace);
 
 // Reads a file back from its disk, its cached pages dropped first, and hashes its
 // bytes: the failure of a read, else the bytes read and their hash.
 CallResult hashFromDisk(FileSystem& files, int fd, off_t* size, ContentHash::Value* hash);
-// The same for the bytes after those already read back and hashed.
-CallResult hashRestFromDisk(FileSystem& files, int fd, ReadBackSoFar sofar, off_t* size, ContentHash::Value* hash);
 
 // Both steps at once: a file copied so that nothing can be lost. A file already at
 // the destination stays as it was until its replacement is complete.

@@ -63,6 +63,8 @@ public:
     // (behind a daemon's file system, the daemon's device's pages too, where this
     // user may read the device).
     virtual CallResult dropCache(int fd) = 0;
+    // Starts reading the bytes from offset on into the cache, without waiting.
+    virtual CallResult readAhead(int fd, off_t offset, off_t length) = 0;
 
     // The user's file-creation mask (umask), which new files' permission bits pass through.
     virtual mode_t creationMask() = 0;

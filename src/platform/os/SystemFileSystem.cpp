@@ -215,6 +215,13 @@ CallResult SystemFileSystem::waitWriteBack(int fd)
     });
 }
 
+CallResult SystemFileSystem::readAhead(int fd, off_t offset, off_t length)
+{
+    // posix_fadvise returns its error instead of setting errno.
+    const int error = ::posix_fadvise(fd, offset, length, POSIX_FADV_WILLNEED);
+    return error == 0 ? CallResult::success() : CallResult::failure(error);
+}
+
 CallResult SystemFileSystem::dropCache(int fd)
 {
     // posix_fadvise returns its error instead of setting errno.

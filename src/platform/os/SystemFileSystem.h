@@ -32,6 +32,7 @@ public:
     CallResult startWriteBack(int fd) override;
     CallResult waitWriteBack(int fd) override;
     CallResult dropCache(int fd) override;
+    CallResult readAhead(int fd, off_t offset, off_t length) override;
     mode_t creationMask() override { return creationMask_; }
     CallResult freeSpace(int fd) override;
     CallResult syncFileSystem(int fd) override;
