@@ -340,6 +340,9 @@ void compareShootingDays(const ThrottledCard& card, const fs::path& root, const 
                     median(bytes[2]), median(bytes[0]) / median(bytes[1]));
         fs::remove_all(templates);
     }
+    // The parts after this one copy the card's own photos: with the CR3 files left,
+    // the list showed none, and they timed runs that copied nothing.
+    card.refill([](const fs::path& folder) { makeSet(folder, photoCount, 5 << 20, 7 << 20); });
 }
 
 // Verified runs onto two disks (with the ASC MHL history and without), onto one,

@@ -8,10 +8,12 @@
 #include "BusHandOver.h"
 #include "BusMountTracker.h"
 #include "BusNotifications.h"
+#include "BusProbe.h"
 #include "BusSleepInhibitor.h"
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "DesktopLanguage.h"
+#include "FontsAhead.h"
 #include "ImageReadersAhead.h"
 #include "Drives.h"
 #include "LauncherEntryProgress.h"
@@ -23,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,14 +54,20 @@ public:
     }
 };
 
-// As main() does.
+// As main() does: the session bus probed, the fonts and image readers found ahead,
+// the window's icon set.
 int showProgram(int argc, char** argv)
 {
+    vellicot::leaveWorkingFolder();
     vellicot::DesktopLanguage language;
+    if (!vellicot::busAnswers(vellicot::sessionBusAddress(), 500))
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", vellicot::noBusAddress, 1);
     vellicot::Application app(argc, argv);
+    const vellicot::FontsAhead fonts;
     language.install();
     const vellicot::ImageReadersAhead imageReaders;
     vellicot::BusHandOver handOver;
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/vellicot.png")));
     vellicot::CurrentLocale::reload();
     vellicot::SystemClock clock;
     vellicot::SystemDrives drives;
@@ -73,9 +82,9 @@ int showProgram(int argc, char** argv)
     vellicot::BusCardEjector ejector;
     vellicot::TForm1 form(services, vellicot::DesktopServices{notifications, taskbar, sleep, deviceNames, ejector},
                           vellicot::AppFolders{folder, folder + "/config"});
-    // Launched without a folder: the name on the bus is taken after the first paint,
-    // which ends the measurement.
-    new vellicot::AfterFirstPaint(form, [&handOver] { handOver.claim(); });
+    // Launched without a folder: the name on the bus is asked for after the first
+    // paint, without waiting for the answer.
+    new vellicot::AfterFirstPaint(form, [&handOver] { handOver.claimLater(); });
     FirstPaint firstPaint;
     form.installEventFilter(&firstPaint);
     form.show();

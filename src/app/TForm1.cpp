@@ -39,6 +39,7 @@
 #include "SlowCall.h"
 #include "StatusLine.h"
 #include "Volumes.h"
+#include "WindowFont.h"
 #include "Wording.h"
 
 #include <QCheckBox>
@@ -85,19 +86,6 @@ constexpr int clientWidth = 529;
 constexpr int clientHeight = 285;
 constexpr int freeSpaceLabelWidth = 180;
 
-QFont windowFont()
-{
-    // The Windows Gothic face is asked for by name; fontconfig's metric twin and
-    // then any Japanese Gothic face stand in for it.
-    const QString face = QStringLiteral("ＭＳ Ｐゴシック");
-    QFont::insertSubstitutions(face, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
-                                      QStringLiteral("TakaoPGothic")});
-    QFont font(face);
-    font.setPixelSize(12);
-    return font;
-}
-
 template <typename Control>
 Control* place(Control* control, int left, int top, int width, int height)
 {
@@ -108,10 +96,7 @@ Control* place(Control* control, int left, int top, int width, int height)
 AutoSizeLabel* heading(QWidget* parent, const QString& text)
 {
     auto* label = new AutoSizeLabel(text, parent);
-    QFont font = parent->font();
-    font.setBold(true);
-    font.setPixelSize(15);
-    label->setFont(font);
+    label->setFont(headingFont(parent->font()));
     return label;
 }
 
@@ -186,9 +171,6 @@ void TForm1::createControls()
     Label3 = place(heading(this, QCoreApplication::translate("TForm1", "コピー先フォルダ")), 392, 16, 115, 15);
     Label4 = place(new AutoSizeLabel(QCoreApplication::translate("TForm1", "フォルダ書式："), this), 344, 226, 73, 12);
     Label5 = place(new AutoSizeLabel(QStringLiteral("Label5"), this), 2, 227, 33, 12);
-    // A label that fits its text shows all of its design text, in whatever face.
-    for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label3, Label4, Label5})
-        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     Image1 = place(picture(this, ":/images/card.png"), 26, 5, 33, 33);
     Bevel1 = place(bevel(this), 345, 203, 184, 17);
     Image2 = place(picture(this, ":/images/disk.png"), 344, 8, 33, 33);
@@ -236,6 +218,11 @@ void TForm1::createControls()
     Button5 = place(new PushButton(QCoreApplication::translate("TForm1", "取り出す(&J)"), this), 256, 12, 81, 23);
     Button5->setAutoDefault(true);
     Button5->setToolTip(QCoreApplication::translate("TForm1", "カードをシステムから外して、抜いても大丈夫な状態にします"));
+    // A label that fits its text shows all of its design text, in whatever face.
+    // Measured once the controls that need no text measured are made: the fonts
+    // may still be being found.
+    for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label3, Label4, Label5})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     backupRow_ = new BackupRow(this, services_.dialogs, services_.drives, services_.files,
                                {[this] { return DirectoryListBox1->Directory(); },
                                 [this] { return DirectoryListBox2->volume(); }, folders_.homeFolder});

@@ -11,6 +11,7 @@
 #include "CurrentLocale.h"
 #include "DesktopLanguage.h"
 #include "Drives.h"
+#include "FontsAhead.h"
 #include "ImageReadersAhead.h"
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     int qtArgc = static_cast<int>(qtArguments.size());
     qtArguments.push_back(nullptr);
     vellicot::Application app(qtArgc, qtArguments.data());
+    const vellicot::FontsAhead fonts;
     language.install();
     const vellicot::ImageReadersAhead imageReaders;
     vellicot::BusHandOver handOver;
