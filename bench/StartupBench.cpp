@@ -3,6 +3,7 @@
 // 11 rounds, each side first in turn. Prints the medians and
 // `start-up vs bare Qt window: R`.
 #include "AfterFirstPaint.h"
+#include "AheadOfTheWindow.h"
 #include "Application.h"
 #include "BusCardEjector.h"
 #include "BusHandOver.h"
@@ -13,8 +14,6 @@
 #include "Clock.h"
 #include "CurrentLocale.h"
 #include "DesktopLanguage.h"
-#include "FontsAhead.h"
-#include "ImageReadersAhead.h"
 #include "Drives.h"
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
@@ -63,9 +62,8 @@ int showProgram(int argc, char** argv)
     if (!vellicot::busAnswers(vellicot::sessionBusAddress(), 500))
         ::setenv("DBUS_SESSION_BUS_ADDRESS", vellicot::noBusAddress, 1);
     vellicot::Application app(argc, argv);
-    const vellicot::FontsAhead fonts;
+    const vellicot::AheadOfTheWindow ahead;
     language.install();
-    const vellicot::ImageReadersAhead imageReaders;
     vellicot::BusHandOver handOver;
     app.setWindowIcon(QIcon(QStringLiteral(":/images/vellicot.png")));
     vellicot::CurrentLocale::reload();

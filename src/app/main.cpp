@@ -1,4 +1,5 @@
 #include "AfterFirstPaint.h"
+#include "AheadOfTheWindow.h"
 #include "Application.h"
 #include "BusCardEjector.h"
 #include "BusHandOver.h"
@@ -11,8 +12,6 @@
 #include "CurrentLocale.h"
 #include "DesktopLanguage.h"
 #include "Drives.h"
-#include "FontsAhead.h"
-#include "ImageReadersAhead.h"
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
 #include "SettingsLocation.h"
@@ -68,9 +67,8 @@ int main(int argc, char** argv)
     int qtArgc = static_cast<int>(qtArguments.size());
     qtArguments.push_back(nullptr);
     vellicot::Application app(qtArgc, qtArguments.data());
-    const vellicot::FontsAhead fonts;
+    const vellicot::AheadOfTheWindow ahead;
     language.install();
-    const vellicot::ImageReadersAhead imageReaders;
     vellicot::BusHandOver handOver;
     // A launch with a card asks an open window first; one without opens a window of
     // its own either way, and takes the name once the window has shown.

@@ -1,24 +1,27 @@
-#include "FontsAhead.h"
+#include "AheadOfTheWindow.h"
 
 #include "WindowFont.h"
 
 #include <QFontMetrics>
+#include <QImageReader>
 
 namespace vellicot {
 
-FontsAhead::FontsAhead()
-    : thread_([plain = windowFont()] {
+AheadOfTheWindow::AheadOfTheWindow()
+    : fonts_([plain = windowFont()] {
           // Japanese and Latin letters, as the window's texts hold both.
           const QString text = QStringLiteral("コピー Copy");
           (void)QFontMetrics(plain).horizontalAdvance(text);
           (void)QFontMetrics(headingFont(plain)).horizontalAdvance(text);
-      })
+      }),
+      imageReaders_([] { (void)QImageReader::supportedImageFormats(); })
 {
 }
 
-FontsAhead::~FontsAhead()
+AheadOfTheWindow::~AheadOfTheWindow()
 {
-    thread_.join();
+    fonts_.join();
+    imageReaders_.join();
 }
 
 }  // namespace vellicot
