@@ -31,10 +31,10 @@ cd "$work"
 status=0
 "$here/in_program_window.sh" '
   xdotool key Return
-  # The first photo named on both disks, the second being written into both.
+  # The first photo named on both disks, the second being written into both: killed
+  # at once, as a copy of it now takes well under a second here.
   timeout 60 bash -c "until [ -e photos/run/IMG_0001.JPG ] && [ -e backup/run/IMG_0001.JPG ] &&
     ./copying $PWD/photos/run $program && ./copying $PWD/backup/run $program; do sleep 0.01; done"
-  sleep 0.5
   ./copying "$PWD/photos/run" "$program" || { echo "the large photo was copied before the kill"; exit 1; }
   kill -KILL "$program"
 ' || status=$?
