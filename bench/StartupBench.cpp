@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,8 @@ int showProgram(int argc, char** argv)
     if (!vellicot::busAnswers(vellicot::sessionBusAddress(), 500))
         ::setenv("DBUS_SESSION_BUS_ADDRESS", vellicot::noBusAddress, 1);
     vellicot::Application app(argc, argv);
+    if (vellicot::busIsLaunched(vellicot::sessionBusAddress()))
+        (void)QDBusConnection::sessionBus();
     const vellicot::AheadOfTheWindow ahead;
     language.install();
     vellicot::BusHandOver handOver;

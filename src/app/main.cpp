@@ -19,6 +19,7 @@
 #include "SystemFileSystem.h"
 #include "TForm1.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QIcon>
 #include <QStandardPaths>
@@ -67,6 +68,11 @@ int main(int argc, char** argv)
     int qtArgc = static_cast<int>(qtArguments.size());
     qtArguments.push_back(nullptr);
     vellicot::Application app(qtArgc, qtArguments.data());
+    // Without a session bus, the bus library forks to launch one when first asked. A
+    // fork while other threads allocate can leave its child stuck before it runs
+    // anything (seen under AddressSanitizer): it is asked before they start.
+    if (vellicot::busIsLaunched(vellicot::sessionBusAddress()))
+        (void)QDBusConnection::sessionBus();
     const vellicot::AheadOfTheWindow ahead;
     language.install();
     vellicot::BusHandOver handOver;

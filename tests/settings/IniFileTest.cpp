@@ -233,8 +233,9 @@ TEST(IniFile, TheKindsOfFileTheSettingsMayBe)
         }
         EXPECT_EQ(written, c.written) << c.what;
         EXPECT_EQ(file.ReadInteger("Settings", "NewOnly", 7), c.written ? 1 : 7) << c.what;
-        if (c.kind == Kind::DanglingLink || c.kind == Kind::LinkLoop)
+        if (c.kind == Kind::DanglingLink || c.kind == Kind::LinkLoop) {
             EXPECT_TRUE(std::filesystem::is_symlink(path)) << c.what;
+        }
     }
 }
 

@@ -142,6 +142,22 @@ std::string sessionBusAddress()
     return runtime && *runtime ? std::string("unix:path=") + runtime + "/bus" : std::string();
 }
 
+bool busIsLaunched(const std::string& address)
+{
+    if (address.empty())
+        return true;
+    // Any entry may be reached: the entries before it are tried and may fail.
+    for (size_t at = 0; at <= address.size();) {
+        size_t end = address.find(';', at);
+        if (end == std::string::npos)
+            end = address.size();
+        if (address.compare(at, 11, "autolaunch:") == 0)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 std::string systemBusAddress()
 {
     const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");

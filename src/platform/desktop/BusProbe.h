@@ -23,6 +23,9 @@ void whenBusAnswers(QObject* owner, const std::string& address, int deadlineMs,
 // The address of the session bus, or of the system bus, as libdbus takes it.
 std::string sessionBusAddress();
 std::string systemBusAddress();
+// Whether libdbus launches a bus of its own for that address, forking to run
+// dbus-launch: none given (libdbus then asks X), or one with an autolaunch: entry.
+bool busIsLaunched(const std::string& address);
 
 // An address that no bus can ever be at (a path below /dev/null): a client given it
 // fails at once, where a silent daemon would keep it waiting.

@@ -93,6 +93,25 @@ TEST(BusProbe, ADaemonAnswersOrNotWithinTheDeadline)
     }
 }
 
+// libdbus forks to launch a bus of its own only for these.
+TEST(BusProbe, ABusIsLaunchedWithoutAnAddressOrForAnAutolaunchOne)
+{
+    const struct {
+        std::string address;
+        bool launched;
+    } cases[] = {
+        {"", true},
+        {"autolaunch:", true},
+        {"autolaunch:scope=*user", true},
+        {"unix:path=/run/user/1000/bus", false},
+        {noBusAddress, false},
+        {"tcp:host=localhost,port=1;autolaunch:", true},  // reached when the first fails
+        {"unix:path=/tmp/autolaunch:x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(busIsLaunched(c.address), c.launched) << c.address;
+}
+
 TEST(BusProbe, TheAnswerComesBackOnTheOwnersThreadAndNeverHoldsItUp)
 {
     const test::TempFolder folder;
