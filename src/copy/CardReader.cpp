@@ -11,8 +11,9 @@ constexpr auto heldUpFor = std::chrono::milliseconds(100);
 // How long a side looks for the other's answer before it sleeps: longer than a
 // small photo's copy from memory and the window's decisions between two photos. No
 // longer: on a machine of two cores, a side looking takes a core from the threads
-// that complete the copies (200 us made small files a fifth slower there).
-constexpr auto lookFor = std::chrono::microseconds(60);
+// that complete the copies (200 us made small files a fifth slower there; 60 us
+// made verified ones a twentieth slower on many cores).
+constexpr auto lookFor = std::chrono::microseconds(100);
 
 // Looks, for a moment at most, until the state is one the condition takes.
 template <typename State, typename Condition>
