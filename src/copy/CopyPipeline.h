@@ -85,7 +85,7 @@ private:
     static constexpr size_t maxFiles = 16;
     static constexpr off_t maxBytes = off_t(256) << 20;
     // How many copies are settled ahead of the one being proven.
-    static constexpr size_t settledAhead = 8;
+    static constexpr size_t settledAhead = 4;
     // The starter is woken only once this many copies wait for it, or when it
     // sleeps: a wake for every small photo costs the window's thread more than the
     // photo's own writing. Between copies it looks again every moment, for a while.
