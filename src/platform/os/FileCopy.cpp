@@ -74,26 +74,41 @@ CopyOutcome writeAll(FileSystem& files, int fd, const char* data, size_t size)
     return {};
 }
 
-// Reads bytes back from the disk into a hash, from where it has come to up to end:
-// the copy's data waited onto the disk, its cached pages dropped, then read.
-void readBackUpTo(FileSystem& files, int fd, off_t end, std::vector<char>& buffer, ReadBackSoFar& sofar)
+// The buffer of the calling thread's copies: one a thread, not one a file, whose
+// allocation and clearing would weigh on every small file.
+std::vector<char>& threadBuffer()
 {
-    const CallResult onDisk = files.waitWriteBack(fd);
-    const CallResult dropped = onDisk.ok() ? files.dropCache(fd) : onDisk;
-    if (!dropped.ok()) {
-        sofar.error = dropped.error;
-        return;
-    }
-    while (sofar.offset < end) {
-        const size_t wanted = static_cast<size_t>(std::min<off_t>(off_t(buffer.size()), end - sofar.offset));
+    thread_local std::vector<char> buffer(bufferSize);
+    return buffer;
+}
+
+// Reads a copy on from where sofar has come into its hash, up to end, or to the
+// file's end without one: the failure of a read (EIO for a file that ends before end).
+CallResult hashOn(FileSystem& files, int fd, std::optional<off_t> end, ReadBackSoFar& sofar)
+{
+    std::vector<char>& buffer = threadBuffer();
+    while (!end || sofar.offset < *end) {
+        const size_t wanted =
+            end ? static_cast<size_t>(std::min<off_t>(off_t(buffer.size()), *end - sofar.offset)) : buffer.size();
         const CallResult got = files.readAt(fd, buffer.data(), wanted, sofar.offset);
-        if (!got.ok() || got.value == 0) {
-            sofar.error = got.ok() ? EIO : got.error;
-            return;
-        }
+        if (!got.ok())
+            return got;
+        if (got.value == 0)
+            return end ? CallResult::failure(EIO) : CallResult::success();
         sofar.hash.add(buffer.data(), static_cast<size_t>(got.value));
         sofar.offset += got.value;
     }
+    return CallResult::success();
+}
+
+// Reads bytes back from the disk into a hash, from where it has come to up to end:
+// the copy's data waited onto the disk, its cached pages dropped, then read.
+void readBackUpTo(FileSystem& files, int fd, off_t end, ReadBackSoFar& sofar)
+{
+    const CallResult onDisk = files.waitWriteBack(fd);
+    const CallResult dropped = onDisk.ok() ? files.dropCache(fd) : onDisk;
+    const CallResult read = dropped.ok() ? hashOn(files, fd, end, sofar) : dropped;
+    sofar.error = read.ok() ? 0 : read.error;
 }
 
 // Reads a large copy back from its disk on a thread of its own while the card's
@@ -135,7 +150,6 @@ private:
 
     void run()
     {
-        std::vector<char> buffer(bufferSize);
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             changed_.wait(lock, [this] { return done_ || written_ > sofar_.offset; });
@@ -143,7 +157,7 @@ private:
                 return;
             const off_t upTo = written_;
             lock.unlock();
-            readBackUpTo(files_, fd_, upTo, buffer, sofar_);
+            readBackUpTo(files_, fd_, upTo, sofar_);
             lock.lock();
             if (sofar_.error != 0)
                 return;
@@ -204,14 +218,6 @@ void writeToEach(FileSystem& files, std::vector<CopyInto*>& live, const char* da
         (*copy)->outcome = written;
         copy = live.erase(copy);
     }
-}
-
-// The buffer of the calling thread's copies: one a thread, not one a file, whose
-// allocation and clearing would weigh on every small file.
-std::vector<char>& threadBuffer()
-{
-    thread_local std::vector<char> buffer(bufferSize);
-    return buffer;
 }
 
 CopyOutcome copyByReadAndWrite(FileSystem& files, int in, std::vector<CopyInto*>& live, ContentHash* hash,
@@ -304,16 +310,9 @@ CopyOutcome finishWriting(FileSystem& files, const struct stat& info, const std:
 // bytes: the failure of a read, else the bytes read and their hash.
 CallResult hashRest(FileSystem& files, int fd, ReadBackSoFar sofar, off_t* size, ContentHash::Value* hash)
 {
-    std::vector<char>& buffer = threadBuffer();
-    for (;;) {
-        const CallResult got = files.readAt(fd, buffer.data(), buffer.size(), sofar.offset);
-        if (!got.ok())
-            return got;
-        if (got.value == 0)
-            break;
-        sofar.hash.add(buffer.data(), static_cast<size_t>(got.value));
-        sofar.offset += got.value;
-    }
+    const CallResult read = hashOn(files, fd, std::nullopt, sofar);
+    if (!read.ok())
+        return read;
     *size = sofar.offset;
     *hash = sofar.hash.value();
     return CallResult::success();
