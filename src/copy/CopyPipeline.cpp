@@ -6,10 +6,14 @@
 
 namespace vellicot {
 
-CopyPipeline::CopyPipeline(FileSystem& files)
-    : files_(files), starter_([this] { startWriteBacks(); }), prover_([this] { proveInOrder(); }),
-      namer_([this] { nameInOrder(); })
+CopyPipeline::CopyPipeline(FileSystem& files, Shape shape) : files_(files)
 {
+    const bool oneThread = shape == Shape::OneThread;
+    starter_ = std::thread([this, oneThread] { startWriteBacks(oneThread); });
+    if (!oneThread) {
+        prover_ = std::thread([this] { proveInOrder(); });
+        namer_ = std::thread([this] { nameInOrder(); });
+    }
 }
 
 CopyPipeline::~CopyPipeline()
@@ -20,8 +24,10 @@ CopyPipeline::~CopyPipeline()
     }
     toStart_.notify_all();
     starter_.join();
-    prover_.join();
-    namer_.join();
+    if (prover_.joinable()) {
+        prover_.join();
+        namer_.join();
+    }
 }
 
 bool CopyPipeline::hasRoom() const
@@ -71,32 +77,93 @@ void CopyPipeline::waitAMoment()
     changed_.wait_for(lock, std::chrono::milliseconds(50), [this] { return !done_.empty() || inFlight_.empty(); });
 }
 
-void CopyPipeline::startWriteBacks()
+bool CopyPipeline::startOne(std::unique_lock<std::mutex>& lock)
 {
+    if (unstarted_.empty())
+        return false;
+    Job job = std::move(unstarted_.front());
+    unstarted_.pop_front();
+    lock.unlock();
+    // A failure here comes again at the wait for it, which starts it as well.
+    files_.startWriteBack(job.copy.temporary.fd());
+    lock.lock();
+    waiting_.push_back(std::move(job));
+    toProve_.notify_one();
+    return true;
+}
+
+bool CopyPipeline::proveOne(std::unique_lock<std::mutex>& lock, std::deque<Job>& ahead)
+{
+    while (ahead.size() < settledAhead && !waiting_.empty()) {
+        ahead.push_back(std::move(waiting_.front()));
+        waiting_.pop_front();
+    }
+    if (ahead.empty())
+        return false;
+    const bool drop = failed_;
+    lock.unlock();
+    if (!drop) {
+        for (Job& next : ahead)
+            settleCopy(files_, next.copy);
+    }
+    Proven proven{std::move(ahead.front()), {}};
+    ahead.pop_front();
+    if (!drop)
+        proven.outcome = proveCopy(files_, proven.job.copy);
+    lock.lock();
+    proven_.push_back(std::move(proven));
+    toName_.notify_one();
+    return true;
+}
+
+bool CopyPipeline::nameOne(std::unique_lock<std::mutex>& lock)
+{
+    if (proven_.empty())
+        return false;
+    Proven proven = std::move(proven_.front());
+    proven_.pop_front();
+    const bool drop = failed_;
+    lock.unlock();
+    Job& job = proven.job;
+    Done done{job.source,        {},           drop,      {}, job.name, job.cardName, job.copy.size,
+              job.copy.modified, job.copy.expected, job.copy.readBack, job.folder, job.dayFromFileTime,
+              job.shootingDay};
+    if (!drop)
+        done.outcome = proven.outcome.ok() ? job.copy.temporary.name(job.name, job.replace) : proven.outcome;
+    const off_t size = job.copy.size;
+    const bool taken = done.outcome.failed == CopyOutcome::Step::NameTaken;
+    if (taken)
+        done.unnamed = std::move(job.copy);
+    proven = Proven();  // a dropped copy leaves nothing behind
+    lock.lock();
+    failed_ = failed_ || (!done.outcome.ok() && !taken);
+    inFlight_.erase(inFlight_.begin());
+    bytesInFlight_ -= size;
+    done_.push_back(std::move(done));
+    changed_.notify_all();
+    return true;
+}
+
+void CopyPipeline::startWriteBacks(bool alsoComplete)
+{
+    std::deque<Job> ahead;  // when completing too
     std::unique_lock<std::mutex> lock(mutex_);
     int idleLooks = 0;
     for (;;) {
-        if (unstarted_.empty()) {
-            if (stopping_)
-                break;
-            starterLooking_ = idleLooks < looksBeforeSleep;
-            if (starterLooking_) {
-                toStart_.wait_for(lock, lookEvery);
-                ++idleLooks;
-            } else {
-                toStart_.wait(lock, [this] { return !unstarted_.empty() || stopping_; });
-            }
+        // Every copy handed over gets its write-back started before one is waited for.
+        if (startOne(lock) || (alsoComplete && proveOne(lock, ahead) && nameOne(lock))) {
+            idleLooks = 0;
             continue;
         }
-        idleLooks = 0;
-        Job job = std::move(unstarted_.front());
-        unstarted_.pop_front();
-        lock.unlock();
-        // A failure here comes again at the wait for it, which starts it as well.
-        files_.startWriteBack(job.copy.temporary.fd());
-        lock.lock();
-        waiting_.push_back(std::move(job));
-        toProve_.notify_one();
+        if (stopping_)
+            break;
+        starterLooking_ = idleLooks < looksBeforeSleep;
+        if (starterLooking_) {
+            toStart_.wait_for(lock, lookEvery);
+            ++idleLooks;
+        } else {
+            toStart_.wait(lock, [this] { return !unstarted_.empty() || stopping_; });
+        }
     }
     started_ = true;
     toProve_.notify_one();
@@ -108,25 +175,8 @@ void CopyPipeline::proveInOrder()
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         toProve_.wait(lock, [&] { return !waiting_.empty() || !ahead.empty() || started_; });
-        while (ahead.size() < settledAhead && !waiting_.empty()) {
-            ahead.push_back(std::move(waiting_.front()));
-            waiting_.pop_front();
-        }
-        if (ahead.empty())
+        if (!proveOne(lock, ahead))
             break;
-        const bool drop = failed_;
-        lock.unlock();
-        if (!drop) {
-            for (Job& next : ahead)
-                settleCopy(files_, next.copy);
-        }
-        Proven proven{std::move(ahead.front()), {}};
-        ahead.pop_front();
-        if (!drop)
-            proven.outcome = proveCopy(files_, proven.job.copy);
-        lock.lock();
-        proven_.push_back(std::move(proven));
-        toName_.notify_one();
     }
     provenAll_ = true;
     toName_.notify_one();
@@ -137,29 +187,8 @@ void CopyPipeline::nameInOrder()
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         toName_.wait(lock, [this] { return !proven_.empty() || provenAll_; });
-        if (proven_.empty())
+        if (!nameOne(lock))
             return;
-        Proven proven = std::move(proven_.front());
-        proven_.pop_front();
-        const bool drop = failed_;
-        lock.unlock();
-        Job& job = proven.job;
-        Done done{job.source,        {},           drop,      {}, job.name, job.cardName, job.copy.size,
-                  job.copy.modified, job.copy.expected, job.copy.readBack, job.folder, job.dayFromFileTime,
-                  job.shootingDay};
-        if (!drop)
-            done.outcome = proven.outcome.ok() ? job.copy.temporary.name(job.name, job.replace) : proven.outcome;
-        const off_t size = job.copy.size;
-        const bool taken = done.outcome.failed == CopyOutcome::Step::NameTaken;
-        if (taken)
-            done.unnamed = std::move(job.copy);
-        proven = Proven();  // a dropped copy leaves nothing behind
-        lock.lock();
-        failed_ = failed_ || (!done.outcome.ok() && !taken);
-        inFlight_.erase(inFlight_.begin());
-        bytesInFlight_ -= size;
-        done_.push_back(std::move(done));
-        changed_.notify_all();
     }
 }
 

@@ -15,12 +15,14 @@ namespace vellicot {
 
 // Completes written copies off the window's thread, in the order they were handed
 // over, while the window's thread reads the next files from the card. Three
-// threads pass each copy on: one starts its write-back as it comes; one settles a
+// steps pass each copy on: one starts its write-back as it comes; one settles a
 // few copies ahead (their write-backs waited for, their read-backs begun) and
 // proves them in order (read back and compared when verified); one names them in
-// order. After the first copy that fails, the ones behind it get no name; one
-// whose name was taken meanwhile comes back unnamed. Holds a few files and a
-// bounded number of bytes at most.
+// order. Each step has a thread of its own, or one thread takes all three in
+// turn, every copy handed over started before one is waited for. After the first
+// copy that fails, the ones behind it get no name; one whose name was taken
+// meanwhile comes back unnamed. Holds a few files and a bounded number of bytes at
+// most.
 class CopyPipeline {
 public:
     struct Job {
@@ -54,7 +56,11 @@ public:
         std::string shootingDay;
     };
 
-    explicit CopyPipeline(FileSystem& files);
+    // A thread for each step, or one for all three: where a few cores would have
+    // three threads wake each other for every small photo.
+    enum class Shape { ThreadEach, OneThread };
+
+    explicit CopyPipeline(FileSystem& files, Shape shape = Shape::ThreadEach);
     // Completes what it holds, then stops.
     ~CopyPipeline();
     CopyPipeline(const CopyPipeline&) = delete;
@@ -78,7 +84,11 @@ private:
         CopyOutcome outcome;
     };
 
-    void startWriteBacks();
+    // Each does one copy's step, when one is there, and says whether it did.
+    bool startOne(std::unique_lock<std::mutex>& lock);
+    bool proveOne(std::unique_lock<std::mutex>& lock, std::deque<Job>& ahead);
+    bool nameOne(std::unique_lock<std::mutex>& lock);
+    void startWriteBacks(bool alsoComplete);
     void proveInOrder();
     void nameInOrder();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CopyPipeline.h"
+#include "Cores.h"
 #include "Drives.h"
 #include "FileDescriptor.h"
 #include "FileSystem.h"
@@ -65,7 +66,9 @@ public:
 
     void startPipeline(FileSystem& files)
     {
-        pipeline_ = std::make_unique<CopyPipeline>(files);
+        // On two cores, three threads passing each copy on take turns more than they work.
+        pipeline_ = std::make_unique<CopyPipeline>(
+            files, usableCores() > 3 ? CopyPipeline::Shape::ThreadEach : CopyPipeline::Shape::OneThread);
         stock_ = std::make_unique<TemporaryStock>(files);
     }
     CopyPipeline& pipeline() { return *pipeline_; }
