@@ -1,7 +1,7 @@
 // Any bytes as a video (an MP4): the reader gives a frame of about the box's size,
 // or none.
 #include "FileOfBytes.h"
-#include "VideoPicture.h"
+#include "VideoFrame.h"
 
 #include <cstdlib>
 

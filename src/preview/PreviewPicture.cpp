@@ -1,10 +1,10 @@
 #include "PreviewPicture.h"
 
-#include "HeifPicture.h"
+#include "DecoderModule.h"
 #include "PhotoKinds.h"
 #include "QtPicture.h"
 #include "RawPreview.h"
-#include "VideoPicture.h"
+#include "VideoThumbnail.h"
 #include "Wording.h"
 
 #include <exception>
@@ -54,15 +54,17 @@ PreviewPicture previewOf(const std::string& path, int boxWidth, int boxHeight)
             if (const std::optional<RawPreview> preview = rawPreviewOf(path))
                 picture.jpeg = quietJpeg(preview->jpeg, preview->orientation);
         } else if (isHeif(path)) {
-            picture.decoded = heifPicture(path, boxWidth, boxHeight);
+            if (const DecoderTable* decoders = DecoderModule::decoders())
+                picture.decoded = decoders->heifPicture(path, boxWidth, boxHeight);
         } else if (isPngOrTiff(path)) {
             picture.decoded = qtPicture(path);
         } else if (isVideo(path)) {
             const std::string thumbnail = thumbnailBeside(path);
             if (!thumbnail.empty())
                 picture.jpeg = quietJpegFile(thumbnail);
-            if (!picture.jpeg)
-                picture.decoded = videoFrame(path, boxWidth, boxHeight);
+            const DecoderTable* decoders = picture.jpeg ? nullptr : DecoderModule::decoders();
+            if (decoders)
+                picture.decoded = decoders->videoFrame(path, boxWidth, boxHeight);
         } else if (isCameraThumbnail(path)) {
             picture.jpeg = quietJpegFile(path);
         }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build in a scratch folder and checks that it holds
-# the program, its menu entry and KDE device action (both offering it for cards),
-# icon, metadata and manual pages, and depends on what the window needs.
+# the program and its decoders' module, its menu entry and KDE device action (both
+# offering it for cards), icon, metadata and manual pages, and depends on what the
+# window needs.
 set -euo pipefail
 build="$1"
 scratch="$(mktemp -d)"
@@ -13,6 +14,7 @@ deb="$(ls "$scratch"/vellicot_*_amd64.deb)"
 contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 expected=(
   ./usr/bin/vellicot
+  ./usr/lib/vellicot/modules/libvellicot-decoders.so
   ./usr/share/applications/vellicot.desktop
   ./usr/share/solid/actions/vellicot.desktop
   ./usr/share/metainfo/org.vellicot.vellicot.metainfo.xml

@@ -1,6 +1,7 @@
 #include "PhotoFixtures.h"
 #include "TempFolder.h"
-#include "VideoPicture.h"
+#include "VideoFrame.h"
+#include "VideoThumbnail.h"
 
 #include <gtest/gtest.h>
 

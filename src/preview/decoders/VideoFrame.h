@@ -7,10 +7,6 @@
 
 namespace vellicot {
 
-// The camera's thumbnail of a video: the JPEG beside it under the video's name with
-// .THM (in any letter case); empty when there is none.
-std::string thumbnailBeside(const std::string& video);
-
 // A frame from a video's first seconds (its key frame at or before a second in, or
 // its first), its longer side the box's, through libavformat and libavcodec, which
 // read the video's head and that frame's packets; none where the video gives none,
