@@ -2,15 +2,44 @@
 
 #include "Paths.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <dlfcn.h>
 #include <mutex>
 
 namespace vellicot {
 
+namespace {
+
+// The folders the loader looks through for the program's own libraries, its
+// run-time path first. Looked through here, by full names: a bare name handed to
+// dlopen is looked for along the path of the library that calls it, which is not
+// the program when a sanitizer stands between them.
+std::vector<std::string> programLibraryPath()
+{
+    void* program = ::dlopen(nullptr, RTLD_LAZY);
+    Dl_serinfo size{};
+    if (!program || ::dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return {};
+    std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* path = reinterpret_cast<Dl_serinfo*>(buffer.data());
+    *path = size;
+    if (::dlinfo(program, RTLD_DI_SERINFOSIZE, path) != 0 || ::dlinfo(program, RTLD_DI_SERINFO, path) != 0)
+        return {};
+    std::vector<std::string> folders;
+    for (unsigned i = 0; i < path->dls_cnt; ++i)
+        folders.emplace_back(path->dls_serpath[i].dls_name);
+    return folders;
+}
+
+}  // namespace
+
 std::vector<std::string> DecoderModule::placesFor(const std::string& programFolder)
 {
-    return {joinPath(programFolder, VELLICOT_DECODERS_FROM_PROGRAM), VELLICOT_DECODERS_NAME};
+    std::vector<std::string> places{joinPath(programFolder, VELLICOT_DECODERS_FROM_PROGRAM)};
+    for (const std::string& folder : programLibraryPath())
+        places.push_back(joinPath(folder, VELLICOT_DECODERS_NAME));
+    return places;
 }
 
 const DecoderTable* DecoderModule::load(const std::vector<std::string>& places, std::string* error)

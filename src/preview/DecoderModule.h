@@ -18,8 +18,8 @@ public:
     static const DecoderTable* decoders();
 
     // Where the module is looked for, for a program in that folder: installed in a
-    // folder of the program's own, else by its name along the program's library
-    // path (the build tree's).
+    // folder of the program's own, else along the program's library path (where
+    // the build tree's programs have it).
     static std::vector<std::string> placesFor(const std::string& programFolder);
     // The first of these files that loads as the module; none, with why, when none
     // does.
