@@ -1,6 +1,7 @@
 #include "RunDestination.h"
 
 #include "AsciiText.h"
+#include "Cores.h"
 #include "FileCopy.h"
 #include "Paths.h"
 
@@ -79,6 +80,15 @@ void RunDestination::Folder::handing(const std::string& fileName)
 {
     if (made)
         handed_.insert(foldedAscii(fileName));
+}
+
+void RunDestination::startPipeline(FileSystem& files)
+{
+    // On three cores or fewer, three threads passing each copy on take turns more
+    // than they work.
+    pipeline_ = std::make_unique<CopyPipeline>(
+        files, usableCores() > 3 ? CopyPipeline::Shape::ThreadEach : CopyPipeline::Shape::OneThread);
+    stock_ = std::make_unique<TemporaryStock>(files);
 }
 
 int RunDestination::folderHolding(const std::string& path) const

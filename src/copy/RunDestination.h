@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CopyPipeline.h"
-#include "Cores.h"
 #include "Drives.h"
 #include "FileDescriptor.h"
 #include "FileSystem.h"
@@ -64,13 +63,7 @@ public:
     // file, say) go; anything else in them keeps them.
     void removeFoldersLeftEmpty(FileSystem& files, const std::vector<std::string>& filled);
 
-    void startPipeline(FileSystem& files)
-    {
-        // On two cores, three threads passing each copy on take turns more than they work.
-        pipeline_ = std::make_unique<CopyPipeline>(
-            files, usableCores() > 3 ? CopyPipeline::Shape::ThreadEach : CopyPipeline::Shape::OneThread);
-        stock_ = std::make_unique<TemporaryStock>(files);
-    }
+    void startPipeline(FileSystem& files);
     CopyPipeline& pipeline() { return *pipeline_; }
     const CopyPipeline& pipeline() const { return *pipeline_; }
     TemporaryStock& stock() { return *stock_; }

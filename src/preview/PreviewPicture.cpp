@@ -62,8 +62,7 @@ PreviewPicture previewOf(const std::string& path, int boxWidth, int boxHeight)
             const std::string thumbnail = thumbnailBeside(path);
             if (!thumbnail.empty())
                 picture.jpeg = quietJpegFile(thumbnail);
-            const DecoderTable* decoders = picture.jpeg ? nullptr : DecoderModule::decoders();
-            if (decoders)
+            if (const DecoderTable* decoders = picture.jpeg ? nullptr : DecoderModule::decoders())
                 picture.decoded = decoders->videoFrame(path, boxWidth, boxHeight);
         } else if (isCameraThumbnail(path)) {
             picture.jpeg = quietJpegFile(path);

@@ -1,6 +1,7 @@
 #include "AscMhl.h"
 #include "C4Id.h"
 #include "ContentHash.h"
+#include "Cores.h"
 #include "CopyRunFixture.h"
 #include "ImageMount.h"
 #include "InTimeZone.h"
@@ -541,6 +542,28 @@ TEST_F(CopyRunRules, ALargeFileLetsEventsThroughAndAStopWaitsForIt)
     EXPECT_LT(writtenWhenPressed, 20 << 20);
     EXPECT_TRUE(contentsOf(runFolder) == (Contents{{"MVI_0001.MOV", photo('m', 20 << 20)}}));
     EXPECT_EQ(display.status, "中止しました。1個のファイルをコピーしました。残りの1個はコピーしていません。");
+}
+
+// How many threads this process runs.
+int threadsNow()
+{
+    return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// Where the run may use three cores or fewer (as the one-core pass of these tests
+// holds it), one thread completes the copies; elsewhere each step has its own.
+TEST_F(CopyRunRules, ARunOnFewCoresCompletesItsCopiesOnOneThread)
+{
+    putPhotos(3);
+    const int before = threadsNow();
+    std::vector<int> more;
+    display.onFreeSpace = [&](std::int64_t) { more.push_back(threadsNow() - before); };
+    run();
+
+    EXPECT_EQ(contentsOf(runFolder).size(), 3u);
+    // Besides those, the card's reading thread and the stock of temporaries.
+    const int completing = usableCores() > 3 ? 3 : 1;
+    EXPECT_EQ(more, (std::vector<int>{2 + completing, 2 + completing, 2 + completing}));
 }
 
 TEST_F(CopyRunRules, OnlyFilesTakenStepTheBarAndEachCopyFollowsAFreshFreeSpaceFigure)

@@ -87,10 +87,10 @@ struct WrittenCopy {
 // Writes a copy of source into a temporary in the folder: its bytes (hashed as
 // they are read when verify is set; otherwise by a reflink or an in-kernel copy
 // where the file systems allow), its read and write permission bits through the
-// umask, and its times. betweenChunks runs after each
-// chunk of a large file, so that the window can stay alive. A large file to be
-// read back is read back from the disk as it is written, chunk by chunk, on a
-// thread of its own, so that a long video's read-back does not wait for its end.
+// umask, and its times. betweenChunks runs after each chunk of a large file, so
+// that the window can stay alive. A large file to be read back is read back from
+// the disk as it is written, chunk by chunk, on a thread of its own, so that a long
+// video's read-back does not wait for its end.
 CopyOutcome startCopy(FileSystem& files, const std::string& source, int folderFd, bool verify,
                       const std::function<void()>& betweenChunks, WrittenCopy* written);
 // What is made sure of a copy: nothing more than its write-back; the card's bytes
