@@ -1,8 +1,10 @@
 // Starts the real program's window and a bare Qt 6 window with the same widgets (a
 // program of its own that links Qt Widgets alone, as the libraries a program loads
 // are part of its start), each in a process of its own on the offscreen platform,
-// until its first paint; 11 rounds or more, each side first in turn. Prints the
-// medians and `start-up vs bare Qt window: R`.
+// timed from its start until its first paint has been flushed (what follows, as the
+// name on the bus asked for, is not start-up); 11 rounds or more, each side first in
+// turn. Prints the medians, those to the process's end too, and
+// `start-up vs bare Qt window: R`.
 #include "AfterFirstPaint.h"
 #include "AheadOfTheWindow.h"
 #include "Application.h"
@@ -76,19 +78,38 @@ int showProgram(int argc, char** argv)
     return QApplication::exec();
 }
 
-double timeStart(const char* program, const char* mode)
+struct Start {
+    double toFirstPaint;
+    double toEnd;
+};
+
+Start timeStart(const char* program, const char* mode)
 {
+    int painted[2];
+    if (::pipe(painted) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(painted[0]);
+        ::setenv("FIRST_PAINT_FD", std::to_string(painted[1]).c_str(), 1);
         ::execl(program, program, mode, static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::close(painted[1]);
+    char byte = 0;
+    const bool paintedOnce = ::read(painted[0], &byte, 1) == 1;
+    const auto firstPaint = std::chrono::steady_clock::now();
+    ::close(painted[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "%s ended with status %d\n", program, status);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    if (!paintedOnce || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "%s ended with status %d before painting\n", program, status);
+    return {std::chrono::duration<double>(firstPaint - start).count(),
+            std::chrono::duration<double>(end - start).count()};
 }
 
 double median(std::vector<double> values)
@@ -108,21 +129,33 @@ int main(int argc, char** argv)
     const int rounds = std::max(11, argc > 1 ? std::atoi(argv[1]) : 11);
     timeStart(argv[0], "--program");  // the first start of a process reads its libraries from the disk
     timeStart(bareWindow, nullptr);
-    std::vector<double> program, bare, ratios;
+    std::vector<double> program, bare, ratios, programEnd, bareEnd;
+    const auto timeProgram = [&] {
+        const Start start = timeStart(argv[0], "--program");
+        program.push_back(start.toFirstPaint);
+        programEnd.push_back(start.toEnd);
+    };
+    const auto timeBare = [&] {
+        const Start start = timeStart(bareWindow, nullptr);
+        bare.push_back(start.toFirstPaint);
+        bareEnd.push_back(start.toEnd);
+    };
     for (int round = 0; round < rounds; ++round) {
         if (round % 2 == 0) {
-            program.push_back(timeStart(argv[0], "--program"));
-            bare.push_back(timeStart(bareWindow, nullptr));
+            timeProgram();
+            timeBare();
         } else {
-            bare.push_back(timeStart(bareWindow, nullptr));
-            program.push_back(timeStart(argv[0], "--program"));
+            timeBare();
+            timeProgram();
         }
         ratios.push_back(program.back() / bare.back());
     }
     const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("program %.1f ms, bare Qt window %.1f ms (medians of %d rounds, each first in turn); "
-                "round ratios %.3f to %.3f\n",
+    std::printf("to the first paint: program %.1f ms, bare Qt window %.1f ms (medians of %d rounds, each first "
+                "in turn); round ratios %.3f to %.3f\n",
                 median(program) * 1e3, median(bare) * 1e3, rounds, *least, *most);
+    std::printf("to the process's end: program %.1f ms, bare Qt window %.1f ms\n", median(programEnd) * 1e3,
+                median(bareEnd) * 1e3);
     std::printf("start-up vs bare Qt window: %.3f\n", median(program) / median(bare));
     return 0;
 }

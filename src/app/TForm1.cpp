@@ -190,7 +190,6 @@ void TForm1::createControls()
     Button2 = place(new PushButton(QCoreApplication::translate("TForm1", "終了(&Q)"), this), 256, 176, 81, 25);
     for (QPushButton* button : {Button1, Button2})
         button->setAutoDefault(true);
-    Edit1 = place(new QLineEdit(QStringLiteral("yyyymmdd-hhnnss"), this), 416, 221, 112, 20);
     DirectoryListBox2 = place(new DirectoryListBox(this), 0, 56, 137, 145);
     FileListBox1 = place(new FileListBox(this), 136, 40, 113, 161);
     FileListBox1->setToolTip(QCoreApplication::translate("TForm1", "部分コピー時に選択（複数選択可）"));
@@ -218,6 +217,8 @@ void TForm1::createControls()
     Button5 = place(new PushButton(QCoreApplication::translate("TForm1", "取り出す(&J)"), this), 256, 12, 81, 23);
     Button5->setAutoDefault(true);
     Button5->setToolTip(QCoreApplication::translate("TForm1", "カードをシステムから外して、抜いても大丈夫な状態にします"));
+    // A line edit lays its text out as it is made, which waits for the fonts.
+    Edit1 = place(new QLineEdit(QStringLiteral("yyyymmdd-hhnnss"), this), 416, 221, 112, 20);
     // A label that fits its text shows all of its design text, in whatever face.
     // Measured once the controls that need no text measured are made: the fonts
     // may still be being found.
