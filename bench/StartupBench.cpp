@@ -22,12 +22,12 @@
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
 #include "SettingsLocation.h"
+#include "SharpPicture.h"
 #include "SqliteCopyRecord.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
 
 #include <QDBusConnection>
-#include <QIcon>
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +40,7 @@
 
 namespace {
 
-// As main() does: the session bus probed, the fonts and image readers found ahead,
+// As main() does: the session bus probed, the fonts found ahead,
 // the window's icon set.
 int showProgram(int argc, char** argv)
 {
@@ -54,7 +54,7 @@ int showProgram(int argc, char** argv)
     const vellicot::AheadOfTheWindow ahead;
     language.install();
     vellicot::BusHandOver handOver;
-    app.setWindowIcon(QIcon(QStringLiteral(":/images/vellicot.png")));
+    app.setWindowIcon(vellicot::sharpPicture(QStringLiteral(":/images/vellicot.png")));
     vellicot::CurrentLocale::reload();
     vellicot::SystemClock clock;
     vellicot::SystemDrives drives;

@@ -3,7 +3,6 @@
 #include "WindowFont.h"
 
 #include <QFontMetrics>
-#include <QImageReader>
 
 namespace vellicot {
 
@@ -13,15 +12,13 @@ AheadOfTheWindow::AheadOfTheWindow()
           const QString text = QStringLiteral("コピー Copy");
           (void)QFontMetrics(plain).horizontalAdvance(text);
           (void)QFontMetrics(headingFont(plain)).horizontalAdvance(text);
-      }),
-      imageReaders_([] { (void)QImageReader::supportedImageFormats(); })
+      })
 {
 }
 
 AheadOfTheWindow::~AheadOfTheWindow()
 {
     fonts_.join();
-    imageReaders_.join();
 }
 
 }  // namespace vellicot

@@ -4,10 +4,9 @@
 
 namespace vellicot {
 
-// Finds what the window's first paint waits for, each on a thread of its own, as
-// soon as the application exists and while the window's controls are made: the
-// toolkit's image readers (a look through its plugins) and the window's fonts (the
-// font configuration read, the faces looked up and opened), some milliseconds each.
+// Finds the window's fonts on a thread of its own (the font configuration read, the
+// faces looked up and opened, some milliseconds), as soon as the application exists
+// and while the window's controls that need no text measured are made.
 class AheadOfTheWindow {
 public:
     AheadOfTheWindow();
@@ -17,7 +16,6 @@ public:
 
 private:
     std::thread fonts_;
-    std::thread imageReaders_;
 };
 
 }  // namespace vellicot

@@ -176,7 +176,7 @@ void TForm1::createControls()
     Image2 = place(picture(this, ":/images/disk.png"), 344, 8, 33, 33);
     Image3 = place(picture<ClickableImage>(this, ":/images/refresh.bmp"), 120, 40, 16, 16);
     Image3->setToolTip(QCoreApplication::translate("TForm1", "リスト更新"));
-    Image4 = place(new PreviewBox(QImage(QStringLiteral(":/images/start.bmp")), services_.dialogs, this), 259, 45, 75, 60);
+    Image4 = place(new PreviewBox(ownPicture(QStringLiteral(":/images/start.bmp")), services_.dialogs, this), 259, 45, 75, 60);
     Image4->setToolTip(QCoreApplication::translate("TForm1", "画像プレビュー"));
     Bevel2 = place(bevel(this), 254, 40, 86, 70);
     Bevel1->lower();

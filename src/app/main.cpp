@@ -15,13 +15,13 @@
 #include "LauncherEntryProgress.h"
 #include "Paths.h"
 #include "SettingsLocation.h"
+#include "SharpPicture.h"
 #include "SqliteCopyRecord.h"
 #include "SystemFileSystem.h"
 #include "TForm1.h"
 
 #include <QDBusConnection>
 #include <QDir>
-#include <QIcon>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     if (!line.cardFolder.empty() && !handOver.claim() && handOver.handOver(line.cardFolder))
         return 0;
     vellicot::Application::guard([&] {
-        app.setWindowIcon(QIcon(QStringLiteral(":/images/vellicot.png")));
+        app.setWindowIcon(vellicot::sharpPicture(QStringLiteral(":/images/vellicot.png")));
         vellicot::CurrentLocale::reload();
         vellicot::SystemClock clock;
         vellicot::SystemDrives drives;

@@ -10,6 +10,7 @@
 #include "Paths.h"
 #include "PhotoKinds.h"
 #include "ScriptedDialogs.h"
+#include "SharpPicture.h"
 #include "TForm1.h"
 #include "FormFixture.h"
 #include "PreviewBox.h"
@@ -30,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <link.h>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -300,6 +303,32 @@ TEST_F(TForm1Test, ThePicturesHavePixelsForTheScreensScale)
     const QIcon folder = form->DirectoryListBox1->item(0)->icon();
     EXPECT_TRUE(folder.availableSizes().contains(QSize(16, 16) * scale));
     EXPECT_EQ(folder.pixmap(QSize(16, 16), scale).size(), QSize(16, 16) * scale);
+}
+
+bool anImagePluginIsLoaded()
+{
+    return ::dl_iterate_phdr(
+               [](dl_phdr_info* library, size_t, void*) {
+                   return std::strstr(library->dlpi_name, "/imageformats/") != nullptr ? 1 : 0;
+               },
+               nullptr) != 0;
+}
+
+// The window's pictures and its icon are read by the toolkit's own readers of their
+// kinds: read by their contents, every image plugin of the toolkit would be loaded,
+// with its libraries, before the first paint.
+TEST_F(TForm1Test, ItsFirstPaintLoadsNoImagePlugin)
+{
+    ASSERT_FALSE(anImagePluginIsLoaded()) << "run on its own: a picture was read by its contents before";
+    qApp->setWindowIcon(sharpPicture(QStringLiteral(":/images/vellicot.png")));
+    const auto form = open();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->repaint();
+    settle(*form);
+    EXPECT_FALSE(anImagePluginIsLoaded());
+    EXPECT_FALSE(qApp->windowIcon().isNull());
+    EXPECT_FALSE(form->Image4->grab().toImage().isNull());
 }
 
 TEST_F(TForm1Test, StartUpReopensTheSavedFoldersPatternAndPreview)
