@@ -16,9 +16,6 @@ AheadOfTheWindow::AheadOfTheWindow()
 {
 }
 
-AheadOfTheWindow::~AheadOfTheWindow()
-{
-    fonts_.join();
-}
+AheadOfTheWindow::~AheadOfTheWindow() = default;
 
 }  // namespace vellicot

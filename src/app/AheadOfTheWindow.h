@@ -1,6 +1,6 @@
 #pragma once
 
-#include <thread>
+#include "SideThread.h"
 
 namespace vellicot {
 
@@ -15,7 +15,7 @@ public:
     AheadOfTheWindow& operator=(const AheadOfTheWindow&) = delete;
 
 private:
-    std::thread fonts_;
+    SideThread fonts_;
 };
 
 }  // namespace vellicot
