@@ -16,6 +16,4 @@ AheadOfTheWindow::AheadOfTheWindow()
 {
 }
 
-AheadOfTheWindow::~AheadOfTheWindow() = default;
-
 }  // namespace vellicot

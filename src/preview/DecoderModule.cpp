@@ -45,18 +45,19 @@ std::vector<std::string> DecoderModule::placesFor(const std::string& programFold
 const DecoderTable* DecoderModule::load(const std::vector<std::string>& places, std::string* error)
 {
     error->clear();
+    const auto tell = [error](const std::string& why) { *error += (error->empty() ? "" : "; ") + why; };
     for (const std::string& candidate : places) {
         // Never unloaded: the pictures it made are freed by its code.
         void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
             const char* why = ::dlerror();
-            *error += (error->empty() ? "" : "; ") + std::string(why ? why : candidate);
+            tell(why ? why : candidate);
             continue;
         }
         using Entry = const DecoderTable* (*)();
         if (const auto entry = reinterpret_cast<Entry>(::dlsym(module, VELLICOT_DECODER_TABLE)))
             return entry();
-        *error += (error->empty() ? "" : "; ") + candidate + ": no " VELLICOT_DECODER_TABLE;
+        tell(candidate + ": no " VELLICOT_DECODER_TABLE);
     }
     return nullptr;
 }

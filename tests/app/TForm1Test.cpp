@@ -33,8 +33,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <link.h>
 #include <fstream>
+#include <link.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -329,6 +329,9 @@ TEST_F(TForm1Test, ItsFirstPaintLoadsNoImagePlugin)
     EXPECT_FALSE(anImagePluginIsLoaded());
     EXPECT_FALSE(qApp->windowIcon().isNull());
     EXPECT_FALSE(form->Image4->grab().toImage().isNull());
+    // Read by its contents, as before, the icon has the same pixels.
+    const QImage icon = QImage(QStringLiteral(":/images/vellicot.png")).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(qApp->windowIcon().pixmap(icon.size()).toImage().convertToFormat(QImage::Format_ARGB32) == icon);
 }
 
 TEST_F(TForm1Test, StartUpReopensTheSavedFoldersPatternAndPreview)

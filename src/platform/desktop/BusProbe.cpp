@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vellicot {
 namespace {
@@ -92,6 +94,20 @@ Probe probeEntry(const std::string& entry, SteadyClock::time_point deadline)
     }
 }
 
+// The entries of an address, in the order the bus library tries them.
+std::vector<std::string> entriesOf(const std::string& address)
+{
+    std::vector<std::string> entries;
+    for (size_t at = 0; at <= address.size();) {
+        size_t end = address.find(';', at);
+        if (end == std::string::npos)
+            end = address.size();
+        entries.push_back(address.substr(at, end - at));
+        at = end + 1;
+    }
+    return entries;
+}
+
 }  // namespace
 
 const char* const noBusAddress = "unix:path=/dev/null/no-bus";
@@ -101,15 +117,10 @@ bool busAnswers(const std::string& address, int deadlineMs)
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(deadlineMs);
     // The entries are tried in turn while they cannot be connected to, as the bus
     // library tries them: one that connects is the bus, answering or not.
-    size_t at = 0;
-    while (at <= address.size()) {
-        size_t end = address.find(';', at);
-        if (end == std::string::npos)
-            end = address.size();
-        const Probe probe = probeEntry(address.substr(at, end - at), deadline);
+    for (const std::string& entry : entriesOf(address)) {
+        const Probe probe = probeEntry(entry, deadline);
         if (probe != Probe::NoConnection)
             return probe != Probe::Silent;
-        at = end + 1;
     }
     return false;
 }
@@ -147,15 +158,9 @@ bool busIsLaunched(const std::string& address)
     if (address.empty())
         return true;
     // Any entry may be reached: the entries before it are tried and may fail.
-    for (size_t at = 0; at <= address.size();) {
-        size_t end = address.find(';', at);
-        if (end == std::string::npos)
-            end = address.size();
-        if (address.compare(at, 11, "autolaunch:") == 0)
-            return true;
-        at = end + 1;
-    }
-    return false;
+    const std::vector<std::string> entries = entriesOf(address);
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const std::string& entry) { return entry.rfind("autolaunch:", 0) == 0; });
 }
 
 std::string systemBusAddress()

@@ -3,7 +3,6 @@
 #include <memory>
 #include <sched.h>
 #include <system_error>
-#include <utility>
 
 namespace vellicot {
 namespace {
@@ -45,18 +44,11 @@ SideThread::SideThread(std::function<void()> work)
     if (error != 0)
         throw std::system_error(error, std::generic_category(), "pthread_create");
     start.release();
-    joinable_ = true;
 }
 
 SideThread::~SideThread()
 {
-    join();
-}
-
-void SideThread::join()
-{
-    if (std::exchange(joinable_, false))
-        ::pthread_join(thread_, nullptr);
+    ::pthread_join(thread_, nullptr);
 }
 
 }  // namespace vellicot

@@ -18,11 +18,8 @@ public:
     SideThread(const SideThread&) = delete;
     SideThread& operator=(const SideThread&) = delete;
 
-    void join();
-
 private:
     pthread_t thread_{};
-    bool joinable_ = false;
 };
 
 }  // namespace vellicot

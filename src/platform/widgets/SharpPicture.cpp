@@ -22,9 +22,9 @@ QIcon sharpPicture(const QString& resource)
     QIcon picture;
     picture.addPixmap(QPixmap::fromImage(ownPicture(resource)));
     const qsizetype dot = resource.lastIndexOf(u'.');
-    const QString twice = resource.left(dot) + QStringLiteral("@2x") + resource.mid(dot);
-    if (QFile::exists(twice))
-        picture.addPixmap(QPixmap::fromImage(ownPicture(twice)));
+    const QImage twice = ownPicture(resource.left(dot) + QStringLiteral("@2x") + resource.mid(dot));
+    if (!twice.isNull())
+        picture.addPixmap(QPixmap::fromImage(twice));
     return picture;
 }
 

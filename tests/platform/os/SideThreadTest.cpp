@@ -53,10 +53,12 @@ TEST(SideThread, StartsOnAnotherCoreThanItsMakersThenMayUseItsMakersCores)
                 int there = -1;
                 cpu_set_t mayUse;
                 CPU_ZERO(&mayUse);
-                SideThread([&] {
-                    there = ::sched_getcpu();
-                    (void)::sched_getaffinity(0, sizeof mayUse, &mayUse);
-                }).join();
+                {
+                    const SideThread started([&] {
+                        there = ::sched_getcpu();
+                        (void)::sched_getaffinity(0, sizeof mayUse, &mayUse);
+                    });
+                }
                 if (CPU_COUNT(&held) > 1)
                     EXPECT_NE(there, here);
                 else
